@@ -1,0 +1,40 @@
+#pragma once
+// The folder scan: the site's pages and the full paths of all its files.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/page_links.h"
+
+namespace lm {
+
+struct PageEntry {
+    std::string Caption;                    // page path relative to the site folder
+    std::string SizeText;                   // the "Размер" column; empty until sizes are computed
+    std::optional<TPageLinks> CachedLinks;  // extracted on first need, kept until the list is cleared
+};
+
+// The attribute word of a directory entry: -1 means "no such entry"; bit 16 marks a folder.
+constexpr std::int32_t kNoEntryAttr = -1;
+constexpr std::int32_t kDirectoryAttr = 16;
+inline bool IsFileAttr(std::int32_t attr) { return attr != kNoEntryAttr && (attr & kDirectoryAttr) == 0; }
+inline bool IsDirAttr(std::int32_t attr) { return attr != kNoEntryAttr && (attr & kDirectoryAttr) != 0; }
+
+// Whether a file name (no folder part) matches one of the page masks
+// "*.*htm*", "*.asp", "*.wml", letter case ignored.
+bool IsPageFileName(std::string_view name);
+
+// Appends to `pages` and `all_files` everything found in `folder` (and, when
+// `recursive`, in its subfolders at any depth), in the order the file system
+// returns the entries. Captions are the full paths without their first
+// folder_text.size() bytes. Nothing is cleared first. `on_entry` is called
+// once per directory entry (progress and event processing of the caller).
+void ScanFolder(const std::string& folder, bool recursive, std::string_view folder_text,
+                std::vector<PageEntry>& pages, std::vector<std::string>& all_files,
+                const std::function<void()>& on_entry = {});
+
+}  // namespace lm

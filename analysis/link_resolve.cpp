@@ -1,0 +1,45 @@
+#include "analysis/link_resolve.h"
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace lm {
+
+namespace {
+bool StartsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
+}  // namespace
+
+bool IsLocalLink(std::string_view link) {
+    std::string t = Trim(link);
+    // Only ASCII can lower-case to the ASCII letters of a scheme, so the
+    // longest scheme's worth of ASCII bytes decides without full case mapping.
+    constexpr size_t kLongestScheme = 7;  // "mailto:"
+    if (IsAscii(std::string_view(t).substr(0, kLongestScheme))) {
+        for (char& c : t)
+            if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    } else {
+        t = LowerUtf8(t);
+    }
+    for (std::string_view scheme : {"ftp:", "http:", "https:", "mailto:"})
+        if (StartsWith(t, scheme)) return false;
+    return true;
+}
+
+ResolvedLink ResolveLink(std::string_view base_path, std::string_view link) {
+    ResolvedLink out;
+    const size_t hash = link.find('#');
+    if (hash != std::string_view::npos) {
+        out.Anchor = std::string(link.substr(hash + 1));
+        link = link.substr(0, hash);
+    }
+    if (link.empty() && !out.Anchor.empty()) {
+        out.Path = std::string(base_path);
+        return out;
+    }
+    std::string joined(FolderPart(base_path));
+    joined.append(link);
+    out.Path = ExpandFileName(joined);
+    return out;
+}
+
+}  // namespace lm

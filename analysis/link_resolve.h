@@ -1,0 +1,25 @@
+#pragma once
+// Classification of link texts and their resolution to full paths.
+
+#include <string>
+#include <string_view>
+
+namespace lm {
+
+// False for addresses with the schemes ftp:, http:, https: and mailto: (any
+// letter case, leading blanks ignored); every other text is local.
+bool IsLocalLink(std::string_view link);
+
+struct ResolvedLink {
+    std::string Path;    // full path of the target
+    std::string Anchor;  // text after the first "#", without it; empty when none
+};
+
+// Splits the anchor off a local link and resolves the rest against the folder
+// of base_path. A link made only of "#" and an anchor names base_path itself,
+// unexpanded. Never touches the disk: whether the file exists is the caller's
+// question. A leading "/" has no meaning here: callers that treat such links as
+// relative to the site folder strip it and pass the site folder as the base.
+ResolvedLink ResolveLink(std::string_view base_path, std::string_view link);
+
+}  // namespace lm

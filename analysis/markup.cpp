@@ -1,0 +1,120 @@
+#include "analysis/markup.h"
+
+#include <unordered_set>
+
+#include "platform/text.h"
+
+namespace lm {
+
+namespace {
+// Replaces each non-overlapping pair `cc`, left to right, by one `c`.
+void CollapsePairs(std::string& s, char c) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (s[i] == c && i + 1 < s.size() && s[i + 1] == c) ++i;
+    }
+    s.swap(out);
+}
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    const size_t n = text.size();
+    while (start < n) {
+        size_t p = start;
+        while (p < n && text[p] != '\r' && text[p] != '\n') ++p;
+        out.emplace_back(text.substr(start, p - start));
+        if (p < n && text[p] == '\r' && p + 1 < n && text[p + 1] == '\n') ++p;
+        start = p + 1;
+    }
+    return out;
+}
+
+std::string JoinLines(const std::vector<std::string>& entries) {
+    std::string out;
+    for (const auto& e : entries) {
+        out += e;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string SubtractLines(std::string_view a, std::string_view b) {
+    const std::vector<std::string> lb = SplitLines(b);
+    const std::unordered_set<std::string_view> remove(lb.begin(), lb.end());
+    std::vector<std::string> la = SplitLines(a);
+    std::vector<std::string> kept;
+    kept.reserve(la.size());
+    for (auto& e : la)
+        if (!remove.count(e)) kept.push_back(std::move(e));
+    return JoinLines(kept);
+}
+
+size_t LastPos(std::string_view sub, std::string_view s) {
+    if (sub.empty()) return 0;
+    const size_t p = s.rfind(sub[0]);
+    return p == std::string_view::npos ? 0 : p + 1;
+}
+
+std::string CopyFrom(std::string_view s, size_t index) {
+    if (index < 1) index = 1;
+    if (index > s.size()) return {};
+    return std::string(s.substr(index - 1));
+}
+
+void TruncateAt(std::string& s, size_t index) {
+    if (index < 1) index = 1;
+    if (index <= s.size()) s.resize(index - 1);
+}
+
+std::string FileNameWithoutExt(std::string_view path) {
+    const size_t slash = path.find_last_of("\\/:");
+    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    const size_t p = LastPos(".", name);
+    if (p != 0) TruncateAt(name, p);
+    return name;
+}
+
+std::string FindTag(std::string_view line, std::string_view tag_name) {
+    std::string pattern = "<";
+    pattern.append(tag_name);
+    const size_t p = FindNoCase(line, pattern);
+    if (p == 0 || p > line.size()) return {};
+    const size_t close = line.find('>', p - 1);
+    if (close == std::string_view::npos) return {};
+    return std::string(line.substr(p - 1, close - (p - 1) + 1));
+}
+
+std::string ReadAttrValue(std::string_view after_equals) {
+    std::string v(after_equals);
+    CollapsePairs(v, '"');
+    CollapsePairs(v, '\'');
+    if (v.empty()) return {};
+    if (v[0] == '"' || v[0] == '\'') {
+        v.erase(0, 1);
+        // Either kind of quote closes the value, whatever kind opened it.
+        const size_t end = v.find_first_of("\"'");
+        if (end != std::string::npos) v.resize(end);
+        return v;
+    }
+    size_t end = v.find(' ');
+    if (end == std::string::npos) end = v.find('>');
+    if (end != std::string::npos) v.resize(end);
+    if (!v.empty() && v.back() == '/') v.pop_back();
+    return v;
+}
+
+std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name) {
+    if (tag_text.empty() || attr_name.empty()) return {};
+    std::string pattern = " ";
+    pattern.append(attr_name);
+    pattern += '=';
+    const size_t p = FindNoCase(tag_text, pattern);
+    if (p == 0) return {};
+    return ReadAttrValue(CopyFrom(tag_text, p + attr_name.size() + 2));
+}
+
+}  // namespace lm

@@ -1,0 +1,219 @@
+#include "analysis/page_links.h"
+
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "analysis/markup.h"
+#include "platform/files.h"
+#include "platform/line_reader.h"
+#include "platform/text.h"
+
+namespace lm {
+
+namespace {
+
+struct LinkTag {
+    std::string_view Tag;
+    std::string_view LinkAttr;
+    std::string_view NameAttr;
+};
+
+struct ResourceTag {
+    std::string_view Tag;
+    std::string_view Attr;
+};
+
+constexpr LinkTag kLinkTags[] = {
+    {"A", "HRef", "Name"},
+    {"Form", "Action", "Name"},
+    {"Go", "HRef", ""},
+};
+constexpr size_t kFormRow = 1;
+
+constexpr ResourceTag kResourceTags[] = {
+    {"BgSound", "Src"}, {"Body", "Background"}, {"Embed", "Src"}, {"Img", "Src"},
+    {"Link", "HRef"},   {"Script", "Src"},      {"Table", "Background"}, {"TD", "Background"},
+};
+
+// An unsorted list of unique, non-empty texts in order of first addition.
+class UniqueList {
+public:
+    void Add(std::string value) {
+        if (value.empty() || m_seen.count(value)) return;
+        m_seen.insert(value);
+        m_items.push_back(std::move(value));
+    }
+    template <class Keep>
+    std::string Join(Keep keep) const {
+        std::string out;
+        for (const auto& item : m_items) {
+            if (!keep(item)) continue;
+            out += item;
+            out += "\r\n";
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::string> m_items;
+    std::unordered_set<std::string> m_seen;
+};
+
+// One step of the two-state machine shared by the script and server-script flags:
+// `open` and `close` are the positions of the first opening and closing marks (0 = absent).
+bool NextBlockState(bool inside, size_t open, size_t close) {
+    if (inside) {
+        if (close == 0) return true;
+        if (open == 0) return false;
+        return !(close > open);
+    }
+    if (open == 0) return false;
+    if (close == 0) return true;
+    return !(open < close);
+}
+
+// The tag text of the row whose tag comes first in the line (earlier row on a tie).
+template <class Row, size_t N>
+const Row* FirstTag(const std::string& line, const Row (&rows)[N], std::string& text, size_t& pos) {
+    const Row* best = nullptr;
+    for (const Row& row : rows) {
+        std::string t = FindTag(line, row.Tag);
+        if (t.empty()) continue;
+        const size_t p = FindExact(line, t);
+        if (!best || p < pos) {
+            best = &row;
+            pos = p;
+            text = std::move(t);
+        }
+    }
+    return best;
+}
+
+void Erase(std::string& s, size_t pos, size_t count) {
+    if (pos < 1 || pos > s.size()) return;
+    s.erase(pos - 1, count);
+}
+
+// Text of the server-path argument: brackets and quotes stripped, blanks trimmed.
+std::string StripOuter(const std::string& s) { return s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string(); }
+
+bool IsAspPage(const std::string& page_file) {
+    const std::string_view name = std::string_view(page_file).substr(FolderPart(page_file).size());
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    return LowerUtf8(name.substr(dot)) == ".asp";
+}
+
+// Collects the id attribute of every tag of the line.
+void CollectIds(std::string_view line, UniqueList& ids) {
+    size_t from = 0;
+    for (;;) {
+        const size_t open = line.find('<', from);
+        if (open == std::string_view::npos) return;
+        const size_t close = line.find('>', open);
+        if (close == std::string_view::npos) return;
+        ids.Add(GetAttrValue(line.substr(open, close - open + 1), "id"));
+        from = close + 1;
+    }
+}
+
+}  // namespace
+
+TPageLinks ExtractPageLinks(const std::string& page_file) {
+    TPageLinks result;
+    if (!FileExists(page_file)) return result;
+    LineReader reader(page_file);
+    if (!reader.IsOpen()) return result;
+
+    UniqueList resources, links, anchors, forms, ids;
+    const bool asp = IsAspPage(page_file);
+    bool in_script = false;
+    bool in_server_script = false;
+
+    std::string raw;
+    while (reader.Next(raw)) {
+        std::string line = Trim(raw);
+        if (line.empty()) continue;
+
+        // Server-side include: only the first one of a line, whose file name stands in double quotes.
+        if (const size_t p = FindNoCase(line, "#INCLUDE")) {
+            std::string rest = Trim(CopyFrom(line, p + 8));
+            const size_t q1 = rest.find('"');
+            if (q1 != std::string::npos) {
+                rest.erase(0, q1 + 1);
+                const size_t q2 = rest.find('"');
+                if (q2 != std::string::npos) links.Add(rest.substr(0, q2));
+            }
+        }
+
+        in_script = NextBlockState(in_script, FindNoCase(line, "<SCRIPT"), FindNoCase(line, "</SCRIPT>"));
+
+        // Script assignments to .src; a ".SRC=" at the very start of a line has nothing to assign to.
+        while (in_script) {
+            const size_t p = FindNoCase(line, ".SRC=");
+            // A match that upper-casing moved past the end of the line cannot be removed; stop there.
+            if (p <= 1 || p > line.size()) break;
+            resources.Add(ReadAttrValue(CopyFrom(line, p + 5)));
+            Erase(line, p, 6);
+        }
+
+        // No comment state is carried from line to line.
+        const size_t c1 = FindExact(line, "<!--");
+        const size_t c2 = FindExact(line, "-->");
+        const bool comment_line = (c1 == 1 && line.size() >= 2 && c2 == line.size() - 2) || (c1 != 0 && c2 == 0) ||
+                                  (c1 != 0 && c2 != 0 && c2 < c1);
+        if (comment_line) continue;
+
+        if (line.find('<') != std::string::npos) {
+            CollectIds(line, ids);
+            std::string text;
+            size_t pos = 0;
+            while (const ResourceTag* row = FirstTag(line, kResourceTags, text, pos)) {
+                resources.Add(GetAttrValue(text, row->Attr));
+                Erase(line, pos, text.size());
+            }
+            while (const LinkTag* row = FirstTag(line, kLinkTags, text, pos)) {
+                std::string link = GetAttrValue(text, row->LinkAttr);
+                const size_t q = link.find('?');
+                if (q != std::string::npos) link.resize(q);
+                links.Add(std::move(link));
+                std::string name = GetAttrValue(text, row->NameAttr);
+                if (size_t(row - kLinkTags) == kFormRow) forms.Add(name);
+                anchors.Add(std::move(name));
+                Erase(line, pos, text.size());
+            }
+        }
+
+        if (!asp) {
+            in_server_script = false;
+            continue;
+        }
+        in_server_script = NextBlockState(in_server_script, FindExact(line, "<%"), FindExact(line, "%>"));
+        if (!in_server_script) continue;
+
+        while (const size_t p = FindNoCase(line, "SERVER.MAPPATH")) {
+            if (p > line.size()) break;
+            Erase(line, p, 14);
+            const size_t q = FindExact(line, ")");
+            std::string arg = q >= p ? line.substr(p - 1, q - p + 1) : std::string();
+            arg = Trim(StripOuter(Trim(StripOuter(Trim(arg)))));
+            links.Add(std::move(arg));
+            if (q >= p) Erase(line, p, q - p + 1);
+        }
+    }
+    if (reader.Failed()) return result;
+
+    const auto contains = [](const std::string& s, std::string_view what) { return s.find(what) != std::string::npos; };
+    result.LoadedResources = resources.Join([&](const std::string& e) { return e.back() != '/' && !contains(e, "<%"); });
+    result.Links = links.Join([&](const std::string& e) {
+        return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:");
+    });
+    const auto anchor_kept = [&](const std::string& e) { return !contains(e, "<%") && e[0] != '&'; };
+    result.Anchors = anchors.Join(anchor_kept);
+    result.FormNames = forms.Join([](const std::string&) { return true; });
+    result.Ids = ids.Join(anchor_kept);
+    return result;
+}
+
+}  // namespace lm

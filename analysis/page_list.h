@@ -1,0 +1,33 @@
+#pragma once
+// The page list as the front ends hold it: entries, their page paths, the link
+// cache, and the order of the "Веб-страница" column.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/folder_scan.h"
+
+namespace lm {
+
+// The page path of an entry is always the site folder text followed by its caption.
+inline std::string PagePath(std::string_view folder_text, const PageEntry& entry) {
+    std::string path(folder_text);
+    path += entry.Caption;
+    return path;
+}
+
+// The entry's links, extracted from its page file on first need and then kept.
+const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text);
+
+// Order of the "Веб-страница" column: both captions lower-cased with the full
+// Unicode mapping and compared byte by byte; the result is the difference of
+// the first differing bytes, or of the lengths when one is a prefix of the other.
+int ComparePageCaptions(std::string_view a, std::string_view b);
+
+// Sorts the page list by that order (ascending unless `descending`). Captions
+// that compare equal keep a fixed order by their own bytes, so the result does
+// not depend on the order the file system listed them in.
+void SortPagesByCaption(std::vector<PageEntry>& pages, bool descending = false);
+
+}  // namespace lm

@@ -1,0 +1,267 @@
+#include "checks/integrity.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "analysis/link_resolve.h"
+#include "analysis/markup.h"
+#include "analysis/page_list.h"
+#include "checks/report_lines.h"
+#include "platform/collate.h"
+#include "platform/files.h"
+#include "settings/comma_text.h"
+
+namespace lm {
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string AsciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    return out;
+}
+
+class IntegrityRun {
+public:
+    IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
+                 const TSettings& settings, const std::function<void()>& step)
+        : m_pages(pages), m_folder_text(folder_text), m_settings(settings), m_step(step), m_all_files(all_files),
+          m_struck(all_files.size(), false) {
+        m_file_index.reserve(all_files.size());
+        for (size_t i = 0; i < all_files.size(); ++i) m_file_index.try_emplace(all_files[i], i);
+    }
+
+    IntegrityReport Run() {
+        IntegrityReport report;
+        report.Caption = "Отчёт о целостности ";
+        report.Caption += m_folder_text;
+        FirstPass();
+        SecondPass();
+        ReportUnusedFiles();
+        if (m_lines.empty()) m_lines.emplace_back("Проверка целостности нарушений не выявила.");
+        report.Lines = std::move(m_lines);
+        report.SaveTitle = "Сохранение отчёта о целостности";
+        std::string_view folder = m_folder_text;
+        if (EndsWithDelimiter(folder)) folder.remove_suffix(1);
+        const size_t slash = folder.find_last_of("\\/:");
+        report.FileName = std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1)) + ".txt";
+        return report;
+    }
+
+private:
+    struct Target {
+        std::string Path;
+        std::string Anchor;
+    };
+
+    // Resolves one entry of a page: a leading "/" counts from the site folder.
+    // The file part ends before a query and has its escapes decoded; the
+    // anchor is kept as written.
+    Target Resolve(std::string_view entry, const std::string& page_path) const {
+        std::string_view base = page_path;
+        if (!entry.empty() && entry[0] == '/') {
+            entry.remove_prefix(1);
+            base = m_folder_text;
+        }
+        Target t;
+        std::string_view path_part = entry;
+        const size_t hash = entry.find('#');
+        if (hash != std::string_view::npos) {
+            t.Anchor = std::string(entry.substr(hash + 1));
+            path_part = entry.substr(0, hash);
+        }
+        const std::string file_part = LinkFilePart(path_part);
+        if (file_part.empty() && !t.Anchor.empty()) {
+            t.Path = std::string(base);
+        } else {
+            std::string joined(FolderPart(base));
+            joined += file_part;
+            t.Path = ExpandFileName(joined);
+        }
+        return t;
+    }
+
+    // A link to a folder leads to the folder's index page, when it has one.
+    void FollowFolderTarget(Target& t) {
+        if (m_dirs.FileExistsExactCase(t.Path) || !m_dirs.IsDirectory(t.Path)) return;
+        const std::string folder = IncludeTrailingDelimiter(t.Path);
+        for (const char* index : {"index.html", "index.htm"}) {
+            std::string candidate = folder + index;
+            if (m_dirs.FileExistsExactCase(candidate)) {
+                t.Path = std::move(candidate);
+                return;
+            }
+        }
+    }
+
+    void Step() {
+        if (m_step) m_step();
+    }
+
+    void FirstPass() {
+        m_page_paths.reserve(m_pages.size());
+        for (size_t i = 0; i < m_pages.size(); ++i) {
+            m_page_paths.push_back(PagePath(m_folder_text, m_pages[i]));
+            m_page_index.try_emplace(m_page_paths.back(), i);
+            const TPageLinks& links = GetPageLinks(m_pages[i], m_folder_text);
+            for (const std::string& entry : SplitLines(links.Links)) {
+                Target t = Resolve(entry, m_page_paths.back());
+                if (t.Anchor.empty()) continue;
+                FollowFolderTarget(t);
+                m_referenced_anchors.insert(t.Path + "#" + t.Anchor);
+            }
+            Step();
+        }
+    }
+
+    bool PageHasAnchor(const std::string& page_path, const std::string& anchor) {
+        if (anchor.empty()) return false;
+        const auto it = m_page_index.find(page_path);
+        if (it == m_page_index.end()) return false;
+        auto& names = m_anchor_sets[it->second];
+        if (!names) {
+            names.emplace();
+            const TPageLinks& links = *m_pages[it->second].CachedLinks;
+            for (const std::string* text : {&links.Anchors, &links.Ids})
+                for (std::string& name : SplitLines(*text)) names->insert(std::move(name));
+        }
+        return names->count(anchor) != 0;
+    }
+
+    void Strike(const std::string& path) {
+        const auto it = m_file_index.find(path);
+        if (it != m_file_index.end()) m_struck[it->second] = true;
+    }
+
+    // True when entry E of page P passes; external links always pass unreported.
+    bool Passes(const std::string& entry, const std::string& page_path, bool is_link) {
+        if (!IsLocalLink(entry)) return true;
+        Target t = Resolve(entry, page_path);
+        if (is_link) FollowFolderTarget(t);
+        // A page's links to itself do not make its file referenced.
+        if (m_settings.ShowUnusedFiles && t.Path != page_path) Strike(t.Path);
+        if (!m_dirs.FileExistsExactCase(t.Path)) return false;
+        return t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor);
+    }
+
+    void AddSection(std::string_view header, const std::string& page_path, std::string_view prefix,
+                    const std::vector<std::string>& failed) {
+        if (failed.empty()) return;
+        if (!m_lines.empty()) m_lines.emplace_back();
+        std::string h(header);
+        h += page_path;
+        m_lines.push_back(std::move(h));
+        for (const auto& e : failed) {
+            std::string line(prefix);
+            line += e;
+            m_lines.push_back(std::move(line));
+        }
+    }
+
+    void SecondPass() {
+        m_anchor_sets.resize(m_pages.size());
+        for (size_t i = 0; i < m_pages.size(); ++i) {
+            const std::string& page_path = m_page_paths[i];
+            const TPageLinks& links = *m_pages[i].CachedLinks;
+            std::vector<std::string> failed;
+            for (auto& e : LoadLineText(links.LoadedResources, m_settings.AlphaOrder))
+                if (!Passes(e, page_path, false)) failed.push_back(std::move(e));
+            AddSection("Несуществующие ресурсы страницы ", page_path, "- ", failed);
+
+            failed.clear();
+            for (auto& e : LoadLineText(links.Links, m_settings.AlphaOrder))
+                if (!Passes(e, page_path, true)) failed.push_back(std::move(e));
+            AddSection("Недействительные ссылки страницы ", page_path, "- ", failed);
+
+            if (m_settings.ShowUnusedAnchors) {
+                failed.clear();
+                for (auto& e : LoadLineText(SubtractLines(links.Anchors, links.FormNames), m_settings.AlphaOrder)) {
+                    if (IsLocalLink(e) && !m_referenced_anchors.count(page_path + "#" + e)) failed.push_back(std::move(e));
+                }
+                AddSection("Неиспользуемые якори страницы ", page_path, "+ ", failed);
+            }
+            Step();
+        }
+    }
+
+    void ReportUnusedFiles() {
+        if (!m_settings.ShowUnusedFiles) return;
+        if (!m_settings.ExclusionFolders.empty()) {
+            // Folders match ignoring the case of A to Z, as the exclusions dialog recognises them.
+            std::unordered_set<std::string> excluded;
+            for (const std::string& folder : CommaTextToList(m_settings.ExclusionFolders)) excluded.insert(AsciiLower(folder));
+            for (size_t i = 0; i < m_all_files.size(); ++i)
+                if (!m_struck[i] && excluded.count(AsciiLower(FolderPart(m_all_files[i])))) m_struck[i] = true;
+        }
+        std::vector<std::string_view> rest;
+        for (size_t i = 0; i < m_all_files.size(); ++i)
+            if (!m_struck[i]) rest.push_back(m_all_files[i]);
+        if (rest.empty()) return;
+        if (!m_lines.empty()) m_lines.emplace_back();
+        m_lines.emplace_back("Файлы, на которые нет ссылок вообще");
+        std::sort(rest.begin(), rest.end(), LessTextLocale);
+        for (std::string_view path : rest) m_lines.push_back("+ " + std::string(path));
+    }
+
+    std::vector<PageEntry>& m_pages;
+    std::string_view m_folder_text;
+    const TSettings& m_settings;
+    const std::function<void()>& m_step;
+
+    const std::vector<std::string>& m_all_files;
+    std::vector<bool> m_struck;
+    std::unordered_map<std::string_view, size_t> m_file_index;
+
+    std::vector<std::string> m_page_paths;
+    std::unordered_map<std::string, size_t> m_page_index;  // first index of each page path
+    std::unordered_set<std::string> m_referenced_anchors;
+    std::vector<std::optional<std::unordered_set<std::string>>> m_anchor_sets;
+    DirectoryCache m_dirs;
+    std::vector<std::string> m_lines;
+};
+
+}  // namespace
+
+std::string LinkFilePart(std::string_view path_part) {
+    const size_t q = path_part.find('?');
+    if (q != std::string_view::npos) path_part = path_part.substr(0, q);
+    std::string out;
+    out.reserve(path_part.size());
+    for (size_t i = 0; i < path_part.size(); ++i) {
+        if (path_part[i] == '%' && i + 2 < path_part.size() && HexValue(path_part[i + 1]) >= 0 &&
+            HexValue(path_part[i + 2]) >= 0) {
+            out += char(HexValue(path_part[i + 1]) * 16 + HexValue(path_part[i + 2]));
+            i += 2;
+        } else {
+            out += path_part[i];
+        }
+    }
+    return out;
+}
+
+int ProgressPercent(long long k, long long total) {
+    if (total <= 0) return 0;
+    const long long num = 100 * k;
+    long long q = num / total;
+    const long long twice_rest = 2 * (num % total);
+    if (twice_rest > total || (twice_rest == total && q % 2 != 0)) ++q;
+    return int(q);
+}
+
+IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
+                               const std::vector<std::string>& all_files, const TSettings& settings,
+                               const std::function<void()>& step) {
+    return IntegrityRun(pages, folder_text, all_files, settings, step).Run();
+}
+
+}  // namespace lm

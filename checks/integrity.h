@@ -1,0 +1,38 @@
+#pragma once
+// The link integrity check: missing resources, links to no file or to an
+// undeclared anchor, optionally unused anchors and files nothing refers to.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/folder_scan.h"
+#include "settings/settings.h"
+
+namespace lm {
+
+struct IntegrityReport {
+    std::vector<std::string> Lines;
+    std::string Caption;    // "Отчёт о целостности %s"
+    std::string SaveTitle;  // "Сохранение отчёта о целостности"
+    std::string FileName;   // last component of the folder text + ".txt"
+};
+
+// Checks every page of `pages` in list order. `all_files` is the full list of
+// the last scan; the check works on its own copy, so every run starts from the
+// whole list. Pages get their CachedLinks as a side effect. `step` is called
+// 2 × pages.size() times: once per page in each of the two passes.
+IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
+                               const std::vector<std::string>& all_files, const TSettings& settings,
+                               const std::function<void()>& step = {});
+
+// Percentage shown after step k of total: 100 × k / total rounded to the
+// nearest whole number, exact halves to the even one.
+int ProgressPercent(long long k, long long total);
+
+// The path part of a local link as the file system names it: cut before the
+// first "?" and with "%XX" escapes decoded as bytes (a malformed escape stays).
+std::string LinkFilePart(std::string_view path_part);
+
+}  // namespace lm

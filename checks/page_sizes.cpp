@@ -1,0 +1,97 @@
+#include "checks/page_sizes.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "analysis/link_resolve.h"
+#include "analysis/markup.h"
+#include "analysis/page_list.h"
+#include "checks/integrity.h"
+#include "platform/files.h"
+
+namespace lm {
+
+std::optional<std::int64_t> SizeLookup::SizeOf(const std::string& path) {
+    auto [it, inserted] = m_sizes.try_emplace(path);
+    if (inserted) it->second = FileSizeOf(path);
+    return it->second;
+}
+
+std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLookup* lookup) {
+    SizeLookup local;
+    SizeLookup& sizes = lookup ? *lookup : local;
+    const std::string page_path = PagePath(folder_text, entry);
+    std::int64_t total = FileSizeOf(page_path).value_or(0);
+    const std::string page_folder(FolderPart(page_path));
+    const TPageLinks& links = GetPageLinks(entry, folder_text);
+    for (const std::string& e : SplitLines(links.LoadedResources)) {
+        if (!IsLocalLink(e)) continue;
+        // Anchors are not cut: only the query is no part of the file's name.
+        std::string file = e[0] == '/' ? std::string(folder_text) + LinkFilePart(std::string_view(e).substr(1))
+                                       : page_folder + LinkFilePart(e);
+        // Either delimiter names a folder, as page authors on other systems wrote them.
+        for (char& c : file)
+            if (c == '\\') c = kPathDelim;
+        total += sizes.SizeOf(file).value_or(0);
+    }
+    return total;
+}
+
+SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, const std::function<void()>& step) {
+    SizeSummary summary;
+    SizeLookup lookup;
+    for (PageEntry& page : pages) {
+        const std::int64_t size = CalcPageSize(page, folder_text, &lookup);
+        if (size < summary.Min) summary.Min = size;
+        if (size > summary.Max) summary.Max = size;
+        summary.Sum += size;
+        ++summary.Count;
+        page.SizeText = std::to_string(size);
+        if (step) step();
+    }
+    return summary;
+}
+
+std::string FormatKilobytes(long double kilobytes, std::string_view decimal_separator) {
+    // Eighteen significant digits first, as extended precision carries them,
+    // then the decimal rounding: a value that is a tie in decimal rounds away
+    // from zero even when its binary form lies a hair below it.
+    const bool negative = kilobytes < 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Le", negative ? -kilobytes : kilobytes);
+    std::string digits;  // d0 d1 ... d17: the value is d0.d1d2... × 10^exponent
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits += *p;
+    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    // The first `count` digits are the whole number of hundredths; the next one decides the rounding.
+    const int count = exponent + 3;
+    std::uint64_t hundredths = 0;
+    for (int i = 0; i < count; ++i) hundredths = hundredths * 10 + std::uint64_t(i < int(digits.size()) ? digits[size_t(i)] - '0' : 0);
+    if (count >= 0 && count < int(digits.size()) && digits[size_t(count)] >= '5') ++hundredths;
+
+    std::string out = negative && hundredths != 0 ? "-" : "";
+    out += std::to_string(hundredths / 100);
+    out.append(decimal_separator);
+    const unsigned rest = unsigned(hundredths % 100);
+    out += char('0' + rest / 10);
+    out += char('0' + rest % 10);
+    return out;
+}
+
+std::string FormatSizeMessage(const SizeSummary& summary, std::string_view decimal_separator) {
+    const long double min_kb = static_cast<long double>(summary.Min) / 1024;
+    const long double avg_kb =
+        summary.Count ? (static_cast<long double>(summary.Sum) / static_cast<long double>(summary.Count)) / 1024 : 0;
+    const long double max_kb = static_cast<long double>(summary.Max) / 1024;
+    std::string msg = "Размеры страниц в кбайтах:\r– минимальный: ";
+    msg += FormatKilobytes(min_kb, decimal_separator);
+    msg += ";\r– средний: ";
+    msg += FormatKilobytes(avg_kb, decimal_separator);
+    msg += ";\r– максимальный: ";
+    msg += FormatKilobytes(max_kb, decimal_separator);
+    msg += ".";
+    return msg;
+}
+
+}  // namespace lm

@@ -1,0 +1,52 @@
+#pragma once
+// Page weight: the page file plus the local resources it loads.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/folder_scan.h"
+
+namespace lm {
+
+// File sizes looked up once per path within one calculation.
+class SizeLookup {
+public:
+    std::optional<std::int64_t> SizeOf(const std::string& path);
+
+private:
+    std::unordered_map<std::string, std::optional<std::int64_t>> m_sizes;
+};
+
+// Size in bytes of the page at entry.Caption under folder_text: its own file
+// (0 when missing) plus every distinct local resource that exists. A leading
+// "/" counts from the site folder; a query is not part of the file name and
+// "%XX" escapes are decoded. The entry's CachedLinks exist afterwards.
+std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLookup* lookup = nullptr);
+
+struct SizeSummary {
+    std::int64_t Min = INT64_MAX;
+    std::int64_t Max = 0;
+    std::int64_t Sum = 0;
+    std::size_t Count = 0;
+};
+
+// Computes every page's size in list order, writes it into SizeText and sums
+// up. `step` is called once per page.
+SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text,
+                          const std::function<void()>& step = {});
+
+// The message of the size calculation, lines separated by "\r":
+// "Размеры страниц в кбайтах:\r– минимальный: …;\r– средний: …;\r– максимальный: …."
+std::string FormatSizeMessage(const SizeSummary& summary, std::string_view decimal_separator);
+
+// Kilobytes with two decimals, rounded half away from zero.
+std::string FormatKilobytes(long double kilobytes, std::string_view decimal_separator);
+
+inline constexpr std::string_view kSizeMessageCaption = "Подсчёт закончен";
+
+}  // namespace lm

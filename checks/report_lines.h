@@ -1,0 +1,16 @@
+#pragma once
+// Helpers shared by the reports: loading a line text into the list a report is
+// built from, in page order or in alphabetical order.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lm {
+
+// The entries of a line text. With `alpha_order` they are sorted ascending by
+// the case-sensitive, locale-aware order and an entry equal to one already
+// loaded is dropped; otherwise they keep their order in the text.
+std::vector<std::string> LoadLineText(std::string_view text, bool alpha_order);
+
+}  // namespace lm

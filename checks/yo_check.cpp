@@ -1,0 +1,246 @@
+#include "checks/yo_check.h"
+
+#include "platform/codepage.h"
+#include "platform/line_reader.h"
+
+#include <unicode/ucol.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <string_view>
+
+namespace lm {
+
+namespace {
+
+bool IsRussianLetter(UChar32 c) {
+    return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;  // А..я, Ё, ё
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+    return text.substr(begin, end - begin);
+}
+
+// Gathers the distinct words of one page at a time and puts words in
+// alphabetical order. The order is the Russian collation at secondary strength:
+// letter case is ignored while "е" and "ё" stay apart, so the folded form of a
+// word sorts exactly like the word.
+class PageWordCollector {
+public:
+    PageWordCollector() {
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open("ru", &status);
+        if (U_FAILURE(status)) {
+            if (m_collator) ucol_close(m_collator);
+            m_collator = nullptr;  // byte order of the folded words then
+        } else {
+            ucol_setStrength(m_collator, UCOL_SECONDARY);
+        }
+    }
+    ~PageWordCollector() {
+        if (m_collator) ucol_close(m_collator);
+    }
+    PageWordCollector(const PageWordCollector&) = delete;
+    PageWordCollector& operator=(const PageWordCollector&) = delete;
+
+    // Fills Words() with the page's distinct words in the order met; false (and
+    // no words) when the page is missing or cannot be read.
+    bool Gather(const std::string& path, bool windows1251) {
+        m_words.Clear();
+        LineReader reader(path);
+        if (!reader.IsOpen()) return false;
+        while (reader.Next(m_line)) {
+            std::string_view text = TrimBlanks(m_line);
+            if (text.empty()) continue;
+            if (windows1251) {
+                m_converted.clear();
+                AppendWindows1251AsUtf8(text, m_converted);
+                text = m_converted;
+            }
+            ScanLine(text);
+        }
+        if (reader.Failed()) {
+            // What was read before the failure does not count either.
+            m_words.Clear();
+            return false;
+        }
+        return true;
+    }
+
+    // The page's words: letter case ignored, the first spelling met kept.
+    const YoWordList& Words() const { return m_words; }
+
+    // Puts the given indexes of Words() into alphabetical order.
+    void SortIndexes(std::vector<int>& indexes) {
+        if (indexes.size() < 2) return;
+        m_key_bytes.clear();
+        m_key_starts.assign(size_t(m_words.Count()), 0);
+        m_key_lengths.assign(size_t(m_words.Count()), 0);
+        for (const int index : indexes) {
+            m_key_starts[size_t(index)] = uint32_t(m_key_bytes.size());
+            AppendSortKey(m_words.FoldedAt(index));
+            m_key_lengths[size_t(index)] = uint32_t(m_key_bytes.size() - m_key_starts[size_t(index)]);
+        }
+        const std::string_view keys(m_key_bytes);
+        std::sort(indexes.begin(), indexes.end(), [&](int a, int b) {
+            const std::string_view ka = keys.substr(m_key_starts[size_t(a)], m_key_lengths[size_t(a)]);
+            const std::string_view kb = keys.substr(m_key_starts[size_t(b)], m_key_lengths[size_t(b)]);
+            if (ka != kb) return ka < kb;
+            return m_words.FoldedAt(a) < m_words.FoldedAt(b);
+        });
+    }
+
+private:
+    void ScanLine(std::string_view text) {
+        const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+        const int64_t n = int64_t(text.size());
+        int64_t i = 0;
+        int64_t word_start = -1;
+        while (i < n) {
+            const int64_t at = i;
+            UChar32 c;
+            U8_NEXT(s, i, n, c);
+            if (IsRussianLetter(c)) {
+                if (word_start < 0) word_start = at;
+                continue;
+            }
+            if (word_start < 0) continue;
+            // A word cut off by ".," is an abbreviation such as the д of т.д.
+            const bool abbreviation = c == '.' && i < n && s[i] == ',';
+            if (!abbreviation) m_words.Add(text.substr(size_t(word_start), size_t(at - word_start)));
+            word_start = -1;
+        }
+        if (word_start >= 0) m_words.Add(text.substr(size_t(word_start)));
+    }
+
+    void AppendSortKey(std::string_view word) {
+        if (!m_collator) {
+            m_key_bytes.append(word);
+            return;
+        }
+        m_utf16.clear();
+        const auto* s = reinterpret_cast<const uint8_t*>(word.data());
+        const int32_t n = int32_t(word.size());
+        for (int32_t i = 0; i < n;) {
+            UChar32 c;
+            U8_NEXT(s, i, n, c);
+            if (c < 0) c = 0xFFFD;
+            UChar units[2];
+            int32_t len = 0;
+            U16_APPEND_UNSAFE(units, len, c);
+            m_utf16.insert(m_utf16.end(), units, units + len);
+        }
+        const size_t start = m_key_bytes.size();
+        int32_t capacity = 64;
+        for (;;) {
+            m_key_bytes.resize(start + size_t(capacity));
+            const int32_t needed = ucol_getSortKey(m_collator, m_utf16.data(), int32_t(m_utf16.size()),
+                                                   reinterpret_cast<uint8_t*>(m_key_bytes.data() + start), capacity);
+            if (needed <= capacity) {
+                m_key_bytes.resize(start + size_t(needed));
+                return;
+            }
+            capacity = needed;
+        }
+    }
+
+    UCollator* m_collator = nullptr;
+    YoWordList m_words;
+    std::string m_line, m_converted;
+    std::vector<UChar> m_utf16;
+    std::string m_key_bytes;
+    std::vector<uint32_t> m_key_starts, m_key_lengths;
+};
+
+// Appends a section of the page words whose indexes the list holds, when there are any.
+void AppendSection(std::vector<std::string>& report, const std::string& header, PageWordCollector& collector,
+                   const YoWordList& list, std::vector<int>& found) {
+    found.clear();
+    const YoWordList& words = collector.Words();
+    for (int i = 0; i < words.Count(); ++i) {
+        if (list.IndexOfFolded(words.FoldedAt(i)) >= 0) found.push_back(i);
+    }
+    if (found.empty()) return;
+    collector.SortIndexes(found);
+    if (!report.empty()) report.emplace_back();
+    report.push_back(header);
+    for (const int i : found) report.push_back("- " + std::string(words.At(i)));
+}
+
+}  // namespace
+
+struct YoPageWords::Impl {
+    PageWordCollector Collector;
+    std::vector<std::string> Words;
+    std::vector<std::string> Folded;
+    std::vector<int> Order;
+};
+
+YoPageWords::YoPageWords() : m_impl(std::make_unique<Impl>()) {}
+YoPageWords::~YoPageWords() = default;
+
+const std::vector<std::string>& YoPageWords::Collect(const std::string& path, bool windows1251) {
+    Impl& impl = *m_impl;
+    impl.Words.clear();
+    impl.Folded.clear();
+    impl.Collector.Gather(path, windows1251);
+    const YoWordList& words = impl.Collector.Words();
+    impl.Order.resize(size_t(words.Count()));
+    std::iota(impl.Order.begin(), impl.Order.end(), 0);
+    impl.Collector.SortIndexes(impl.Order);
+    for (const int i : impl.Order) {
+        impl.Words.emplace_back(words.At(i));
+        impl.Folded.emplace_back(words.FoldedAt(i));
+    }
+    return impl.Words;
+}
+
+const std::vector<std::string>& YoPageWords::FoldedWords() const {
+    return m_impl->Folded;
+}
+
+std::vector<std::string> CollectYoWords(const std::string& path, bool windows1251) {
+    YoPageWords words;
+    return words.Collect(path, windows1251);
+}
+
+std::string CheckYoFile(const std::string& path, bool windows1251) {
+    std::string result;
+    for (const std::string& word : CollectYoWords(path, windows1251)) {
+        if (!result.empty()) result += ',';
+        result += word;
+    }
+    return result;
+}
+
+std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
+                                 bool check_doubtful, bool windows1251, const std::function<void()>& step) {
+    std::vector<std::string> report;
+    PageWordCollector collector;
+    std::vector<int> found;
+    for (const std::string& path : page_paths) {
+        // Only the words found need sorting; the page's other words never show.
+        if (collector.Gather(path, windows1251)) {
+            AppendSection(report, "Ошибочные слова с буквой «ё» на странице " + path, collector, dict.YoWords, found);
+            if (check_doubtful) {
+                AppendSection(report, "Сомнительные слова с буквой «е»/«ё» на странице " + path, collector,
+                              dict.DoubtfulWords, found);
+            }
+        }
+        if (step) step();
+    }
+    return report;
+}
+
+std::string YoReportCaption(const std::string& folder_text) {
+    return "Проверка слов с буквой «ё» в " + folder_text;
+}
+
+}  // namespace lm

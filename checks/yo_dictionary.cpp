@@ -1,0 +1,211 @@
+#include "checks/yo_dictionary.h"
+
+#include "data/yo_tables.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace lm {
+
+namespace {
+
+// Eight bytes at a time, then a final mix: words are short, and their UTF-8
+// (Cyrillic shares two lead bytes) needs the mixing for the low bits to spread.
+uint64_t HashKey(std::string_view key) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+    uint64_t h = key.size() * kMul;
+    const char* p = key.data();
+    size_t n = key.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        h = (h ^ chunk) * kMul;
+        h ^= h >> 32;
+    }
+    if (n > 0) {
+        uint64_t chunk = 0;
+        std::memcpy(&chunk, p, n);
+        h = (h ^ chunk) * kMul;
+    }
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 32;
+    return h;
+}
+
+// Lead bytes of the Cyrillic letters in UTF-8.
+constexpr unsigned char kLead0 = 0xD0, kLead1 = 0xD1;
+
+// Appends `word` to `out` with the capitals of Russian (Ё included) and Latin lowered.
+void AppendFolded(std::string_view word, std::string& out) {
+    const size_t start = out.size();
+    out.append(word);
+    char* s = out.data() + start;
+    const size_t n = word.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto a = static_cast<unsigned char>(s[i]);
+        if (a >= 'A' && a <= 'Z') {
+            s[i] = char(a + 32);
+        } else if (a == kLead0 && i + 1 < n) {
+            const auto b = static_cast<unsigned char>(s[i + 1]);
+            if (b >= 0x90 && b <= 0x9F) {            // А..П -> а..п
+                s[i + 1] = char(b + 0x20);
+                ++i;
+            } else if (b >= 0xA0 && b <= 0xAF) {     // Р..Я -> р..я
+                s[i] = char(kLead1);
+                s[i + 1] = char(b - 0x20);
+                ++i;
+            } else if (b == 0x81) {                  // Ё -> ё
+                s[i] = char(kLead1);
+                s[i + 1] = char(0x91);
+                ++i;
+            }
+        }
+    }
+}
+
+// A table word with "ё" and "Ё" written as "е" and "Е".
+void WriteWithE(std::string_view word, std::string& out) {
+    out.assign(word);
+    for (size_t i = 0; i + 1 < out.size(); ++i) {
+        const auto a = static_cast<unsigned char>(out[i]);
+        const auto b = static_cast<unsigned char>(out[i + 1]);
+        if (a == kLead1 && b == 0x91) {          // ё -> е
+            out[i] = char(kLead0);
+            out[i + 1] = char(0xB5);
+            ++i;
+        } else if (a == kLead0 && b == 0x81) {   // Ё -> Е
+            out[i + 1] = char(0x95);
+            ++i;
+        }
+    }
+}
+
+void LoadTable(const char* table, size_t count, YoWordList& list) {
+    // One pass over the lengths first, so the list allocates once.
+    size_t bytes = 0;
+    const char* p = table;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t length = static_cast<unsigned char>(*p);
+        bytes += length;
+        p += 1 + length;
+    }
+    list.Reserve(count, bytes);
+    std::string word;
+    p = table;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t length = static_cast<unsigned char>(*p++);
+        WriteWithE(std::string_view(p, length), word);
+        list.Add(word);
+        p += length;
+    }
+}
+
+}  // namespace
+
+void FoldYoCaseInto(std::string_view word, std::string& out) {
+    out.clear();
+    AppendFolded(word, out);
+}
+
+std::string FoldYoCase(std::string_view word) {
+    std::string out;
+    AppendFolded(word, out);
+    return out;
+}
+
+void YoWordList::Reserve(size_t count, size_t bytes) {
+    m_entries.reserve(count);
+    if (bytes > 0) {
+        m_words.reserve(bytes);
+        m_keys.reserve(bytes);
+    }
+    Rehash(count);
+}
+
+void YoWordList::Rehash(size_t count) {
+    size_t slots = 16;
+    while (slots < count * 2) slots *= 2;  // at most half full keeps probe runs short
+    if (slots <= m_slots.size()) return;
+    m_slots.assign(slots, Slot{0, 0});
+    const size_t mask = slots - 1;
+    for (uint32_t i = 0; i < m_entries.size(); ++i) {
+        const uint64_t h = HashKey(KeyOf(i));
+        size_t pos = h & mask;
+        while (m_slots[pos].Entry != 0) pos = (pos + 1) & mask;
+        m_slots[pos] = Slot{i + 1, uint32_t(h >> 32)};
+        m_entries[i].Slot = uint32_t(pos);
+    }
+}
+
+void YoWordList::Clear() {
+    // Every entry knows its slot, so a list refilled with a few words per page
+    // never pays for sweeping a table that one large page made big.
+    for (const Entry& entry : m_entries) m_slots[entry.Slot] = Slot{0, 0};
+    m_entries.clear();
+    m_words.clear();
+    m_keys.clear();
+}
+
+std::string_view YoWordList::KeyOf(uint32_t entry) const {
+    return std::string_view(m_keys).substr(m_entries[entry].Start, m_entries[entry].Length);
+}
+
+std::string_view YoWordList::At(int index) const {
+    assert(index >= 0 && index < Count());
+    const Entry& entry = m_entries[size_t(index)];
+    return std::string_view(m_words).substr(entry.Start, entry.Length);
+}
+
+std::string_view YoWordList::FoldedAt(int index) const {
+    assert(index >= 0 && index < Count());
+    return KeyOf(uint32_t(index));
+}
+
+bool YoWordList::Add(std::string_view word) {
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) Rehash(m_entries.size() + 1);
+    // The folded key goes straight to its place; it is taken back when the word is a repeat.
+    const size_t start = m_keys.size();
+    AppendFolded(word, m_keys);
+    const std::string_view key = std::string_view(m_keys).substr(start);
+    const uint64_t h = HashKey(key);
+    const uint32_t tag = uint32_t(h >> 32);
+    const size_t mask = m_slots.size() - 1;
+    size_t pos = h & mask;
+    for (; m_slots[pos].Entry != 0; pos = (pos + 1) & mask) {
+        if (m_slots[pos].Hash == tag && KeyOf(m_slots[pos].Entry - 1) == key) {
+            m_keys.resize(start);
+            return false;
+        }
+    }
+    const auto index = uint32_t(m_entries.size());
+    m_slots[pos] = Slot{index + 1, tag};
+    m_entries.push_back(Entry{uint32_t(start), uint32_t(word.size()), uint32_t(pos)});
+    m_words.append(word);
+    return true;
+}
+
+int YoWordList::IndexOfFolded(std::string_view folded) const {
+    if (m_slots.empty()) return -1;
+    const uint64_t h = HashKey(folded);
+    const uint32_t tag = uint32_t(h >> 32);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t pos = h & mask; m_slots[pos].Entry != 0; pos = (pos + 1) & mask) {
+        if (m_slots[pos].Hash == tag && KeyOf(m_slots[pos].Entry - 1) == folded) return int(m_slots[pos].Entry - 1);
+    }
+    return -1;
+}
+
+int YoWordList::IndexOf(std::string_view word) const {
+    return IndexOfFolded(FoldYoCase(word));
+}
+
+YoDictionary BuildYoDictionary() {
+    YoDictionary dict;
+    LoadTable(DoubtfulWordTable, DoubtfulWordCount, dict.DoubtfulWords);
+    LoadTable(YoWordTable, YoWordCount, dict.YoWords);
+    return dict;
+}
+
+}  // namespace lm

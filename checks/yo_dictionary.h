@@ -1,0 +1,74 @@
+#pragma once
+// The two ё word lists the ё check looks page words up in, built from the
+// tables compiled into the program.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lm {
+
+// The case-folded form of a word under which the lists compare it: the capitals
+// of the Russian alphabet (Ё included) and of Latin are lowered; every other
+// byte, an ill-formed one too, stays as it is. "е" and "ё" stay apart. The
+// byte length never changes.
+std::string FoldYoCase(std::string_view word);
+void FoldYoCaseInto(std::string_view word, std::string& out);
+
+// A set of words that compares them without regard to letter case and keeps
+// "е" and "ё" apart. Adding a word equal to one already there does nothing, so
+// the first spelling stays. Entries keep the order in which they were added;
+// lookups hash, so a list of a hundred thousand words builds in milliseconds.
+class YoWordList {
+public:
+    void Reserve(size_t count, size_t bytes = 0);
+    // True when the word was added, false when an equal entry was there.
+    bool Add(std::string_view word);
+    // Empties the list and keeps its memory, for a list refilled page after page.
+    void Clear();
+
+    // Index (0-based) of the entry equal to `word`, or -1 when there is none.
+    int IndexOf(std::string_view word) const;
+    // The same for a word already passed through FoldYoCase, which saves the
+    // folding when the caller holds folded words anyway.
+    int IndexOfFolded(std::string_view folded) const;
+
+    int Count() const { return int(m_entries.size()); }
+    // The entry as it was added, and its FoldYoCase form.
+    std::string_view At(int index) const;
+    std::string_view FoldedAt(int index) const;
+
+private:
+    struct Entry {
+        uint32_t Start;   // offset in m_words and in m_keys alike
+        uint32_t Length;
+        uint32_t Slot;    // where the entry sits in m_slots
+    };
+    struct Slot {
+        uint32_t Entry;   // entry index + 1; 0 = free
+        uint32_t Hash;    // low bits of the key's hash, to skip most key comparisons
+    };
+
+    std::string_view KeyOf(uint32_t entry) const;
+    void Rehash(size_t count);
+
+    std::string m_words;              // the entries back to back, as added
+    std::string m_keys;               // their folded forms, at the same offsets
+    std::vector<Entry> m_entries;
+    std::vector<Slot> m_slots;        // open addressing, linear probing, at most half full
+};
+
+// The word lists of the ё check. Each entry is a table word with every "ё"
+// (and "Ё") written as "е" ("Е"), so a page word written with "е" is found
+// directly, and a word written with "ё" never is.
+struct YoDictionary {
+    YoWordList YoWords;         // forms that must be written with "ё"
+    YoWordList DoubtfulWords;   // forms written with "ё" in one meaning and with "е" in another
+};
+
+// Builds both lists from the built-in tables. The front end builds it once at
+// start-up and keeps it for the whole run.
+YoDictionary BuildYoDictionary();
+
+}  // namespace lm

@@ -1,0 +1,295 @@
+// linkmeter-cli: the checks of the desktop program, headless, for scripts and CI.
+// Output is UTF-8 on stdout, one "\n" per line; pages come in the ascending
+// order of the page list's "Веб-страница" column, so the output does not
+// depend on the order in which the file system lists a folder.
+// Exit status: 0 success, 1 a check found something, 2 a usage error or a
+// folder or page that does not exist.
+
+#include <CLI/CLI.hpp>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "analysis/folder_scan.h"
+#include "analysis/page_links.h"
+#include "analysis/page_list.h"
+#include "checks/integrity.h"
+#include "checks/link_list_report.h"
+#include "checks/page_sizes.h"
+#include "checks/yo_check.h"
+#include "checks/yo_dictionary.h"
+#include "platform/files.h"
+#include "platform/locale.h"
+#include "settings/comma_text.h"
+#include "settings/settings.h"
+
+namespace {
+
+using namespace lm;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFindings = 1;
+constexpr int kExitUsage = 2;
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct CommonOptions {
+    std::string SettingsFile;
+    bool NoRecursive = false;
+    bool UnusedAnchors = false;
+    bool NoUnusedFiles = false;
+    std::vector<std::string> Exclude;
+    std::string Encoding;
+    bool Doubtful = false;
+    bool NaturalOrder = false;
+    bool Quiet = false;
+};
+
+void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
+    cmd.add_option("--settings", o.SettingsFile, "Read settings from this INI file (otherwise defaults)");
+    cmd.add_flag("--no-recursive", o.NoRecursive, "Do not descend into subfolders");
+    cmd.add_flag("--unused-anchors", o.UnusedAnchors, "Report in-page anchors that no link uses");
+    cmd.add_flag("--no-unused-files", o.NoUnusedFiles, "Do not report files that nothing refers to");
+    cmd.add_option("--exclude", o.Exclude, "Files directly in this folder always count as used (repeatable)")
+        ->type_name("DIR");
+    cmd.add_option("--encoding", o.Encoding, "Code page of pages for the ё check")
+        ->check(CLI::IsMember({"utf-8", "windows-1251"}, CLI::ignore_case));
+    cmd.add_flag("--doubtful", o.Doubtful, "The ё check also reports doubtful words");
+    cmd.add_flag("--natural-order", o.NaturalOrder, "Keep links in page order instead of alphabetical order");
+    cmd.add_flag("-q,--quiet", o.Quiet, "No progress display on stderr");
+}
+
+// An argument made absolute, lexically, against the current directory.
+std::string AbsoluteFolderText(const std::string& arg) { return IncludeTrailingDelimiter(ExpandFileName(arg)); }
+
+TSettings EffectiveSettings(const CommonOptions& o) {
+    TSettings s(o.SettingsFile.empty() ? std::string("/nonexistent/linkmeter-cli.ini") : o.SettingsFile);
+    if (!o.SettingsFile.empty()) {
+        if (!FileExists(o.SettingsFile)) throw UsageError("settings file not found: " + o.SettingsFile);
+        s.Load();
+    }
+    if (o.NoRecursive) s.RecursiveScan = false;
+    if (o.UnusedAnchors) s.ShowUnusedAnchors = true;
+    if (o.NoUnusedFiles) s.ShowUnusedFiles = false;
+    if (o.Doubtful) s.CheckEYoWords = true;
+    if (o.NaturalOrder) s.AlphaOrder = false;
+    if (!o.Encoding.empty())
+        s.YoEncoding = (o.Encoding == "windows-1251" || o.Encoding == "Windows-1251") ? kYoEncodingWindows1251 : kYoEncodingUtf8;
+    if (!o.Exclude.empty()) {
+        std::vector<std::string> folders = CommaTextToList(s.ExclusionFolders);
+        for (const auto& dir : o.Exclude) folders.push_back(AbsoluteFolderText(dir));
+        s.ExclusionFolders = ListToCommaText(folders);
+    }
+    return s;
+}
+
+// Progress on stderr, only when it is a terminal and not silenced.
+class Progress {
+public:
+    Progress(bool quiet) : m_enabled(!quiet && ::isatty(STDERR_FILENO)) {}
+    ~Progress() { Clear(); }
+
+    void Start(std::string label, long long total) {
+        m_label = std::move(label);
+        m_total = total;
+        m_done = 0;
+        Show(true);
+    }
+    void Step() {
+        ++m_done;
+        Show(false);
+    }
+    void Clear() {
+        if (m_enabled && m_shown) std::fputs("\r\033[K", stderr);
+        m_shown = false;
+    }
+
+private:
+    void Show(bool force) {
+        if (!m_enabled) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && now - m_last < std::chrono::milliseconds(100) && m_done != m_total) return;
+        m_last = now;
+        if (m_total > 0)
+            std::fprintf(stderr, "\r\033[K%s: %lld/%lld (%d%%)", m_label.c_str(), m_done, m_total,
+                         ProgressPercent(m_done, m_total));
+        else
+            std::fprintf(stderr, "\r\033[K%s: %lld", m_label.c_str(), m_done);
+        std::fflush(stderr);
+        m_shown = true;
+    }
+
+    bool m_enabled;
+    bool m_shown = false;
+    std::string m_label;
+    long long m_total = 0;
+    long long m_done = 0;
+    std::chrono::steady_clock::time_point m_last{};
+};
+
+void PrintLine(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void PrintLines(const std::vector<std::string>& lines) {
+    for (const auto& l : lines) PrintLine(l);
+}
+
+struct ScannedSite {
+    std::string FolderText;
+    std::vector<PageEntry> Pages;
+    std::vector<std::string> AllFiles;
+};
+
+ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress& progress) {
+    ScannedSite site;
+    site.FolderText = AbsoluteFolderText(folder_arg);
+    if (!DirectoryExists(site.FolderText)) throw UsageError("folder not found: " + folder_arg);
+    progress.Start("Сканирование", 0);
+    ScanFolder(site.FolderText, s.RecursiveScan, site.FolderText, site.Pages, site.AllFiles, [&] { progress.Step(); });
+    progress.Clear();
+    SortPagesByCaption(site.Pages);
+    return site;
+}
+
+int RunPages(const std::string& folder, const TSettings& s, Progress& progress) {
+    const ScannedSite site = ScanSite(folder, s, progress);
+    for (const auto& page : site.Pages) PrintLine(page.Caption);
+    return kExitOk;
+}
+
+int RunLinks(const std::string& page_arg, const TSettings& s) {
+    const std::string page = ExpandFileName(page_arg);
+    if (!FileExists(page)) throw UsageError("page not found: " + page_arg);
+    PrintLines(BuildLinkListReport(ExtractPageLinks(page), s.AlphaOrder));
+    return kExitOk;
+}
+
+int RunSettings(const TSettings& s, const std::string& save_file) {
+    PrintLines(SettingsFieldLines(s));
+    if (!save_file.empty()) {
+        TSettings copy(save_file);
+        copy.AlphaOrder = s.AlphaOrder;
+        copy.CheckEYoWords = s.CheckEYoWords;
+        copy.ExclusionFolders = s.ExclusionFolders;
+        copy.InitialFolder = s.InitialFolder;
+        copy.RecursiveScan = s.RecursiveScan;
+        copy.ShowUnusedAnchors = s.ShowUnusedAnchors;
+        copy.ShowUnusedFiles = s.ShowUnusedFiles;
+        copy.YoEncoding = s.YoEncoding;
+        copy.Save();
+    }
+    return kExitOk;
+}
+
+int RunCheck(const std::string& folder, const TSettings& s, Progress& progress) {
+    ScannedSite site = ScanSite(folder, s, progress);
+    progress.Start("Проверка", 2 * (long long)site.Pages.size());
+    const IntegrityReport report =
+        CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, [&] { progress.Step(); });
+    progress.Clear();
+    PrintLines(report.Lines);
+    const bool all_clear = report.Lines.size() == 1 && report.Lines[0] == "Проверка целостности нарушений не выявила.";
+    return all_clear ? kExitOk : kExitFindings;
+}
+
+int RunSizes(const std::string& folder, const TSettings& s, Progress& progress) {
+    ScannedSite site = ScanSite(folder, s, progress);
+    if (site.Pages.empty()) return kExitOk;
+    progress.Start("Подсчёт", (long long)site.Pages.size());
+    const SizeSummary summary = CalcPageSizes(site.Pages, site.FolderText, [&] { progress.Step(); });
+    progress.Clear();
+    for (const auto& page : site.Pages) {
+        std::fwrite(page.Caption.data(), 1, page.Caption.size(), stdout);
+        std::fputc('\t', stdout);
+        PrintLine(page.SizeText);
+    }
+    PrintLine("");
+    std::string message = FormatSizeMessage(summary, UserDecimalSeparator());
+    for (char& c : message)
+        if (c == '\r') c = '\n';
+    PrintLine(message);
+    return kExitOk;
+}
+
+int RunYo(const std::string& folder, const TSettings& s, Progress& progress) {
+    ScannedSite site = ScanSite(folder, s, progress);
+    const YoDictionary dictionary = BuildYoDictionary();
+    std::vector<std::string> paths;
+    paths.reserve(site.Pages.size());
+    for (const auto& page : site.Pages) paths.push_back(PagePath(site.FolderText, page));
+    progress.Start("Проверка «ё»", (long long)paths.size());
+    const std::vector<std::string> report = YoCheck(paths, dictionary, s.CheckEYoWords,
+                                                    s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); });
+    progress.Clear();
+    PrintLines(report);
+    return report.empty() ? kExitOk : kExitFindings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    static char out_buffer[1 << 16];
+    std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+
+    CLI::App app{"linkmeter-cli: checks a web site kept as a folder of files"};
+    app.set_version_flag("--version", std::string("linkmeter-cli ") + LINKMETER_VERSION);
+    app.require_subcommand(1);
+
+    CommonOptions common;
+    std::string folder, page, save_file;
+
+    auto* pages = app.add_subcommand("pages", "List the site's pages, one per line");
+    auto* links = app.add_subcommand("links", "List what one page loads, links to and declares as anchors");
+    auto* settings = app.add_subcommand("settings", "Print the effective settings, one Field=value per line");
+    auto* check = app.add_subcommand("check", "Check link integrity (exit 1 when anything is found)");
+    auto* sizes = app.add_subcommand("sizes", "Size of every page with the resources it loads");
+    auto* yo = app.add_subcommand("yo", "Words that must be written with \"ё\" (exit 1 when any is found)");
+    for (auto* cmd : {pages, links, settings, check, sizes, yo}) AddCommonOptions(*cmd, common);
+    for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, "Site folder")->required();
+    links->add_option("PAGE", page, "Page file")->required();
+    settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "linkmeter-cli: %s\n", e.what());
+        return kExitUsage;
+    }
+
+    try {
+        const TSettings s = EffectiveSettings(common);
+        Progress progress(common.Quiet);
+        int rc = kExitOk;
+        if (*pages) rc = RunPages(folder, s, progress);
+        else if (*links) rc = RunLinks(page, s);
+        else if (*settings) rc = RunSettings(s, save_file);
+        else if (*check) rc = RunCheck(folder, s, progress);
+        else if (*sizes) rc = RunSizes(folder, s, progress);
+        else if (*yo) rc = RunYo(folder, s, progress);
+        std::fflush(stdout);
+        return rc;
+    } catch (const UsageError& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "linkmeter-cli: %s\n", e.what());
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "linkmeter-cli: %s\n", e.what());
+        return kExitUsage;
+    }
+}

@@ -1,0 +1,84 @@
+#include "platform/collate.h"
+
+#include <unicode/ucol.h>
+#include <unicode/utf8.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace lm {
+
+namespace {
+
+struct CollatorCloser {
+    void operator()(UCollator* c) const { ucol_close(c); }
+};
+
+// Sort keys of single characters under the user's collation, computed once each.
+class CharKeys {
+public:
+    CharKeys() {
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator.reset(ucol_open(nullptr, &status));  // nullptr: the default locale, from the environment
+        if (U_FAILURE(status)) m_collator.reset();
+        if (m_collator) {
+            status = U_ZERO_ERROR;
+            ucol_setStrength(m_collator.get(), UCOL_TERTIARY);
+        }
+    }
+
+    const std::string& Key(UChar32 cp) {
+        auto [it, inserted] = m_keys.try_emplace(cp);
+        if (inserted && m_collator && cp >= 0) {
+            UChar buf[2];
+            int32_t len = 0;
+            U16_APPEND_UNSAFE(buf, len, cp);
+            uint8_t key[64];
+            const int32_t n = ucol_getSortKey(m_collator.get(), buf, len, key, sizeof key);
+            if (n > 0 && n <= int32_t(sizeof key)) it->second.assign(reinterpret_cast<const char*>(key), size_t(n));
+        }
+        return it->second;
+    }
+
+private:
+    std::unique_ptr<UCollator, CollatorCloser> m_collator;
+    std::unordered_map<UChar32, std::string> m_keys;
+};
+
+CharKeys& Keys() {
+    static CharKeys keys;
+    return keys;
+}
+
+}  // namespace
+
+int CompareTextLocale(std::string_view a, std::string_view b) {
+    const auto* sa = reinterpret_cast<const uint8_t*>(a.data());
+    const auto* sb = reinterpret_cast<const uint8_t*>(b.data());
+    const int32_t na = int32_t(a.size()), nb = int32_t(b.size());
+    int32_t i = 0, j = 0;
+    while (i < na && j < nb) {
+        if (sa[i] < 0x80 && sb[j] < 0x80 && sa[i] == sb[j]) {
+            ++i, ++j;
+            continue;
+        }
+        const int32_t i0 = i, j0 = j;
+        UChar32 ca, cb;
+        U8_NEXT(sa, i, na, ca);
+        U8_NEXT(sb, j, nb, cb);
+        const std::string_view raw_a = a.substr(size_t(i0), size_t(i - i0));
+        const std::string_view raw_b = b.substr(size_t(j0), size_t(j - j0));
+        if (raw_a == raw_b) continue;
+        const std::string& ka = Keys().Key(ca);
+        const std::string& kb = Keys().Key(cb);
+        if (!ka.empty() && !kb.empty() && ka != kb) return ka < kb ? -1 : 1;
+        return raw_a < raw_b ? -1 : 1;
+    }
+    if (i < na) return 1;
+    if (j < nb) return -1;
+    return 0;
+}
+
+}  // namespace lm

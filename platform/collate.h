@@ -1,0 +1,17 @@
+#pragma once
+// The case-sensitive, locale-aware text order of the reports' sorted lists:
+// two texts are compared from their first differing character, whose order in
+// the user's collation (ICU, the locale of the environment) decides; a text
+// that is the beginning of another sorts first. Characters the collation
+// cannot tell apart fall back to code-point order, so only equal texts compare
+// equal.
+
+#include <string_view>
+
+namespace lm {
+
+int CompareTextLocale(std::string_view a, std::string_view b);
+
+inline bool LessTextLocale(std::string_view a, std::string_view b) { return CompareTextLocale(a, b) < 0; }
+
+}  // namespace lm

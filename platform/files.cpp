@@ -1,0 +1,168 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace lm {
+
+namespace {
+inline bool IsDelimiter(char c) { return c == '/' || c == '\\'; }
+
+// The folder of an expanded path (up to and including its last "/") and the
+// length of that folder part; ":" is an ordinary character in a name here.
+size_t ExpandedFolderLength(std::string_view expanded) {
+    const size_t p = expanded.rfind('/');
+    return p == std::string_view::npos ? 0 : p + 1;
+}
+
+std::string CurrentDirectory() {
+    std::vector<char> buf(PATH_MAX);
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE) return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+}  // namespace
+
+bool EndsWithDelimiter(std::string_view path) { return !path.empty() && IsDelimiter(path.back()); }
+
+std::string IncludeTrailingDelimiter(std::string_view folder) {
+    std::string out(folder);
+    if (!EndsWithDelimiter(out)) out += kPathDelim;
+    return out;
+}
+
+std::string_view FolderPart(std::string_view path) {
+    const size_t p = path.find_last_of("\\/:");
+    return p == std::string_view::npos ? std::string_view() : path.substr(0, p + 1);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileExistsExactCase(const std::string& path) {
+    if (!FileExists(path)) return false;
+    // On a case-insensitive file system the lookup above also succeeds for
+    // another spelling; the name stored in the folder must match byte for byte.
+    const std::string expanded = ExpandFileName(path);
+    const std::string_view folder = std::string_view(expanded).substr(0, ExpandedFolderLength(expanded));
+    const std::string_view name = std::string_view(expanded).substr(folder.size());
+    bool found = false;
+    ForEachDirEntry(std::string(folder), [&](const DirEntryInfo& entry) {
+        if (!found && entry.Name == name && entry.IsFile) found = true;
+    });
+    return found;
+}
+
+std::optional<std::int64_t> FileSizeOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return 0;
+    return std::int64_t(st.st_size);
+}
+
+std::string ExpandFileName(std::string_view path) {
+    std::string full;
+    if (path.empty() || !IsDelimiter(path.front())) full = IncludeTrailingDelimiter(CurrentDirectory());
+    full.append(path);
+    const bool trailing = EndsWithDelimiter(full);
+
+    std::vector<std::string_view> segments;
+    std::string_view rest(full);
+    while (!rest.empty()) {
+        size_t p = 0;
+        while (p < rest.size() && !IsDelimiter(rest[p])) ++p;
+        const std::string_view seg = rest.substr(0, p);
+        rest.remove_prefix(p < rest.size() ? p + 1 : p);
+        if (seg.empty() || seg == ".") continue;
+        if (seg == "..") {
+            if (!segments.empty()) segments.pop_back();
+            continue;
+        }
+        segments.push_back(seg);
+    }
+    std::string out;
+    out.reserve(full.size());
+    for (const auto& seg : segments) {
+        out += kPathDelim;
+        out.append(seg);
+    }
+    if (out.empty() || trailing) out += kPathDelim;
+    return out;
+}
+
+bool ForEachDirEntry(const std::string& folder, const std::function<void(const DirEntryInfo&)>& on_entry) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return false;
+    const std::string prefix = IncludeTrailingDelimiter(folder);
+    std::string full;
+    while (const dirent* ent = ::readdir(dir)) {
+        const char* name = ent->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        DirEntryInfo info;
+        info.Name = name;
+        if (ent->d_type == DT_DIR) {
+            info.IsDir = true;
+        } else if (ent->d_type == DT_LNK || ent->d_type == DT_UNKNOWN) {
+            // Symbolic links are taken as what they point to.
+            full.assign(prefix).append(name);
+            struct stat st;
+            if (::stat(full.c_str(), &st) == 0) {
+                info.IsDir = S_ISDIR(st.st_mode);
+                info.IsFile = !info.IsDir;
+            }
+        } else {
+            info.IsFile = true;
+        }
+        on_entry(info);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+const DirectoryCache::Listing& DirectoryCache::ListingOf(const std::string& folder) {
+    auto [it, inserted] = m_listings.try_emplace(folder);
+    if (inserted) {
+        ForEachDirEntry(folder, [&](const DirEntryInfo& entry) {
+            it->second.emplace(std::string(entry.Name), entry.IsDir ? Kind::Dir : entry.IsFile ? Kind::File : Kind::Other);
+        });
+    }
+    return it->second;
+}
+
+bool DirectoryCache::FileExistsExactCase(const std::string& path) {
+    const std::string expanded = ExpandFileName(path);
+    const std::string_view folder = std::string_view(expanded).substr(0, ExpandedFolderLength(expanded));
+    const std::string name(std::string_view(expanded).substr(folder.size()));
+    if (name.empty()) return false;
+    const Listing& listing = ListingOf(std::string(folder));
+    const auto it = listing.find(name);
+    return it != listing.end() && it->second == Kind::File;
+}
+
+bool DirectoryCache::IsDirectory(const std::string& path) {
+    const std::string expanded = ExpandFileName(path);
+    if (expanded == "/") return true;
+    std::string_view trimmed(expanded);
+    if (EndsWithDelimiter(trimmed)) trimmed.remove_suffix(1);
+    const std::string_view folder = trimmed.substr(0, ExpandedFolderLength(trimmed));
+    const Listing& listing = ListingOf(std::string(folder));
+    const auto it = listing.find(std::string(trimmed.substr(folder.size())));
+    return it != listing.end() && it->second == Kind::Dir;
+}
+
+}  // namespace lm

@@ -1,0 +1,68 @@
+#pragma once
+// File-system queries of the core. Paths are byte strings; nothing here
+// decodes or re-encodes a file name.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace lm {
+
+// The path delimiter of this platform, appended wherever a folder text needs one.
+inline constexpr char kPathDelim = '/';
+
+// True when the text ends with "\" or "/".
+bool EndsWithDelimiter(std::string_view path);
+// The folder text with a trailing delimiter ensured (an empty text gets one too).
+std::string IncludeTrailingDelimiter(std::string_view folder);
+// The path up to and including its last "\", "/" or ":"; empty when it has none.
+std::string_view FolderPart(std::string_view path);
+
+// A regular file (symbolic links followed) exists at the path.
+bool FileExists(const std::string& path);
+// A folder (symbolic links followed) exists at the path.
+bool DirectoryExists(const std::string& path);
+// A regular file, not a folder, exists at the path and the path's last
+// component matches the name stored on disk byte for byte.
+bool FileExistsExactCase(const std::string& path);
+// Size in bytes from the directory entry; a folder gives 0; nullopt when the
+// file system has no entry for the path.
+std::optional<std::int64_t> FileSizeOf(const std::string& path);
+
+// Lexical full-path expansion: "\" becomes "/", "." segments are dropped, ".."
+// removes the segment before it, a relative path is taken against the current
+// directory; no symbolic link is resolved and nothing is decoded. A trailing
+// delimiter is kept.
+std::string ExpandFileName(std::string_view path);
+
+// One directory entry as the enumeration yields it.
+struct DirEntryInfo {
+    std::string_view Name;
+    bool IsDir = false;   // a folder, symbolic links followed
+    bool IsFile = false;  // anything else that exists; a dangling symbolic link is neither
+};
+// Calls `on_entry` for every entry of the folder except "." and "..", in the
+// order the file system returns them. False when the folder cannot be read.
+bool ForEachDirEntry(const std::string& folder, const std::function<void(const DirEntryInfo&)>& on_entry);
+
+// Directory listings read once and kept, for many existence questions about
+// files of the same folders in one run (a check over a whole site).
+class DirectoryCache {
+public:
+    // Same answer as the free FileExistsExactCase, from the cached listing of the folder.
+    bool FileExistsExactCase(const std::string& path);
+    // A folder exists at the path.
+    bool IsDirectory(const std::string& path);
+
+private:
+    enum class Kind : unsigned char { File, Dir, Other };
+    using Listing = std::unordered_map<std::string, Kind>;
+    const Listing& ListingOf(const std::string& folder);
+
+    std::unordered_map<std::string, Listing> m_listings;
+};
+
+}  // namespace lm

@@ -1,0 +1,37 @@
+#pragma once
+// Reads a text file line by line as bytes, the way every page of a site is read:
+// a line ends at CR LF, LF or CR, a byte 26 (Ctrl-Z) ends the file, lines have
+// no length limit, and the line end itself is not part of the line.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace lm {
+
+class LineReader {
+public:
+    explicit LineReader(const std::string& path);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // False when the file could not be opened.
+    bool IsOpen() const { return m_file != nullptr; }
+    // Puts the next line into `line`; false at the end of the file or after a read error.
+    bool Next(std::string& line);
+    // True when reading stopped because of an error, not because the file ended.
+    bool Failed() const { return m_failed; }
+
+private:
+    bool Fill();
+
+    std::FILE* m_file = nullptr;
+    std::vector<char> m_buffer;
+    size_t m_pos = 0;
+    size_t m_len = 0;
+    bool m_eof = false;
+    bool m_failed = false;
+};
+
+}  // namespace lm

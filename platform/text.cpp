@@ -1,0 +1,160 @@
+#include "platform/text.h"
+
+#include <unicode/ucasemap.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace lm {
+
+namespace {
+
+struct CaseMapCloser {
+    void operator()(UCaseMap* map) const { ucasemap_close(map); }
+};
+
+// The root locale: no language-specific rules (no Turkish dotless i, no Greek accent removal).
+UCaseMap* RootCaseMap() {
+    static std::unique_ptr<UCaseMap, CaseMapCloser> map = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCaseMap* m = ucasemap_open("", U_FOLD_CASE_DEFAULT, &status);
+        if (U_FAILURE(status)) throw std::runtime_error("ICU case mapping is unavailable");
+        return std::unique_ptr<UCaseMap, CaseMapCloser>(m);
+    }();
+    return map.get();
+}
+
+using MapFn = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+
+std::string MapCase(std::string_view text, MapFn fn) {
+    if (text.empty()) return {};
+    std::string out(text.size() + text.size() / 2 + 8, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t len = fn(RootCaseMap(), out.data(), int32_t(out.size()), text.data(), int32_t(text.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.assign(size_t(len), '\0');
+        status = U_ZERO_ERROR;
+        len = fn(RootCaseMap(), out.data(), int32_t(out.size()), text.data(), int32_t(text.size()), &status);
+    }
+    if (U_FAILURE(status)) return std::string(text);
+    out.resize(size_t(len));
+    return out;
+}
+
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+// The core runs on one thread; the table fills itself as characters are met.
+// Whether upper-casing the code point keeps its UTF-8 length and yields no
+// ASCII byte. Lines made only of such characters (and ASCII) can be searched
+// for ASCII keywords on their own bytes, positions unchanged.
+class StableUpperTable {
+public:
+    bool IsStable(UChar32 cp) {
+        if (cp < 0x10000) {
+            uint8_t& flag = m_bmp[size_t(cp)];
+            if (flag == 0) flag = Compute(cp) ? 1 : 2;
+            return flag == 1;
+        }
+        auto [it, inserted] = m_astral.try_emplace(cp, false);
+        if (inserted) it->second = Compute(cp);
+        return it->second;
+    }
+
+private:
+    static bool Compute(UChar32 cp) {
+        char in[4];
+        int32_t len = 0;
+        UBool error = false;
+        U8_APPEND(in, len, 4, cp, error);
+        if (error) return false;
+        const std::string upper = UpperUtf8(std::string_view(in, size_t(len)));
+        if (upper.size() != size_t(len)) return false;
+        for (char c : upper)
+            if (static_cast<unsigned char>(c) < 0x80) return false;
+        return true;
+    }
+
+    std::array<uint8_t, 0x10000> m_bmp{};
+    std::unordered_map<UChar32, bool> m_astral;
+};
+
+StableUpperTable& StableTable() {
+    static StableUpperTable table;
+    return table;
+}
+
+// Ill-formed bytes pass through the case mapping unchanged, so they are stable too.
+bool UpperKeepsPositions(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t n = int32_t(text.size());
+    int32_t i = 0;
+    while (i < n) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 cp;
+        U8_NEXT(s, i, n, cp);
+        if (cp >= 0 && !StableTable().IsStable(cp)) return false;
+    }
+    return true;
+}
+
+size_t FindAsciiNoCase(std::string_view text, std::string_view upper_pattern) {
+    const size_t m = upper_pattern.size();
+    if (m == 0) return 1;
+    if (m > text.size()) return 0;
+    const char first = upper_pattern[0];
+    const bool first_is_letter = first >= 'A' && first <= 'Z';
+    const char first_lower = first_is_letter ? char(first + 32) : first;
+    const char* data = text.data();
+    const size_t last = text.size() - m;
+    for (size_t i = 0; i <= last; ++i) {
+        if (!first_is_letter) {
+            const void* hit = std::memchr(data + i, first, last - i + 1);
+            if (!hit) return 0;
+            i = size_t(static_cast<const char*>(hit) - data);
+        } else if (data[i] != first && data[i] != first_lower) {
+            continue;
+        }
+        size_t k = 1;
+        while (k < m && AsciiUpper(data[i + k]) == upper_pattern[k]) ++k;
+        if (k == m) return i + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string Trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && IsBlankChar(text[b])) ++b;
+    while (e > b && IsBlankChar(text[e - 1])) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+std::string UpperUtf8(std::string_view text) { return MapCase(text, ucasemap_utf8ToUpper); }
+std::string LowerUtf8(std::string_view text) { return MapCase(text, ucasemap_utf8ToLower); }
+
+size_t FindNoCase(std::string_view text, std::string_view pattern) {
+    if (IsAscii(pattern)) {
+        std::string upper_pattern(pattern);
+        for (char& c : upper_pattern) c = AsciiUpper(c);
+        if (IsAscii(text) || UpperKeepsPositions(text)) return FindAsciiNoCase(text, upper_pattern);
+        return FindExact(UpperUtf8(text), upper_pattern);
+    }
+    return FindExact(UpperUtf8(text), UpperUtf8(pattern));
+}
+
+}  // namespace lm

@@ -1,0 +1,88 @@
+#pragma once
+// The INI text format of the settings file: a lenient reader for what the
+// writer produces and what a person may type, a writer that produces the exact
+// bytes of the file, and the file operations that load and replace it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lm {
+
+// Section and key names compare equal when they differ only in the letter
+// case of A to Z; other bytes, UTF-8 letters included, must be identical.
+bool IniNamesEqual(std::string_view a, std::string_view b);
+
+// Parsed content of an INI text. Blanks (codes 0 to 32) at both ends of a line
+// are ignored, empty lines and lines beginning with ";" are skipped, "[name]"
+// opens a section named by the text between the brackets as it stands, lines
+// before the first section and lines without "=" are ignored, and a UTF-8
+// byte-order mark at the start is dropped. Lines end at CR LF, LF or CR.
+class IniReader {
+public:
+    explicit IniReader(std::string_view content);
+
+    // The value of the first key of that name in the first section of that
+    // name, blanks at both ends removed; nullopt when there is no such key.
+    // Quotes are left alone: see UnquoteIniValue.
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+
+private:
+    struct Entry {
+        std::string Key;
+        std::string Value;
+    };
+    struct Section {
+        std::string Name;
+        std::vector<Entry> Entries;
+    };
+    std::vector<Section> m_sections;
+};
+
+// A value of at least two characters enclosed in the same quote character
+// (double quote or apostrophe) without those two characters; any other value
+// unchanged.
+std::string UnquoteIniValue(std::string value);
+
+// Collects keys and produces the file text: sections in the order of their
+// first written key, keys in the order written, "key=value" lines, an empty
+// line between sections, every line ending with CR LF.
+class IniWriter {
+public:
+    // Writing a key again replaces its value in place.
+    void Write(std::string_view section, std::string_view key, std::string_view value);
+    bool Empty() const { return m_sections.empty(); }
+    std::string Text() const;
+
+private:
+    struct Entry {
+        std::string Key;
+        std::string Value;
+    };
+    struct Section {
+        std::string Name;
+        std::vector<Entry> Entries;
+    };
+    std::vector<Section> m_sections;
+};
+
+// True when a regular file (symbolic links followed) exists at the path.
+bool IniFileExists(const std::string& path);
+
+// The whole content of the file; throws std::runtime_error when it cannot be
+// opened or read.
+std::string ReadIniFileBytes(const std::string& path);
+
+// Replaces the file with the given content so that the old file stays intact
+// until the new one is complete on disk: the content goes to a temporary file
+// in the same folder, which is flushed to disk and then renamed over the old
+// one. A missing folder is created. Throws std::runtime_error on any failure,
+// leaving the old file as it was and no temporary file behind.
+void ReplaceIniFile(const std::string& path, std::string_view content);
+
+// Deletes the file if there is one; throws std::runtime_error when a file is
+// there and cannot be deleted.
+void RemoveIniFile(const std::string& path);
+
+}  // namespace lm

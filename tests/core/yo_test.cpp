@@ -1,0 +1,306 @@
+#include "checks/yo_check.h"
+#include "checks/yo_dictionary.h"
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace lm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary folder of page files, removed with the fixture.
+class TempSite {
+public:
+    TempSite() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps two runs of the suite at the same time apart.
+        m_root = fs::temp_directory_path() / ("lm_yo_" + std::to_string(::getpid()) + "_" +
+                                              info->test_suite_name() + "_" + info->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+    }
+    ~TempSite() {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const fs::path path = m_root / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    std::string Path(const std::string& name) const { return (m_root / name).string(); }
+
+private:
+    fs::path m_root;
+};
+
+const YoDictionary& Dict() {
+    static const YoDictionary dict = BuildYoDictionary();
+    return dict;
+}
+
+TEST(YoDictionary, LoadsBothTablesWithEntriesInTheirESpelling) {
+    const YoDictionary& dict = Dict();
+    // The counts of the pinned package version after the filters of the generator.
+    EXPECT_EQ(dict.DoubtfulWords.Count(), 145);
+    EXPECT_EQ(dict.YoWords.Count(), 106293);
+
+    EXPECT_EQ(dict.DoubtfulWords.At(0), "акушер");
+    EXPECT_EQ(dict.DoubtfulWords.At(144), "щеки");
+    for (const YoWordList* list : {&dict.YoWords, &dict.DoubtfulWords}) {
+        for (int i = 0; i < list->Count(); ++i) {
+            const std::string_view word = list->At(i);
+            ASSERT_EQ(word.find("ё"), std::string_view::npos) << word;
+            ASSERT_EQ(word.find("Ё"), std::string_view::npos) << word;
+        }
+    }
+    // No word may be both an error and a doubtful word.
+    for (int i = 0; i < dict.DoubtfulWords.Count(); ++i) {
+        EXPECT_EQ(dict.YoWords.IndexOf(dict.DoubtfulWords.At(i)), -1) << dict.DoubtfulWords.At(i);
+    }
+}
+
+struct LookupCase {
+    const char* Word;
+    bool InYoWords;
+    bool InDoubtfulWords;
+};
+
+TEST(YoDictionary, Lookups) {
+    const LookupCase cases[] = {
+        {"актер", true, false},
+        {"актёр", false, false},     // lists hold "е" spellings only
+        {"Актер", true, false},
+        {"АКТЕР", true, false},
+        {"ЕлКа", true, false},
+        {"черный", true, false},
+        {"Ежикова", true, false},    // a table word with a capital Ё
+        {"ЕЖИКОВА", true, false},
+        {"все", false, true},
+        {"Все", false, true},
+        {"всё", false, false},
+        {"черных", false, true},     // in the package too, but doubtful wins
+        {"артемов", false, false},   // the package calls it unsafe
+        {"спек", false, false},      // right with "ё" only in lower case
+        {"акте", false, false},
+        {"", false, false},
+        {"actor", false, false},
+        {"\xD0", false, false},      // a cut sequence
+        {"\xFF\xD0\x95", false, false},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.Word);
+        EXPECT_EQ(Dict().YoWords.IndexOf(c.Word) >= 0, c.InYoWords);
+        EXPECT_EQ(Dict().DoubtfulWords.IndexOf(c.Word) >= 0, c.InDoubtfulWords);
+    }
+    EXPECT_EQ(Dict().YoWords.IndexOf("Актер"), Dict().YoWords.IndexOf("актер"));
+}
+
+TEST(YoWordList, EqualEntriesMergeAndTheFirstStays) {
+    YoWordList list;
+    for (const char* word : {"Белозерском", "белозерском", "двухведерная", "ДВУХВЕДЕРНАЯ", "двухвёдерная",
+                             "Белозерском", "ёж", "Ёж", "еж", "Abc", "aBC"}) {
+        list.Add(word);
+    }
+    EXPECT_EQ(list.Count(), 6);
+    EXPECT_EQ(list.At(0), "Белозерском");
+    EXPECT_EQ(list.IndexOf("БЕЛОЗЕРСКОМ"), 0);
+    EXPECT_EQ(list.IndexOf("двухведерная"), 1);
+    EXPECT_EQ(list.IndexOf("ДвухвЁдерная"), 2);  // "е" and "ё" stay apart
+    EXPECT_EQ(list.IndexOf("ЁЖ"), 3);
+    EXPECT_EQ(list.IndexOf("Еж"), 4);
+    EXPECT_EQ(list.IndexOf("ABC"), 5);
+    EXPECT_EQ(list.IndexOf("белозерскому"), -1);
+
+    // Enough entries to make the table grow several times.
+    YoWordList many;
+    for (int i = 0; i < 5000; ++i) many.Add("слово" + std::to_string(i));
+    for (int i = 0; i < 5000; ++i) many.Add("СЛОВО" + std::to_string(i));
+    EXPECT_EQ(many.Count(), 5000);
+    EXPECT_EQ(many.IndexOf("Слово4999"), 4999);
+}
+
+TEST(FoldYoCase, LowersRussianAndLatinCapitalsOnly) {
+    EXPECT_EQ(FoldYoCase("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), "абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+    EXPECT_EQ(FoldYoCase("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"), "абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+    EXPECT_EQ(FoldYoCase("AZaz09ЇÄ"), "azaz09ЇÄ");
+    EXPECT_EQ(FoldYoCase("\xD0\xD0\x90"), "\xD0\xD0\xB0");
+}
+
+struct CodePageCase {
+    std::string Input;
+    std::string Expected;
+};
+
+TEST(Windows1251, ConvertsEveryHighByteAndKeepsAscii) {
+    const CodePageCase cases[] = {
+        {"abc 09\t<>", "abc 09\t<>"},
+        {"\xC0\xDF\xE0\xFF", "АЯая"},
+        {"\xA8\xB8", "Ёё"},
+        {"\x88\xB9\xAB\xBB", "€№«»"},
+        {"\x98", "\xEF\xBF\xBD"},  // unassigned in the code page
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const CodePageCase& c : cases) {
+        EXPECT_EQ(Windows1251ToUtf8(c.Input), c.Expected);
+    }
+}
+
+struct FileCase {
+    const char* Name;
+    std::string Bytes;
+    bool Windows1251;
+    std::string Expected;
+};
+
+TEST(CheckYoFile, CollectsTheDistinctWordsInOrder) {
+    const FileCase cases[] = {
+        {"first_spelling_kept", "Еще раз ещё\r\nеще ЕЩЕ Раз", false, "Еще,ещё,раз"},
+        {"abbreviation", "и т.д., и т.п.", false, "и,п,т"},
+        {"abbreviation_at_line_end", "т.д.,\nд", false, "д,т"},
+        {"guillemets_and_dashes", "«елка»—ёлка-палка", false, "елка,ёлка,палка"},
+        {"character_reference", "в&#1105;дра", false, "в,дра"},
+        {"ctrl_z_ends_file", "один\x1A" "два\r\nтри", false, "один"},
+        {"cr_only_lines", "кот\rкит\rкот.", false, "кит,кот"},
+        {"trimmed_line_end", "\t слово\x01 \x1F", false, "слово"},
+        {"not_letters", "abcДом1дом їжак_Ёж", false, "Дом,Ёж,жак"},
+        {"invalid_utf8", "до\xFFм \xD0\xB5\xD0", false, "до,е,м"},
+        {"collation_order", "ёж елка Яблоко арбуз Бубен", false, "арбуз,Бубен,ёж,елка,Яблоко"},
+        {"e_before_yo", "всё все Всё", false, "все,всё"},
+        {"windows_1251", "\xC5\xF9\xE5 \xB8\xEB\xEA\xE0, \xE5\xF9\xE5", true, "ёлка,Еще"},
+        {"windows_1251_read_as_utf8", "\xC5\xF9\xE5 \xB8\xEB\xEA\xE0", false, ""},
+        {"utf8_read_as_windows_1251", "елка", true, "Р"},  // each lead byte reads as Р
+        {"empty", "", false, ""},
+        {"blank_lines", "\r\n \r\n\t\n", false, ""},
+    };
+    TempSite site;
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CheckYoFile(site.Write(std::string(c.Name) + ".htm", c.Bytes), c.Windows1251), c.Expected);
+    }
+}
+
+TEST(CheckYoFile, UnreadablePagesGiveNothing) {
+    TempSite site;
+    EXPECT_EQ(CheckYoFile(site.Path("missing.htm"), false), "");
+    fs::create_directory(site.Path("folder.htm"));
+    EXPECT_EQ(CheckYoFile(site.Path("folder.htm"), false), "");  // opens, but reading fails
+}
+
+TEST(CheckYoFile, LongLinesAndManyWords) {
+    TempSite site;
+    std::string text;
+    std::vector<std::string> expected;
+    // Two-letter words, all distinct, on one line longer than any read buffer.
+    const std::string letters = "абвгдежзиклмнопрстуфхцчшщъыьэюя";
+    for (size_t i = 0; i < letters.size(); i += 2) {
+        for (size_t j = 0; j < letters.size(); j += 2) {
+            expected.push_back(letters.substr(i, 2) + letters.substr(j, 2));
+        }
+    }
+    for (int round = 0; round < 100; ++round) {
+        for (const std::string& word : expected) text += word + ' ';
+    }
+    std::string joined;
+    for (const std::string& word : expected) joined += (joined.empty() ? "" : ",") + word;
+    EXPECT_EQ(CheckYoFile(site.Write("long.htm", text), false), joined);
+    EXPECT_EQ(CollectYoWords(site.Path("long.htm"), false), expected);
+}
+
+TEST(YoPageWords, ReusedAcrossPagesKeepsNothingOfTheLastPage) {
+    TempSite site;
+    YoPageWords words;
+    EXPECT_EQ(words.Collect(site.Write("a.htm", "Кот и ПЕС"), false), (std::vector<std::string>{"и", "Кот", "ПЕС"}));
+    EXPECT_EQ(words.FoldedWords(), (std::vector<std::string>{"и", "кот", "пес"}));
+    EXPECT_EQ(words.Collect(site.Write("b.htm", "пес кот"), false), (std::vector<std::string>{"кот", "пес"}));
+    EXPECT_TRUE(words.Collect(site.Path("missing.htm"), false).empty());
+}
+
+class YoReport : public ::testing::Test {
+protected:
+    std::vector<std::string> Run(bool check_doubtful) {
+        int steps = 0;
+        auto lines = YoCheck(m_pages, Dict(), check_doubtful, false, [&] { ++steps; });
+        EXPECT_EQ(steps, int(m_pages.size()));
+        return lines;
+    }
+
+    TempSite m_site;
+    std::vector<std::string> m_pages;
+};
+
+TEST_F(YoReport, SectionsPerPageInPageOrder) {
+    m_pages = {
+        m_site.Write("index.htm", "<p title=\"Еще\">Еще раз ещё, все елки и т.д.</p>\r\n<!-- актер -->"),
+        m_site.Write("clean.htm", "Ёлка, всё и ещё."),
+        m_site.Path("missing.htm"),
+        m_site.Write("caps.htm", "ЕЛКА Ёлка"),
+        m_site.Write("doubt.htm", "Все небо."),
+    };
+    const std::string& index = m_pages[0];
+    const std::string& caps = m_pages[3];
+    const std::string& doubt = m_pages[4];
+    const std::vector<std::string> with_doubtful = {
+        "Ошибочные слова с буквой «ё» на странице " + index,
+        "- актер",
+        "- елки",
+        "- Еще",
+        "",
+        "Сомнительные слова с буквой «е»/«ё» на странице " + index,
+        "- все",
+        "",
+        "Ошибочные слова с буквой «ё» на странице " + caps,
+        "- ЕЛКА",
+        "",
+        "Сомнительные слова с буквой «е»/«ё» на странице " + doubt,
+        "- Все",
+        "- небо",
+    };
+    EXPECT_EQ(Run(true), with_doubtful);
+
+    const std::vector<std::string> without_doubtful = {
+        "Ошибочные слова с буквой «ё» на странице " + index,
+        "- актер",
+        "- елки",
+        "- Еще",
+        "",
+        "Ошибочные слова с буквой «ё» на странице " + caps,
+        "- ЕЛКА",
+    };
+    EXPECT_EQ(Run(false), without_doubtful);
+}
+
+TEST_F(YoReport, NothingFoundGivesNoLines) {
+    m_pages = {m_site.Write("a.htm", "Ёлка и всё"), m_site.Path("missing.htm")};
+    EXPECT_TRUE(Run(true).empty());
+    m_pages.clear();
+    EXPECT_TRUE(Run(true).empty());
+}
+
+TEST_F(YoReport, ReadsWindows1251WhenAsked) {
+    m_pages = {m_site.Write("cp.htm", "\xE5\xEB\xEA\xE0 \xE2\xF1\xE5")};  // елка все
+    EXPECT_TRUE(Run(true).empty());  // taken as UTF-8 the bytes hold no letters
+    const std::vector<std::string> expected = {
+        "Ошибочные слова с буквой «ё» на странице " + m_pages[0],
+        "- елка",
+        "",
+        "Сомнительные слова с буквой «е»/«ё» на странице " + m_pages[0],
+        "- все",
+    };
+    EXPECT_EQ(YoCheck(m_pages, Dict(), true, true, nullptr), expected);
+}
+
+TEST(YoReportCaption, NamesTheFolder) {
+    EXPECT_EQ(YoReportCaption("/home/site/"), "Проверка слов с буквой «ё» в /home/site/");
+}
+
+}  // namespace
+}  // namespace lm
