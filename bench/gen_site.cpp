@@ -345,8 +345,9 @@ std::string PageWriter::PageLink() {
 
     std::string name = target.Name;
     std::string anchor;
-    if (m_rng.Chance(20)) {
-        // About 2% broken: half lead to no file, half to an anchor the target does not declare.
+    if (m_rng.Chance(30)) {
+        // Broken ones, about 2% of all references with the missing pictures: half
+        // lead to no file, half to an anchor the target does not declare.
         if (m_rng.Chance(500)) name = BrokenName(name);
         else anchor = "#s" + std::to_string(target.Anchors + m_rng.Range(1, 3));
     } else if (target.Anchors > 0 && m_rng.Chance(250)) {
@@ -410,11 +411,10 @@ std::string PageWriter::Paragraphs(std::vector<std::string> inline_refs, std::ve
             end_line();
             continue;
         }
-        put("<p>");
         const int refs_here = m_rng.Range(1, 3);
         for (int r = 0; r < refs_here && next_ref < inline_refs.size(); ++r) {
             const int words = m_rng.Range(words_per_gap / 2, words_per_gap + words_per_gap / 2);
-            for (int w = 0; w < words; ++w) put(w == 0 ? Capitalized(Word(m_rng)) : Word(m_rng));
+            for (int w = 0; w < words; ++w) put(r == 0 && w == 0 ? "<p>" + Capitalized(Word(m_rng)) : Word(m_rng));
             put(inline_refs[next_ref++]);
         }
         put(Word(m_rng) + ".</p>");

@@ -24,6 +24,14 @@ int HexValue(char c) {
     return -1;
 }
 
+// The folder of a page path or of the site folder text: up to and including
+// its last "/". The scan joins names with "/" only, so a ":" in a file's or a
+// folder's name is part of that name, not a drive separator.
+std::string_view FolderOfPath(std::string_view path) {
+    const size_t p = path.rfind('/');
+    return p == std::string_view::npos ? std::string_view() : path.substr(0, p + 1);
+}
+
 std::string AsciiLower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -38,7 +46,7 @@ public:
         : m_pages(pages), m_folder_text(folder_text), m_settings(settings), m_step(step), m_all_files(all_files),
           m_struck(all_files.size(), false) {
         m_file_index.reserve(all_files.size());
-        for (size_t i = 0; i < all_files.size(); ++i) m_file_index.try_emplace(all_files[i], i);
+        for (size_t i = 0; i < all_files.size(); ++i) m_file_index[all_files[i]].push_back(i);
     }
 
     IntegrityReport Run() {
@@ -53,7 +61,7 @@ public:
         report.SaveTitle = "Сохранение отчёта о целостности";
         std::string_view folder = m_folder_text;
         if (EndsWithDelimiter(folder)) folder.remove_suffix(1);
-        const size_t slash = folder.find_last_of("\\/:");
+        const size_t slash = folder.rfind('/');
         report.FileName = std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1)) + ".txt";
         return report;
     }
@@ -84,7 +92,7 @@ private:
         if (file_part.empty() && !t.Anchor.empty()) {
             t.Path = std::string(base);
         } else {
-            std::string joined(FolderPart(base));
+            std::string joined(FolderOfPath(base));
             joined += file_part;
             t.Path = ExpandFileName(joined);
         }
@@ -138,9 +146,16 @@ private:
         return names->count(anchor) != 0;
     }
 
+    // Each reference strikes one entry: the first equal one not struck yet.
     void Strike(const std::string& path) {
         const auto it = m_file_index.find(path);
-        if (it != m_file_index.end()) m_struck[it->second] = true;
+        if (it == m_file_index.end()) return;
+        for (const size_t i : it->second) {
+            if (!m_struck[i]) {
+                m_struck[i] = true;
+                return;
+            }
+        }
     }
 
     // True when entry E of page P passes; external links always pass unreported.
@@ -201,7 +216,7 @@ private:
             std::unordered_set<std::string> excluded;
             for (const std::string& folder : CommaTextToList(m_settings.ExclusionFolders)) excluded.insert(AsciiLower(folder));
             for (size_t i = 0; i < m_all_files.size(); ++i)
-                if (!m_struck[i] && excluded.count(AsciiLower(FolderPart(m_all_files[i])))) m_struck[i] = true;
+                if (!m_struck[i] && excluded.count(AsciiLower(FolderOfPath(m_all_files[i])))) m_struck[i] = true;
         }
         std::vector<std::string_view> rest;
         for (size_t i = 0; i < m_all_files.size(); ++i)
@@ -220,7 +235,7 @@ private:
 
     const std::vector<std::string>& m_all_files;
     std::vector<bool> m_struck;
-    std::unordered_map<std::string_view, size_t> m_file_index;
+    std::unordered_map<std::string_view, std::vector<size_t>> m_file_index;  // indexes of each path in all_files
 
     std::vector<std::string> m_page_paths;
     std::unordered_map<std::string, size_t> m_page_index;  // first index of each page path

@@ -11,6 +11,17 @@
 
 namespace lm {
 
+namespace {
+
+// The folder of a page path: up to and including its last "/". The scan joins
+// names with "/" only, so a ":" in a page's name is part of that name.
+std::string_view FolderOfPath(std::string_view path) {
+    const size_t p = path.rfind('/');
+    return p == std::string_view::npos ? std::string_view() : path.substr(0, p + 1);
+}
+
+}  // namespace
+
 std::optional<std::int64_t> SizeLookup::SizeOf(const std::string& path) {
     auto [it, inserted] = m_sizes.try_emplace(path);
     if (inserted) it->second = FileSizeOf(path);
@@ -22,16 +33,20 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLo
     SizeLookup& sizes = lookup ? *lookup : local;
     const std::string page_path = PagePath(folder_text, entry);
     std::int64_t total = FileSizeOf(page_path).value_or(0);
-    const std::string page_folder(FolderPart(page_path));
+    const std::string page_folder(FolderOfPath(page_path));
     const TPageLinks& links = GetPageLinks(entry, folder_text);
     for (const std::string& e : SplitLines(links.LoadedResources)) {
         if (!IsLocalLink(e)) continue;
         // Anchors are not cut: only the query is no part of the file's name.
-        std::string file = e[0] == '/' ? std::string(folder_text) + LinkFilePart(std::string_view(e).substr(1))
-                                       : page_folder + LinkFilePart(e);
-        // Either delimiter names a folder, as page authors on other systems wrote them.
-        for (char& c : file)
+        const bool from_root = !e.empty() && e[0] == '/';
+        std::string link = LinkFilePart(std::string_view(e).substr(from_root ? 1 : 0));
+        // A decoded "%00" names no file, and the system call would stop reading the path at it.
+        if (link.find('\0') != std::string::npos) continue;
+        // Either delimiter names a folder in a link, as page authors on other systems wrote them;
+        // the site's own folder names are taken as they are.
+        for (char& c : link)
             if (c == '\\') c = kPathDelim;
+        const std::string file = (from_root ? std::string(folder_text) : page_folder) + link;
         total += sizes.SizeOf(file).value_or(0);
     }
     return total;

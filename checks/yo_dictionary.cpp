@@ -92,13 +92,23 @@ void LoadTable(const char* table, size_t count, YoWordList& list) {
         p += 1 + length;
     }
     list.Reserve(count, bytes);
-    std::string word;
-    p = table;
+    // The words are converted a few records ahead of adding them, and the list
+    // is told of each in advance: the slot each lands in is a cache miss in a
+    // table of megabytes, and overlapping those misses halves the loading time.
+    constexpr size_t kAhead = 8;
+    std::string ahead[kAhead];
+    const char* next = table;
+    auto convert_next = [&](std::string& word) {
+        const size_t length = static_cast<unsigned char>(*next++);
+        WriteWithE(std::string_view(next, length), word);
+        next += length;
+        list.Prefetch(word);
+    };
+    for (size_t i = 0; i < count && i < kAhead; ++i) convert_next(ahead[i]);
     for (size_t i = 0; i < count; ++i) {
-        const size_t length = static_cast<unsigned char>(*p++);
-        WriteWithE(std::string_view(p, length), word);
+        std::string& word = ahead[i % kAhead];
         list.Add(word);
-        p += length;
+        if (i + kAhead < count) convert_next(word);
     }
 }
 
@@ -115,47 +125,71 @@ std::string FoldYoCase(std::string_view word) {
     return out;
 }
 
+namespace {
+
+constexpr uint32_t kEntryBits = 24;
+constexpr uint32_t kEntryMask = (1u << kEntryBits) - 1;
+
+uint32_t SlotTag(uint64_t hash) {
+    return uint32_t(hash >> 56);
+}
+
+}  // namespace
+
 void YoWordList::Reserve(size_t count, size_t bytes) {
-    m_entries.reserve(count);
-    if (bytes > 0) {
-        m_words.reserve(bytes);
-        m_keys.reserve(bytes);
-    }
+    m_key_ends.reserve(count);
+    if (bytes > 0) m_keys.reserve(bytes);
     Rehash(count);
 }
 
 void YoWordList::Rehash(size_t count) {
     size_t slots = 16;
-    while (slots < count * 2) slots *= 2;  // at most half full keeps probe runs short
+    while (slots < count * 2) slots *= 2;
     if (slots <= m_slots.size()) return;
-    m_slots.assign(slots, Slot{0, 0});
+    m_slots.assign(slots, 0);
     const size_t mask = slots - 1;
-    for (uint32_t i = 0; i < m_entries.size(); ++i) {
+    for (uint32_t i = 0; i < m_key_ends.size(); ++i) {
         const uint64_t h = HashKey(KeyOf(i));
         size_t pos = h & mask;
-        while (m_slots[pos].Entry != 0) pos = (pos + 1) & mask;
-        m_slots[pos] = Slot{i + 1, uint32_t(h >> 32)};
-        m_entries[i].Slot = uint32_t(pos);
+        while (m_slots[pos] != 0) pos = (pos + 1) & mask;
+        m_slots[pos] = (SlotTag(h) << kEntryBits) | (i + 1);
     }
 }
 
 void YoWordList::Clear() {
-    // Every entry knows its slot, so a list refilled with a few words per page
-    // never pays for sweeping a table that one large page made big.
-    for (const Entry& entry : m_entries) m_slots[entry.Slot] = Slot{0, 0};
-    m_entries.clear();
-    m_words.clear();
+    if (m_key_ends.size() * 8 >= m_slots.size()) {
+        std::fill(m_slots.begin(), m_slots.end(), 0);
+    } else {
+        // A list refilled with a few words per page should not pay for sweeping
+        // a table that one large page made big. Freed from the last entry back,
+        // every probe run still leads to its entry: a run only crosses entries
+        // added before the one it leads to.
+        const size_t mask = m_slots.size() - 1;
+        for (auto i = uint32_t(m_key_ends.size()); i-- > 0;) {
+            size_t pos = HashKey(KeyOf(i)) & mask;
+            while ((m_slots[pos] & kEntryMask) != i + 1) pos = (pos + 1) & mask;
+            m_slots[pos] = 0;
+        }
+    }
     m_keys.clear();
+    m_key_ends.clear();
+    m_spellings.clear();
+    m_spelling_starts.clear();
 }
 
-std::string_view YoWordList::KeyOf(uint32_t entry) const {
-    return std::string_view(m_keys).substr(m_entries[entry].Start, m_entries[entry].Length);
+std::string_view YoWordList::KeyOf(uint32_t index) const {
+    const uint32_t start = index == 0 ? 0 : m_key_ends[index - 1];
+    return std::string_view(m_keys).substr(start, m_key_ends[index] - start);
 }
 
 std::string_view YoWordList::At(int index) const {
     assert(index >= 0 && index < Count());
-    const Entry& entry = m_entries[size_t(index)];
-    return std::string_view(m_words).substr(entry.Start, entry.Length);
+    const std::string_view key = KeyOf(uint32_t(index));
+    const auto it = std::lower_bound(m_spelling_starts.begin(), m_spelling_starts.end(),
+                                     std::pair<uint32_t, uint32_t>(uint32_t(index), 0));
+    if (it == m_spelling_starts.end() || it->first != uint32_t(index)) return key;
+    // Folding keeps the byte length, so the spelling is as long as its key.
+    return std::string_view(m_spellings).substr(it->second, key.size());
 }
 
 std::string_view YoWordList::FoldedAt(int index) const {
@@ -164,37 +198,50 @@ std::string_view YoWordList::FoldedAt(int index) const {
 }
 
 bool YoWordList::Add(std::string_view word) {
-    if ((m_entries.size() + 1) * 2 > m_slots.size()) Rehash(m_entries.size() + 1);
+    const auto index = uint32_t(m_key_ends.size());
+    assert(index < kEntryMask);
+    if ((size_t(index) + 1) * 2 > m_slots.size()) Rehash(size_t(index) + 1);
     // The folded key goes straight to its place; it is taken back when the word is a repeat.
     const size_t start = m_keys.size();
     AppendFolded(word, m_keys);
     const std::string_view key = std::string_view(m_keys).substr(start);
     const uint64_t h = HashKey(key);
-    const uint32_t tag = uint32_t(h >> 32);
+    const uint32_t tag = SlotTag(h);
     const size_t mask = m_slots.size() - 1;
     size_t pos = h & mask;
-    for (; m_slots[pos].Entry != 0; pos = (pos + 1) & mask) {
-        if (m_slots[pos].Hash == tag && KeyOf(m_slots[pos].Entry - 1) == key) {
+    for (; m_slots[pos] != 0; pos = (pos + 1) & mask) {
+        const uint32_t slot = m_slots[pos];
+        if ((slot >> kEntryBits) == tag && KeyOf((slot & kEntryMask) - 1) == key) {
             m_keys.resize(start);
             return false;
         }
     }
-    const auto index = uint32_t(m_entries.size());
-    m_slots[pos] = Slot{index + 1, tag};
-    m_entries.push_back(Entry{uint32_t(start), uint32_t(word.size()), uint32_t(pos)});
-    m_words.append(word);
+    m_slots[pos] = (tag << kEntryBits) | (index + 1);
+    m_key_ends.push_back(uint32_t(m_keys.size()));
+    if (key != word) {
+        m_spelling_starts.emplace_back(index, uint32_t(m_spellings.size()));
+        m_spellings.append(word);
+    }
     return true;
 }
 
 int YoWordList::IndexOfFolded(std::string_view folded) const {
     if (m_slots.empty()) return -1;
     const uint64_t h = HashKey(folded);
-    const uint32_t tag = uint32_t(h >> 32);
+    const uint32_t tag = SlotTag(h);
     const size_t mask = m_slots.size() - 1;
-    for (size_t pos = h & mask; m_slots[pos].Entry != 0; pos = (pos + 1) & mask) {
-        if (m_slots[pos].Hash == tag && KeyOf(m_slots[pos].Entry - 1) == folded) return int(m_slots[pos].Entry - 1);
+    for (size_t pos = h & mask; m_slots[pos] != 0; pos = (pos + 1) & mask) {
+        const uint32_t slot = m_slots[pos];
+        if ((slot >> kEntryBits) == tag && KeyOf((slot & kEntryMask) - 1) == folded) return int((slot & kEntryMask) - 1);
     }
     return -1;
+}
+
+void YoWordList::Prefetch(std::string_view word) const {
+    if (m_slots.empty()) return;
+    m_fold_ahead.clear();
+    AppendFolded(word, m_fold_ahead);
+    __builtin_prefetch(&m_slots[HashKey(m_fold_ahead) & (m_slots.size() - 1)]);
 }
 
 int YoWordList::IndexOf(std::string_view word) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lm {
@@ -34,29 +35,31 @@ public:
     // folding when the caller holds folded words anyway.
     int IndexOfFolded(std::string_view folded) const;
 
-    int Count() const { return int(m_entries.size()); }
+    // A hint that `word` is about to be added or looked up; loading many words
+    // is faster when the hint comes a few words ahead.
+    void Prefetch(std::string_view word) const;
+
+    int Count() const { return int(m_key_ends.size()); }
     // The entry as it was added, and its FoldYoCase form.
     std::string_view At(int index) const;
     std::string_view FoldedAt(int index) const;
 
 private:
-    struct Entry {
-        uint32_t Start;   // offset in m_words and in m_keys alike
-        uint32_t Length;
-        uint32_t Slot;    // where the entry sits in m_slots
-    };
-    struct Slot {
-        uint32_t Entry;   // entry index + 1; 0 = free
-        uint32_t Hash;    // low bits of the key's hash, to skip most key comparisons
-    };
-
-    std::string_view KeyOf(uint32_t entry) const;
+    std::string_view KeyOf(uint32_t index) const;
     void Rehash(size_t count);
 
-    std::string m_words;              // the entries back to back, as added
-    std::string m_keys;               // their folded forms, at the same offsets
-    std::vector<Entry> m_entries;
-    std::vector<Slot> m_slots;        // open addressing, linear probing, at most half full
+    // Memory is what loading costs most (every fresh page of it is a fault), so
+    // an entry is its folded key alone; the few entries whose spelling differs
+    // from their key keep that spelling on the side.
+    std::string m_keys;                    // folded entries back to back
+    std::vector<uint32_t> m_key_ends;      // end of each entry's key in m_keys
+    std::string m_spellings;               // spellings that differ from their keys
+    std::vector<std::pair<uint32_t, uint32_t>> m_spelling_starts;  // (entry, start), by entry
+    // Open addressing with linear probing, at most half full: a slot holds the
+    // entry index + 1 in its low 24 bits (0 = free) and 8 bits of the key's
+    // hash above them, which spare most key comparisons.
+    std::vector<uint32_t> m_slots;
+    mutable std::string m_fold_ahead;      // scratch for Prefetch
 };
 
 // The word lists of the ё check. Each entry is a table word with every "ё"

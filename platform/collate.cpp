@@ -19,14 +19,15 @@ struct CollatorCloser {
 // Sort keys of single characters under the user's collation, computed once each.
 class CharKeys {
 public:
-    CharKeys() {
+    CharKeys() { Open(nullptr); }
+
+    // nullptr or "": the default locale, which ICU takes from the environment.
+    void Open(const char* locale) {
+        m_keys.clear();
         UErrorCode status = U_ZERO_ERROR;
-        m_collator.reset(ucol_open(nullptr, &status));  // nullptr: the default locale, from the environment
+        m_collator.reset(ucol_open(locale && *locale ? locale : nullptr, &status));
         if (U_FAILURE(status)) m_collator.reset();
-        if (m_collator) {
-            status = U_ZERO_ERROR;
-            ucol_setStrength(m_collator.get(), UCOL_TERTIARY);
-        }
+        if (m_collator) ucol_setStrength(m_collator.get(), UCOL_TERTIARY);
     }
 
     const std::string& Key(UChar32 cp) {
@@ -53,6 +54,8 @@ CharKeys& Keys() {
 }
 
 }  // namespace
+
+void SetCollationLocale(const char* locale) { Keys().Open(locale); }
 
 int CompareTextLocale(std::string_view a, std::string_view b) {
     const auto* sa = reinterpret_cast<const uint8_t*>(a.data());

@@ -12,6 +12,10 @@ namespace lm {
 
 int CompareTextLocale(std::string_view a, std::string_view b);
 
+// Uses the collation of the named ICU locale ("ru_RU", "en_US_POSIX") from now
+// on instead of the environment's; an empty name goes back to the environment's.
+void SetCollationLocale(const char* locale);
+
 inline bool LessTextLocale(std::string_view a, std::string_view b) { return CompareTextLocale(a, b) < 0; }
 
 }  // namespace lm

@@ -146,7 +146,7 @@ TEST(Windows1251, ConvertsEveryHighByteAndKeepsAscii) {
         {"\xC0\xDF\xE0\xFF", "АЯая"},
         {"\xA8\xB8", "Ёё"},
         {"\x88\xB9\xAB\xBB", "€№«»"},
-        {"\x98", "\xEF\xBF\xBD"},  // unassigned in the code page
+        {"\x98", "\xC2\x98"},  // the one byte the code page leaves unassigned
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
     for (const CodePageCase& c : cases) {

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "platform/collate.h"
+
+namespace lm {
+namespace {
+
+TEST(CompareTextLocale, FirstDifferingCharacterDecides) {
+    SetCollationLocale("ru_RU");
+    EXPECT_LT(CompareTextLocale("a", "b"), 0);
+    EXPECT_LT(CompareTextLocale("a", "A"), 0);       // lower case first in this collation
+    EXPECT_LT(CompareTextLocale("aC", "Ab"), 0);     // decided at the first character, not by the whole word
+    EXPECT_LT(CompareTextLocale("a", "ab"), 0);      // a beginning sorts first
+    EXPECT_LT(CompareTextLocale("я", "a"), 0);       // Russian collation puts Cyrillic before Latin
+    EXPECT_LT(CompareTextLocale("е", "ё"), 0);
+    EXPECT_LT(CompareTextLocale("ё", "ж"), 0);
+    EXPECT_LT(CompareTextLocale("_", "1"), 0);       // punctuation, then digits, then letters
+    EXPECT_LT(CompareTextLocale("1", "a"), 0);
+    EXPECT_EQ(CompareTextLocale("same", "same"), 0);
+    EXPECT_NE(CompareTextLocale("\xFF", "\xFE"), 0);  // ill-formed bytes still order
+    EXPECT_GT(CompareTextLocale("b", "a"), 0);
+    SetCollationLocale(nullptr);
+}
+
+}  // namespace
+}  // namespace lm

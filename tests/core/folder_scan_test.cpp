@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "analysis/folder_scan.h"
+#include "analysis/page_list.h"
+#include "support/temp_site.h"
+
+namespace lm {
+namespace {
+
+std::vector<std::string> Captions(const std::vector<PageEntry>& pages) {
+    std::vector<std::string> out;
+    for (const auto& p : pages) out.push_back(p.Caption);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(IsPageFileName, Masks) {
+    const std::pair<const char*, bool> cases[] = {
+        {"index.htm", true},  {"INDEX.HTM", true},   {"Index.HTML", true}, {"news.shtml", true},
+        {"a.xhtml", true},    {"page.htm.bak", true}, {"wap.WML", true},   {"default.ASP", true},
+        {".htm", true},       {"a.b.htmx", true},    {"page.aspx", false}, {"htm", false},
+        {"htmfile", false},   {"page.txt", false},   {"a.wmls", false},    {"страница.HTM", true},
+        {"ПРИВЕТ.ASP", true}, {"x.asp.txt", false},  {"\xFF.htm", true},
+    };
+    for (const auto& [name, page] : cases) EXPECT_EQ(IsPageFileName(name), page) << name;
+}
+
+TEST(FileAttr, FolderBitAndNoEntry) {
+    EXPECT_TRUE(IsFileAttr(0));
+    EXPECT_TRUE(IsFileAttr(32));
+    EXPECT_FALSE(IsFileAttr(16));
+    EXPECT_FALSE(IsFileAttr(-1));
+    EXPECT_TRUE(IsDirAttr(16 | 32));
+    EXPECT_FALSE(IsDirAttr(-1));
+    EXPECT_FALSE(IsDirAttr(0));
+}
+
+class ScanFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        site.Write("index.htm", "");
+        site.Write(".hidden.html", "");
+        site.Write("style.css", "");
+        site.Write("old.htm/inner.html", "");   // a folder named like a page
+        site.Write("img/a.gif", "");
+        site.Write("sub/deep/страница.HTML", "");
+        site.Write("sub/\xFF\xFE.htm", "");      // not valid UTF-8
+    }
+    test::TempSite site;
+    std::vector<PageEntry> pages;
+    std::vector<std::string> files;
+};
+
+TEST_F(ScanFolderTest, RecursiveFindsEveryFileAndPage) {
+    int entries = 0;
+    ScanFolder(site.Root(), true, site.Root(), pages, files, [&] { ++entries; });
+    EXPECT_EQ(Captions(pages), Sorted({".hidden.html", "index.htm", "old.htm/inner.html", "sub/deep/страница.HTML",
+                                       "sub/\xFF\xFE.htm"}));
+    EXPECT_EQ(Sorted(files), Sorted({site.Path(".hidden.html"), site.Path("index.htm"), site.Path("style.css"),
+                                     site.Path("old.htm/inner.html"), site.Path("img/a.gif"),
+                                     site.Path("sub/deep/страница.HTML"), site.Path("sub/\xFF\xFE.htm")}));
+    EXPECT_EQ(entries, 11);  // every directory entry, folders included
+    for (const auto& p : pages) {
+        EXPECT_EQ(p.SizeText, "");
+        EXPECT_FALSE(p.CachedLinks.has_value());
+    }
+}
+
+TEST_F(ScanFolderTest, NonRecursiveIgnoresFolders) {
+    ScanFolder(site.Root(), false, site.Root(), pages, files);
+    EXPECT_EQ(Captions(pages), Sorted({".hidden.html", "index.htm"}));
+    EXPECT_EQ(files.size(), 3u);
+}
+
+TEST_F(ScanFolderTest, FolderTextWithoutDelimiterGivesCaptionsWithOne) {
+    std::string folder = site.Root();
+    folder.pop_back();
+    ScanFolder(folder, false, folder, pages, files);
+    EXPECT_EQ(Captions(pages), Sorted({"/.hidden.html", "/index.htm"}));
+    EXPECT_EQ(Sorted(files), Sorted({site.Path(".hidden.html"), site.Path("index.htm"), site.Path("style.css")}));
+}
+
+TEST_F(ScanFolderTest, AppendsWithoutClearing) {
+    ScanFolder(site.Root() + "img", true, site.Root(), pages, files);
+    ScanFolder(site.Root() + "img", true, site.Root(), pages, files);
+    EXPECT_EQ(files, (std::vector<std::string>{site.Path("img/a.gif"), site.Path("img/a.gif")}));
+}
+
+TEST(ScanFolder, MissingOrEmptyFolderGivesNothing) {
+    test::TempSite site;
+    std::vector<PageEntry> pages;
+    std::vector<std::string> files;
+    ScanFolder(site.Path("missing/"), true, site.Path("missing/"), pages, files);
+    ScanFolder(site.MakeDir("empty/"), true, site.Path("empty/"), pages, files);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_TRUE(files.empty());
+}
+
+TEST(ScanFolder, SymbolicLinkLoopIsNotEnteredAgain) {
+    test::TempSite site;
+    site.Write("a/page.htm", "");
+    site.Symlink(site.Path("a"), "a/loop");     // back into its own folder
+    site.Symlink(site.Root(), "a/top");         // back to the site folder
+    site.Write("b/x.gif", "");
+    site.Symlink(site.Path("b"), "a/b-link");   // a link to a folder elsewhere in the tree is followed
+    std::vector<PageEntry> pages;
+    std::vector<std::string> files;
+    ScanFolder(site.Root(), true, site.Root(), pages, files);
+    EXPECT_EQ(Captions(pages), std::vector<std::string>{"a/page.htm"});
+    EXPECT_EQ(Sorted(files), Sorted({site.Path("a/page.htm"), site.Path("a/b-link/x.gif"), site.Path("b/x.gif")}));
+}
+
+TEST(PageOrder, LowerCasedBytes) {
+    EXPECT_EQ(ComparePageCaptions("Index.htm", "index.HTM"), 0);  // equal once lower-cased
+    EXPECT_LT(ComparePageCaptions("a.htm", "b.htm"), 0);
+    EXPECT_LT(ComparePageCaptions("a", "a.htm"), 0);               // a prefix sorts first
+    EXPECT_EQ(ComparePageCaptions("a", "abc"), -2);                // difference of the lengths
+    EXPECT_EQ(ComparePageCaptions("b", "a"), 1);                   // difference of the bytes
+    EXPECT_LT(ComparePageCaptions("1.htm", "Z.htm"), 0);           // digits, then Latin, then Cyrillic
+    EXPECT_LT(ComparePageCaptions("Z.htm", "Я.htm"), 0);
+
+    std::vector<PageEntry> pages;
+    for (const char* c : {"b.htm", "Я.htm", "A.htm", "a.htm", "1.htm"}) pages.push_back(PageEntry{c, "", {}});
+    SortPagesByCaption(pages);
+    std::vector<std::string> got;
+    for (const auto& p : pages) got.push_back(p.Caption);
+    EXPECT_EQ(got, (std::vector<std::string>{"1.htm", "A.htm", "a.htm", "b.htm", "Я.htm"}));
+    SortPagesByCaption(pages, true);
+    EXPECT_EQ(pages.front().Caption, "Я.htm");
+}
+
+TEST(GetPageLinks, ExtractsOnceAndKeepsTheResult) {
+    test::TempSite site;
+    site.Write("p.htm", "<a href=x.htm>");
+    PageEntry entry{"p.htm", "", {}};
+    EXPECT_EQ(GetPageLinks(entry, site.Root()).Links, "x.htm\r\n");
+    site.Write("p.htm", "<a href=changed.htm>");
+    EXPECT_EQ(GetPageLinks(entry, site.Root()).Links, "x.htm\r\n");
+}
+
+}  // namespace
+}  // namespace lm

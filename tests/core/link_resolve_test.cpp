@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "analysis/link_resolve.h"
+#include "platform/files.h"
+
+namespace lm {
+namespace {
+
+TEST(IsLocalLink, OnlyFourSchemesAreExternal) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://x.ru", false}, {"HTTP://X.RU", false}, {"  http://x", false}, {"https://x", false},
+        {"ftp://x", false},     {"Mailto:a@b", false},  {"\t\nmailto:a@b", false},
+        {"", true},             {"javascript:void(0)", true}, {"//cdn.x.ru/a.js", true}, {"news:x", true},
+        {"file:///c/x", true},  {"http", true},         {"page.htm", true},   {"ＨＴＴＰ://x", true},
+    };
+    for (const auto& [link, local] : cases) EXPECT_EQ(IsLocalLink(link), local) << link;
+}
+
+struct ResolveCase {
+    const char* base;
+    const char* link;
+    const char* path;
+    const char* anchor;
+};
+
+TEST(ResolveLink, Cases) {
+    const ResolveCase cases[] = {
+        {"/site/sub/page.htm", "../img/a.gif", "/site/img/a.gif", ""},
+        {"/site/sub/page.htm", "b.htm#top", "/site/sub/b.htm", "top"},
+        {"/site/sub/page.htm", "#top", "/site/sub/page.htm", "top"},
+        {"/site/./sub/page.htm", "#top", "/site/./sub/page.htm", "top"},  // the base itself, unexpanded
+        {"/site/sub/page.htm", "a.htm#x#y", "/site/sub/a.htm", "x#y"},
+        {"/site/", "img/a.gif", "/site/img/a.gif", ""},
+        {"/site", "a.htm", "/a.htm", ""},                                   // base without delimiter
+        {"/site/sub/page.htm", "..\\img\\a.gif", "/site/img/a.gif", ""},    // backslashes like slashes
+        {"/site/sub/page.htm", "docs/", "/site/sub/docs/", ""},
+        {"/site/sub/page.htm", "", "/site/sub/", ""},
+        {"/site/sub/page.htm", "#", "/site/sub/", ""},
+        {"/site/sub/page.htm", "./a/./b/../c.htm", "/site/sub/a/c.htm", ""},
+        {"/site/sub/page.htm", "../../../../x.htm", "/x.htm", ""},
+        {"/site/sub/page.htm", "my%20page.htm?x=1", "/site/sub/my%20page.htm?x=1", ""},  // nothing decoded or cut
+        {"/site/sub/page.htm", "img//a.gif", "/site/sub/img/a.gif", ""},
+    };
+    for (const auto& c : cases) {
+        const ResolvedLink r = ResolveLink(c.base, c.link);
+        EXPECT_EQ(r.Path, c.path) << c.base << " + " << c.link;
+        EXPECT_EQ(r.Anchor, c.anchor) << c.base << " + " << c.link;
+    }
+}
+
+TEST(ExpandFileName, RelativePathsStartAtTheCurrentFolder) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here = std::string(cwd) == "/" ? "" : cwd;
+    EXPECT_EQ(ExpandFileName("a/../b.htm"), here + "/b.htm");
+    EXPECT_EQ(ExpandFileName("/"), "/");
+    EXPECT_EQ(ExpandFileName("/a/.."), "/");
+    EXPECT_EQ(ExpandFileName("/a/b/"), "/a/b/");
+}
+
+}  // namespace
+}  // namespace lm

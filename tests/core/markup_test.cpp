@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "analysis/markup.h"
+#include "platform/text.h"
+
+namespace lm {
+namespace {
+
+struct AttrCase {
+    const char* tag;
+    const char* attr;
+    const char* expected;
+};
+
+TEST(GetAttrValue, QuotingRules) {
+    const AttrCase cases[] = {
+        {"<A HREF='page.htm' TARGET=_top>", "HRef", "page.htm"},
+        {"<img src=pic.gif>", "Src", "pic.gif"},
+        {"<img src=pic.gif/>", "Src", "pic.gif"},
+        {"<img src=pic.gif />", "Src", "pic.gif"},
+        {"<img SRC=pic.gif alt=x>", "src", "pic.gif"},
+        {R"(<a href=""page.htm"">)", "HRef", "page.htm"},               // written inside a script string
+        {R"(<a href="" name="top">)", "HRef", " name="},                // the pair collapses into an opening quote
+        {R"(<a href="it's.htm">)", "HRef", "it"},                       // either quote closes the value
+        {R"(<a href='say "hi".htm'>)", "HRef", "say "},
+        {R"(<a href ="x.htm">)", "HRef", ""},                           // blank before "="
+        {"<a\thref=\"x.htm\">", "HRef", ""},                            // a tab is no blank
+        {R"(<a href="x.htm>)", "HRef", "x.htm>"},                       // unclosed quote runs to the end
+        {R"(<a href="a b.htm">)", "HRef", "a b.htm"},
+        {"<a href=>", "HRef", ""},
+        {"<a href=", "HRef", ""},
+        {"<a name=top/>", "Name", "top"},
+        {"<a name=top/ >", "Name", "top"},
+        {"<a href=x.htm>", "", ""},
+        {"", "HRef", ""},
+        {R"(<a href='''x'''>)", "HRef", ""},                            // '' pairs collapse first
+        {R"(<a href="x.htm" name="n">)", "Name", "n"},
+        {R"(<img alt="a src=no" src="yes.gif">)", "Src", "no\""},      // the first " src=" wins: quotes are not looked at
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetAttrValue(c.tag, c.attr), c.expected) << c.tag << " / " << c.attr;
+}
+
+TEST(FindTag, FindsTheFirstTagUpToItsFirstClosingBracket) {
+    EXPECT_EQ(FindTag("<p>text <A HREF=x.htm>link</a>", "A"), "<A HREF=x.htm>");
+    EXPECT_EQ(FindTag("<abbr title=x>", "A"), "<abbr title=x>");   // nothing is required after the name
+    EXPECT_EQ(FindTag("<a href=\"a>b.htm\">", "A"), "<a href=\"a>");
+    EXPECT_EQ(GetAttrValue(FindTag("<a href=\"a>b.htm\">", "A"), "HRef"), "a>");
+    EXPECT_EQ(FindTag("<a href=x.htm", "A"), "");                    // ">" on a later line
+    EXPECT_EQ(FindTag("no tags here", "A"), "");
+    EXPECT_EQ(FindTag("<LINKS><Link href=a.css>", "Link"), "<LINKS>");
+    // Cyrillic text keeps positions; the tag text is cut from the line as written.
+    EXPECT_EQ(FindTag("Привет <IMG src=\"ё.gif\"> мир", "Img"), "<IMG src=\"ё.gif\">");
+}
+
+TEST(FindNoCase, PositionsAreThoseOfTheUpperCasedText) {
+    EXPECT_EQ(FindNoCase("xx <ScRiPt src", "<SCRIPT"), 4u);
+    EXPECT_EQ(FindNoCase("абв <script", "<SCRIPT"), 8u);     // Cyrillic keeps its byte length
+    EXPECT_EQ(FindNoCase("\xFF\xFE <script", "<script"), 4u);  // ill-formed bytes pass through
+    EXPECT_EQ(FindNoCase("ﬁ<script", "<SCRIPT"), 3u);        // the ligature upper-cases to two letters
+    EXPECT_EQ(FindNoCase("ß <a", "<A"), 4u);                  // ß becomes SS: one byte more
+    EXPECT_EQ(FindNoCase("ſcript", "SCRIPT"), 1u);            // long s upper-cases to S
+    EXPECT_EQ(FindNoCase("no match", "<A"), 0u);
+    EXPECT_EQ(FindNoCase("", "<A"), 0u);
+}
+
+TEST(LineTexts, SplitJoinAndSubtract) {
+    EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(SplitLines(""), std::vector<std::string>{});
+    EXPECT_EQ(SplitLines("\r\n"), std::vector<std::string>{""});
+    EXPECT_EQ(JoinLines({}), "");
+    EXPECT_EQ(JoinLines({"a", ""}), "a\r\n\r\n");
+
+    EXPECT_EQ(SubtractLines("a\r\nb\r\na\r\n", "b\r\n"), "a\r\na\r\n");
+    EXPECT_EQ(SubtractLines("A\r\n", "a\r\n"), "A\r\n");
+    EXPECT_EQ(SubtractLines("", "a\r\n"), "");
+    EXPECT_EQ(SubtractLines("x", ""), "x\r\n");
+    EXPECT_EQ(SubtractLines("a\r\n\r\nb", "b"), "a\r\n\r\n");       // an empty entry stays...
+    EXPECT_EQ(SubtractLines("a\r\n\r\nb", "\r\nb"), "a\r\n");       // ...unless B has one too
+}
+
+TEST(CuttingPrimitives, CountFromOne) {
+    EXPECT_EQ(CopyFrom("abc", 2), "bc");
+    EXPECT_EQ(CopyFrom("abc", 4), "");
+    EXPECT_EQ(CopyFrom("abc", 1), "abc");
+    std::string s = "abcdef";
+    TruncateAt(s, 4);
+    EXPECT_EQ(s, "abc");
+    TruncateAt(s, 10);
+    EXPECT_EQ(s, "abc");
+    EXPECT_EQ(LastPos(".", "a.b.c"), 4u);
+    EXPECT_EQ(LastPos(".", "abc"), 0u);
+}
+
+TEST(FileNameWithoutExt, CutsOnlyTheLastExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\site\\index.html", "index"}, {"a.b.htm", "a.b"},      {".htaccess", ""},
+        {"README", "README"},             {"/site/news/index.html", "index"}, {"/site/old.index.htm", "old.index"},
+        {"/site.d/page", "page"},         {"c:page.htm", "page"},
+    };
+    for (const auto& [path, name] : cases) EXPECT_EQ(FileNameWithoutExt(path), name) << path;
+}
+
+TEST(Trim, RemovesControlCharactersAndBlanks) {
+    EXPECT_EQ(Trim(" \t\x01 a b \r\x1f"), "a b");
+    EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(Trim(std::string("\0x\0", 3)), "x");
+}
+
+}  // namespace
+}  // namespace lm

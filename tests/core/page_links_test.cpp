@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "analysis/page_links.h"
+#include "support/temp_site.h"
+
+namespace lm {
+namespace {
+
+struct ExtractCase {
+    const char* name;      // what the row shows
+    const char* file;      // page file name (the extension decides about server script)
+    std::string content;
+    std::string resources, links, anchors, forms, ids;
+};
+
+class ExtractPageLinksTest : public ::testing::TestWithParam<ExtractCase> {};
+
+TEST_P(ExtractPageLinksTest, CollectsWhatThePageWrote) {
+    const ExtractCase& c = GetParam();
+    test::TempSite site;
+    const TPageLinks r = ExtractPageLinks(site.Write(c.file, c.content));
+    EXPECT_EQ(r.LoadedResources, c.resources);
+    EXPECT_EQ(r.Links, c.links);
+    EXPECT_EQ(r.Anchors, c.anchors);
+    EXPECT_EQ(r.FormNames, c.forms);
+    EXPECT_EQ(r.Ids, c.ids);
+}
+
+const ExtractCase kExtractCases[] = {
+    {"EmptyPage", "a.htm", "", "", "", "", "", ""},
+    {"BlankLines", "a.htm", "  \r\n\t\n\r", "", "", "", "", ""},
+    {"QueryCutKeepsAnchorAfterIt", "a.htm", "<a href=\"page.htm?x=1#top\">", "", "page.htm\r\n", "", "", ""},
+    {"InPageAnchorAndLoneHash", "a.htm", "<a href=\"#top\"><a href=\"#\">", "", "#top\r\n", "", "", ""},
+    {"JavaScriptFilterIsCaseSensitive", "a.htm",
+     "<a href=\"javascript:void(0)\">\n<a href=\"JavaScript:go()\">", "", "javascript:void(0)\r\n", "", "", ""},
+    {"ResourcesUniqueByExactText", "a.htm", "<img src=a.gif><img src=a.gif>\n<IMG SRC=A.gif>", "a.gif\r\nA.gif\r\n", "",
+     "", "", ""},
+    {"IncludeInSingleQuotesGivesNothing", "a.htm", "<!-- #include file='x.inc' -->", "", "", "", "", ""},
+    {"IncludeInDoubleQuotesCountsOnACommentLine", "a.htm",
+     "<!-- #include file=\"x.inc\" -->\n<!--#INCLUDE virtual=\"/y.inc\"-->", "",
+     "x.inc\r\n/y.inc\r\n", "", "", ""},
+    {"ScriptSrcAndCloseOnOneLine", "a.htm",
+     "<script src=\"s.js\"></script>\nx.src=\"not-in-script.gif\"", "s.js\r\n", "", "", "", ""},
+    {"ScriptBlockAssignments", "a.htm",
+     "<script>\nimg.src=\"a.gif\"; b.SRC='b.gif'\n.src=\"start.gif\"\n</script >\nc.src=\"c.gif\"\n</script>\nd.src=\"d.gif\"",
+     "a.gif\r\nb.gif\r\nc.gif\r\n", "", "", "", ""},
+    {"FormActionNameAndGo", "a.wml",
+     "<form action=\"send.asp?id=1\" name=\"f1\">\n<go href=\"next.wml\">", "", "send.asp\r\nnext.wml\r\n", "f1\r\n",
+     "f1\r\n", ""},
+    {"AmpersandAnchorAndSlashResource", "a.htm", "<a name=\"&x\"><a name=ok><img src=\"dir/\">", "", "", "ok\r\n", "", ""},
+    {"TagClosedOnNextLineGivesNothing", "a.htm", "<a href=\"x.htm\"\n>", "", "", "", "", ""},
+    {"CommentOpenedButNotClosedSkipsOnlyThatLine", "a.htm",
+     "<!-- <a href=one.htm>\n<a href=two.htm>\n--> <a href=three.htm>", "", "two.htm\r\nthree.htm\r\n", "", "", ""},
+    {"WholeLineComment", "a.htm", "<!-- <a href=one.htm> -->\n<a href=two.htm><!-- x -->", "", "two.htm\r\n", "", "", ""},
+    {"CommentCloseBeforeOpen", "a.htm", "--> <a href=one.htm> <!--", "", "", "", "", ""},
+    {"TagsInOrderOfPositionResourcesFirst", "a.htm",
+     "<a href=1.htm><td background=bg.gif><img src=i.gif><a href=2.htm name=n2><body background=b.gif>",
+     "bg.gif\r\ni.gif\r\nb.gif\r\n", "1.htm\r\n2.htm\r\n", "n2\r\n", "", ""},
+    {"ServerMapPathInMultiLineBlock", "page.ASP",
+     "<%\nset db = Server.MapPath(\"db/data.mdb\")\n%>\n<% x = Server.MapPath(\"one-line.mdb\") %>", "",
+     "db/data.mdb\r\n", "", "", ""},
+    {"ServerMapPathIgnoredOutsideAsp", "page.htm", "<%\nset db = Server.MapPath(\"db/data.mdb\")\n%>", "", "", "", "",
+     ""},
+    {"ServerScriptValuesFiltered", "a.htm", "<a href=\"<%=u%>\" name=\"<%=n%>\"><img src=\"<%=i%>.gif\">", "", "", "",
+     "", ""},
+    {"CtrlZEndsThePage", "a.htm", std::string("<a href=one.htm>\x1A<a href=two.htm>", 33), "", "one.htm\r\n", "", "", ""},
+    {"CrOnlyLineEnds", "a.htm", "<a href=one.htm\r><a href=two.htm>\r<a href=three.htm>", "", "two.htm\r\nthree.htm\r\n", "", "", ""},
+    {"ExternalAndOddLinksKept", "a.htm",
+     "<a href=\"http://x.ru/a b\"><a href=mailto:me@x.ru><a href=\"/root.htm#t\"><a href='\\win\\p.htm'>", "",
+     "http://x.ru/a b\r\nmailto:me@x.ru\r\n/root.htm#t\r\n\\win\\p.htm\r\n", "", "", ""},
+    {"AlsoMatchesLongerTagNames", "a.htm", "<abbr href=ab.htm><area href=ar.htm><links href=l.css>", "l.css\r\n",
+     "ab.htm\r\nar.htm\r\n", "", "", ""},
+    {"IdsOfAnyTag", "a.htm", "<h2 id=\"part1\">x</h2><a name=n id=\"a1\"><div class=x id=d>", "", "", "n\r\n", "",
+     "part1\r\na1\r\nd\r\n"},
+    {"CyrillicNamesKeepTheirBytes", "a.htm", "Текст <a href=\"стр.htm#якорь\" name=\"Глава\"> ещё", "",
+     "стр.htm#якорь\r\n", "Глава\r\n", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ExtractPageLinksTest, ::testing::ValuesIn(kExtractCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExtractPageLinks, MissingFileGivesEmptyTexts) {
+    const TPageLinks r = ExtractPageLinks("/nonexistent/folder/page.htm");
+    EXPECT_EQ(r.LoadedResources + r.Links + r.Anchors + r.FormNames + r.Ids, "");
+}
+
+TEST(ExtractPageLinks, AFolderIsNoPage) {
+    test::TempSite site;
+    const TPageLinks r = ExtractPageLinks(site.MakeDir("old.htm"));
+    EXPECT_EQ(r.LoadedResources + r.Links + r.Anchors + r.FormNames + r.Ids, "");
+}
+
+}  // namespace
+}  // namespace lm

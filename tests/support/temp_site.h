@@ -1,0 +1,56 @@
+#pragma once
+// A site folder built in a fresh temporary directory for one test, removed afterwards.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace lm::test {
+
+class TempSite {
+public:
+    TempSite() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/linkmeter-test-XXXXXX";
+        if (!::mkdtemp(pattern.data())) std::abort();
+        m_root = pattern + "/";
+    }
+    ~TempSite() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+    TempSite(const TempSite&) = delete;
+    TempSite& operator=(const TempSite&) = delete;
+
+    // The folder text of the site: its absolute path with a trailing "/".
+    const std::string& Root() const { return m_root; }
+    std::string Path(std::string_view relative) const { return m_root + std::string(relative); }
+
+    // Writes a file (creating its folders) with exactly these bytes.
+    std::string Write(std::string_view relative, std::string_view bytes) const {
+        const std::string path = Path(relative);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return path;
+    }
+    // A file of `size` bytes.
+    std::string WriteSized(std::string_view relative, size_t size) const { return Write(relative, std::string(size, 'x')); }
+    std::string MakeDir(std::string_view relative) const {
+        const std::string path = Path(relative);
+        std::filesystem::create_directories(path);
+        return path;
+    }
+    void Symlink(std::string_view target, std::string_view relative) const {
+        std::filesystem::create_symlink(std::string(target), Path(relative));
+    }
+
+private:
+    std::string m_root;
+};
+
+}  // namespace lm::test
