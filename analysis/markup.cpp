@@ -7,6 +7,9 @@
 namespace lm {
 
 namespace {
+// The tag text that starts at position p (found by a case-insensitive search) and ends at the first ">" after it.
+std::string FindTagAt(std::string_view line, size_t p);
+
 // Replaces each non-overlapping pair `cc`, left to right, by one `c`.
 void CollapsePairs(std::string& s, char c) {
     std::string out;
@@ -81,12 +84,21 @@ std::string FileNameWithoutExt(std::string_view path) {
 std::string FindTag(std::string_view line, std::string_view tag_name) {
     std::string pattern = "<";
     pattern.append(tag_name);
-    const size_t p = FindNoCase(line, pattern);
+    return FindTagAt(line, FindNoCase(line, pattern));
+}
+
+std::string FindTagIn(std::string_view line, std::string_view upper_open_tag, bool keeps_positions) {
+    return FindTagAt(line, FindNoCaseAscii(line, upper_open_tag, keeps_positions));
+}
+
+namespace {
+std::string FindTagAt(std::string_view line, size_t p) {
     if (p == 0 || p > line.size()) return {};
     const size_t close = line.find('>', p - 1);
     if (close == std::string_view::npos) return {};
     return std::string(line.substr(p - 1, close - (p - 1) + 1));
 }
+}  // namespace
 
 std::string ReadAttrValue(std::string_view after_equals) {
     std::string v(after_equals);

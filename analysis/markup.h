@@ -31,6 +31,9 @@ std::string FileNameWithoutExt(std::string_view path);
 // The text of the first tag "<" + tag_name (case-insensitive) in `line`, up to
 // and including the first ">" after it; empty when there is none.
 std::string FindTag(std::string_view line, std::string_view tag_name);
+// FindTag for a line that is searched many times: `upper_open_tag` is "<" and
+// the tag name in upper case, `keeps_positions` is UpperKeepsAsciiPositions(line).
+std::string FindTagIn(std::string_view line, std::string_view upper_open_tag, bool keeps_positions);
 // The value of attribute `attr_name` in `tag_text`, read by the quoting rules
 // of hand-written markup (see ReadAttrValue); empty when absent.
 std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name);

@@ -14,26 +14,55 @@ namespace lm {
 namespace {
 
 struct LinkTag {
+    std::string_view OpenTag;  // "<" and the tag name, upper case, for the case-insensitive search
     std::string_view Tag;
     std::string_view LinkAttr;
     std::string_view NameAttr;
 };
 
 struct ResourceTag {
+    std::string_view OpenTag;
     std::string_view Tag;
     std::string_view Attr;
 };
 
 constexpr LinkTag kLinkTags[] = {
-    {"A", "HRef", "Name"},
-    {"Form", "Action", "Name"},
-    {"Go", "HRef", ""},
+    {"<A", "A", "HRef", "Name"},
+    {"<FORM", "Form", "Action", "Name"},
+    {"<GO", "Go", "HRef", ""},
 };
 constexpr size_t kFormRow = 1;
 
 constexpr ResourceTag kResourceTags[] = {
-    {"BgSound", "Src"}, {"Body", "Background"}, {"Embed", "Src"}, {"Img", "Src"},
-    {"Link", "HRef"},   {"Script", "Src"},      {"Table", "Background"}, {"TD", "Background"},
+    {"<BGSOUND", "BgSound", "Src"},  {"<BODY", "Body", "Background"}, {"<EMBED", "Embed", "Src"},
+    {"<IMG", "Img", "Src"},          {"<LINK", "Link", "HRef"},       {"<SCRIPT", "Script", "Src"},
+    {"<TABLE", "Table", "Background"}, {"<TD", "TD", "Background"},
+};
+
+// The working copy of one line: the keyword searches take the fast path as
+// long as upper-casing keeps its byte positions, which is worked out again
+// only when the line changes.
+class WorkLine {
+public:
+    explicit WorkLine(std::string text) : m_text(std::move(text)) { Update(); }
+    const std::string& Text() const { return m_text; }
+    size_t Find(std::string_view upper_pattern) const { return FindNoCaseAscii(m_text, upper_pattern, m_keeps); }
+    std::string FindTag(std::string_view upper_open_tag) const { return FindTagIn(m_text, upper_open_tag, m_keeps); }
+    // Removes `count` characters from position `pos` (1-based); nothing when pos is out of range.
+    void Erase(size_t pos, size_t count) {
+        if (pos < 1 || pos > m_text.size()) return;
+        m_text.erase(pos - 1, count);
+        if (!m_ascii) Update();
+    }
+
+private:
+    void Update() {
+        m_ascii = IsAscii(m_text);
+        m_keeps = m_ascii || UpperKeepsAsciiPositions(m_text);
+    }
+    std::string m_text;
+    bool m_ascii = true;
+    bool m_keeps = true;
 };
 
 // An unsorted list of unique, non-empty texts in order of first addition.
@@ -75,12 +104,12 @@ bool NextBlockState(bool inside, size_t open, size_t close) {
 
 // The tag text of the row whose tag comes first in the line (earlier row on a tie).
 template <class Row, size_t N>
-const Row* FirstTag(const std::string& line, const Row (&rows)[N], std::string& text, size_t& pos) {
+const Row* FirstTag(const WorkLine& line, const Row (&rows)[N], std::string& text, size_t& pos) {
     const Row* best = nullptr;
     for (const Row& row : rows) {
-        std::string t = FindTag(line, row.Tag);
+        std::string t = line.FindTag(row.OpenTag);
         if (t.empty()) continue;
-        const size_t p = FindExact(line, t);
+        const size_t p = FindExact(line.Text(), t);
         if (!best || p < pos) {
             best = &row;
             pos = p;
@@ -88,11 +117,6 @@ const Row* FirstTag(const std::string& line, const Row (&rows)[N], std::string& 
         }
     }
     return best;
-}
-
-void Erase(std::string& s, size_t pos, size_t count) {
-    if (pos < 1 || pos > s.size()) return;
-    s.erase(pos - 1, count);
 }
 
 // Text of the server-path argument: brackets and quotes stripped, blanks trimmed.
@@ -133,12 +157,12 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
 
     std::string raw;
     while (reader.Next(raw)) {
-        std::string line = Trim(raw);
-        if (line.empty()) continue;
+        WorkLine line(Trim(raw));
+        if (line.Text().empty()) continue;
 
         // Server-side include: only the first one of a line, whose file name stands in double quotes.
-        if (const size_t p = FindNoCase(line, "#INCLUDE")) {
-            std::string rest = Trim(CopyFrom(line, p + 8));
+        if (const size_t p = line.Find("#INCLUDE")) {
+            std::string rest = Trim(CopyFrom(line.Text(), p + 8));
             const size_t q1 = rest.find('"');
             if (q1 != std::string::npos) {
                 rest.erase(0, q1 + 1);
@@ -147,31 +171,32 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             }
         }
 
-        in_script = NextBlockState(in_script, FindNoCase(line, "<SCRIPT"), FindNoCase(line, "</SCRIPT>"));
+        in_script = NextBlockState(in_script, line.Find("<SCRIPT"), line.Find("</SCRIPT>"));
 
         // Script assignments to .src; a ".SRC=" at the very start of a line has nothing to assign to.
         while (in_script) {
-            const size_t p = FindNoCase(line, ".SRC=");
+            const size_t p = line.Find(".SRC=");
             // A match that upper-casing moved past the end of the line cannot be removed; stop there.
-            if (p <= 1 || p > line.size()) break;
-            resources.Add(ReadAttrValue(CopyFrom(line, p + 5)));
-            Erase(line, p, 6);
+            if (p <= 1 || p > line.Text().size()) break;
+            resources.Add(ReadAttrValue(CopyFrom(line.Text(), p + 5)));
+            line.Erase(p, 6);
         }
 
         // No comment state is carried from line to line.
-        const size_t c1 = FindExact(line, "<!--");
-        const size_t c2 = FindExact(line, "-->");
-        const bool comment_line = (c1 == 1 && line.size() >= 2 && c2 == line.size() - 2) || (c1 != 0 && c2 == 0) ||
-                                  (c1 != 0 && c2 != 0 && c2 < c1);
+        const size_t c1 = FindExact(line.Text(), "<!--");
+        const size_t c2 = FindExact(line.Text(), "-->");
+        const size_t len = line.Text().size();
+        const bool comment_line =
+            (c1 == 1 && c2 == len - 2) || (c1 != 0 && c2 == 0) || (c1 != 0 && c2 != 0 && c2 < c1);
         if (comment_line) continue;
 
-        if (line.find('<') != std::string::npos) {
-            CollectIds(line, ids);
+        if (line.Text().find('<') != std::string::npos) {
+            CollectIds(line.Text(), ids);
             std::string text;
             size_t pos = 0;
             while (const ResourceTag* row = FirstTag(line, kResourceTags, text, pos)) {
                 resources.Add(GetAttrValue(text, row->Attr));
-                Erase(line, pos, text.size());
+                line.Erase(pos, text.size());
             }
             while (const LinkTag* row = FirstTag(line, kLinkTags, text, pos)) {
                 std::string link = GetAttrValue(text, row->LinkAttr);
@@ -181,7 +206,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
                 std::string name = GetAttrValue(text, row->NameAttr);
                 if (size_t(row - kLinkTags) == kFormRow) forms.Add(name);
                 anchors.Add(std::move(name));
-                Erase(line, pos, text.size());
+                line.Erase(pos, text.size());
             }
         }
 
@@ -189,17 +214,17 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             in_server_script = false;
             continue;
         }
-        in_server_script = NextBlockState(in_server_script, FindExact(line, "<%"), FindExact(line, "%>"));
+        in_server_script = NextBlockState(in_server_script, FindExact(line.Text(), "<%"), FindExact(line.Text(), "%>"));
         if (!in_server_script) continue;
 
-        while (const size_t p = FindNoCase(line, "SERVER.MAPPATH")) {
-            if (p > line.size()) break;
-            Erase(line, p, 14);
-            const size_t q = FindExact(line, ")");
-            std::string arg = q >= p ? line.substr(p - 1, q - p + 1) : std::string();
+        while (const size_t p = line.Find("SERVER.MAPPATH")) {
+            if (p > line.Text().size()) break;
+            line.Erase(p, 14);
+            const size_t q = FindExact(line.Text(), ")");
+            std::string arg = q >= p ? line.Text().substr(p - 1, q - p + 1) : std::string();
             arg = Trim(StripOuter(Trim(StripOuter(Trim(arg)))));
             links.Add(std::move(arg));
-            if (q >= p) Erase(line, p, q - p + 1);
+            if (q >= p) line.Erase(p, q - p + 1);
         }
     }
     if (reader.Failed()) return result;

@@ -88,8 +88,10 @@ StableUpperTable& StableTable() {
     return table;
 }
 
+}  // namespace
+
 // Ill-formed bytes pass through the case mapping unchanged, so they are stable too.
-bool UpperKeepsPositions(std::string_view text) {
+bool UpperKeepsAsciiPositions(std::string_view text) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const int32_t n = int32_t(text.size());
     int32_t i = 0;
@@ -104,6 +106,8 @@ bool UpperKeepsPositions(std::string_view text) {
     }
     return true;
 }
+
+namespace {
 
 size_t FindAsciiNoCase(std::string_view text, std::string_view upper_pattern) {
     const size_t m = upper_pattern.size();
@@ -147,12 +151,16 @@ bool IsAscii(std::string_view text) {
 std::string UpperUtf8(std::string_view text) { return MapCase(text, ucasemap_utf8ToUpper); }
 std::string LowerUtf8(std::string_view text) { return MapCase(text, ucasemap_utf8ToLower); }
 
+size_t FindNoCaseAscii(std::string_view text, std::string_view upper_ascii_pattern, bool keeps_positions) {
+    if (keeps_positions) return FindAsciiNoCase(text, upper_ascii_pattern);
+    return FindExact(UpperUtf8(text), upper_ascii_pattern);
+}
+
 size_t FindNoCase(std::string_view text, std::string_view pattern) {
     if (IsAscii(pattern)) {
         std::string upper_pattern(pattern);
         for (char& c : upper_pattern) c = AsciiUpper(c);
-        if (IsAscii(text) || UpperKeepsPositions(text)) return FindAsciiNoCase(text, upper_pattern);
-        return FindExact(UpperUtf8(text), upper_pattern);
+        return FindNoCaseAscii(text, upper_pattern, UpperKeepsAsciiPositions(text));
     }
     return FindExact(UpperUtf8(text), UpperUtf8(pattern));
 }

@@ -27,6 +27,15 @@ std::string LowerUtf8(std::string_view text);
 // map to no ASCII, take a fast path with identical results.
 size_t FindNoCase(std::string_view text, std::string_view pattern);
 
+// Whether upper-casing the text keeps the position of every ASCII byte and
+// turns no other character into ASCII: then ASCII keywords can be searched in
+// the text's own bytes. True for ASCII, Cyrillic and most other scripts.
+bool UpperKeepsAsciiPositions(std::string_view text);
+
+// FindNoCase for an upper-case ASCII pattern, when the caller already knows
+// UpperKeepsAsciiPositions for the text (it searches one text many times).
+size_t FindNoCaseAscii(std::string_view text, std::string_view upper_ascii_pattern, bool keeps_positions);
+
 // Position (1-based, 0 = absent) of the first exact occurrence.
 inline size_t FindExact(std::string_view text, std::string_view pattern) {
     const size_t p = text.find(pattern);
