@@ -12,13 +12,12 @@ std::string FindTagAt(std::string_view line, size_t p);
 
 // Replaces each non-overlapping pair `cc`, left to right, by one `c`.
 void CollapsePairs(std::string& s, char c) {
-    std::string out;
-    out.reserve(s.size());
+    size_t out = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        out += s[i];
+        s[out++] = s[i];
         if (s[i] == c && i + 1 < s.size() && s[i + 1] == c) ++i;
     }
-    s.swap(out);
+    s.resize(out);
 }
 }  // namespace
 

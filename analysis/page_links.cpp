@@ -1,5 +1,6 @@
 #include "analysis/page_links.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -39,6 +40,17 @@ constexpr ResourceTag kResourceTags[] = {
     {"<TABLE", "Table", "Background"}, {"<TD", "TD", "Background"},
 };
 
+// Whether the upper-case ASCII pattern stands at `at` in `s`, letter case ignored.
+bool MatchesAt(const std::string& s, size_t at, std::string_view upper_pattern) {
+    if (s.size() - at < upper_pattern.size()) return false;
+    for (size_t k = 0; k < upper_pattern.size(); ++k) {
+        char c = s[at + k];
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+        if (c != upper_pattern[k]) return false;
+    }
+    return true;
+}
+
 // The working copy of one line: the keyword searches take the fast path as
 // long as upper-casing keeps its byte positions, which is worked out again
 // only when the line changes.
@@ -46,16 +58,31 @@ class WorkLine {
 public:
     explicit WorkLine(std::string text) : m_text(std::move(text)) { Update(); }
     const std::string& Text() const { return m_text; }
+    bool KeepsPositions() const { return m_keeps; }
     size_t Find(std::string_view upper_pattern) const { return FindNoCaseAscii(m_text, upper_pattern, m_keeps); }
     std::string FindTag(std::string_view upper_open_tag) const { return FindTagIn(m_text, upper_open_tag, m_keeps); }
     // Removes `count` characters from position `pos` (1-based); nothing when pos is out of range.
     void Erase(size_t pos, size_t count) {
         if (pos < 1 || pos > m_text.size()) return;
+        count = std::min(count, m_text.size() - (pos - 1));
+        const bool same_characters = m_ascii || CutKeepsCharacters(pos - 1, count);
         m_text.erase(pos - 1, count);
-        if (!m_ascii) Update();
+        if (!same_characters) Update();
     }
 
 private:
+    static bool IsAsciiByte(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+    // Cutting out a run that begins and ends with ASCII leaves the other
+    // characters as they were, unless ill-formed bytes on both sides of the cut
+    // could join into a new character: then the answer is worked out afresh.
+    bool CutKeepsCharacters(size_t begin, size_t count) const {
+        if (count == 0) return true;
+        const size_t end = begin + count;
+        if (!IsAsciiByte(m_text[begin]) || !IsAsciiByte(m_text[end - 1])) return false;
+        return begin == 0 || end == m_text.size() || IsAsciiByte(m_text[begin - 1]) || IsAsciiByte(m_text[end]);
+    }
+
     void Update() {
         m_ascii = IsAscii(m_text);
         m_keeps = m_ascii || UpperKeepsAsciiPositions(m_text);
@@ -106,16 +133,38 @@ bool NextBlockState(bool inside, size_t open, size_t close) {
 template <class Row, size_t N>
 const Row* FirstTag(const WorkLine& line, const Row (&rows)[N], std::string& text, size_t& pos) {
     const Row* best = nullptr;
-    for (const Row& row : rows) {
-        std::string t = line.FindTag(row.OpenTag);
-        if (t.empty()) continue;
-        const size_t p = FindExact(line.Text(), t);
-        if (!best || p < pos) {
-            best = &row;
-            pos = p;
-            text = std::move(t);
+    if (!line.KeepsPositions()) {
+        // Upper-casing moves positions in this line: each row's search as it stands.
+        for (const Row& row : rows) {
+            std::string t = line.FindTag(row.OpenTag);
+            if (t.empty()) continue;
+            const size_t p = FindExact(line.Text(), t);
+            if (!best || p < pos) {
+                best = &row;
+                pos = p;
+                text = std::move(t);
+            }
         }
+        return best;
     }
+    // One walk over the "<" of the line finds the first tag of every row at
+    // once. The earliest tag that has a ">" after it wins; a tag without one
+    // means no later tag has one either.
+    const std::string& s = line.Text();
+    const size_t last_close = s.rfind('>');
+    if (last_close == std::string::npos) return nullptr;
+    for (size_t lt = s.find('<'); lt != std::string::npos && lt < last_close; lt = s.find('<', lt + 1)) {
+        // Rows are tried in table order at each "<": the first hit is the earliest tag, earlier row first.
+        for (const Row& row : rows) {
+            if (!MatchesAt(s, lt, row.OpenTag)) continue;
+            best = &row;
+            pos = lt + 1;
+            break;
+        }
+        if (best) break;
+    }
+    if (!best) return nullptr;
+    text = s.substr(pos - 1, s.find('>', pos - 1) - (pos - 1) + 1);
     return best;
 }
 

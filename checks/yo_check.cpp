@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <numeric>
 #include <string_view>
+#include <utility>
 
 namespace lm {
 
@@ -54,6 +54,7 @@ public:
     // no words) when the page is missing or cannot be read.
     bool Gather(const std::string& path, bool windows1251) {
         m_words.Clear();
+        m_hashes.clear();
         LineReader reader(path);
         if (!reader.IsOpen()) return false;
         while (reader.Next(m_line)) {
@@ -69,6 +70,7 @@ public:
         if (reader.Failed()) {
             // What was read before the failure does not count either.
             m_words.Clear();
+            m_hashes.clear();
             return false;
         }
         return true;
@@ -76,48 +78,66 @@ public:
 
     // The page's words: letter case ignored, the first spelling met kept.
     const YoWordList& Words() const { return m_words; }
+    // YoWordList::HashFolded of each word's folded form.
+    uint64_t HashAt(int index) const { return m_hashes[size_t(index)]; }
 
     // Puts the given indexes of Words() into alphabetical order.
     void SortIndexes(std::vector<int>& indexes) {
         if (indexes.size() < 2) return;
         m_key_bytes.clear();
-        m_key_starts.assign(size_t(m_words.Count()), 0);
-        m_key_lengths.assign(size_t(m_words.Count()), 0);
+        m_key_ends.clear();
         for (const int index : indexes) {
-            m_key_starts[size_t(index)] = uint32_t(m_key_bytes.size());
             AppendSortKey(m_words.FoldedAt(index));
-            m_key_lengths[size_t(index)] = uint32_t(m_key_bytes.size() - m_key_starts[size_t(index)]);
+            m_key_ends.push_back(m_key_bytes.size());
         }
+        m_sorted.clear();
         const std::string_view keys(m_key_bytes);
-        std::sort(indexes.begin(), indexes.end(), [&](int a, int b) {
-            const std::string_view ka = keys.substr(m_key_starts[size_t(a)], m_key_lengths[size_t(a)]);
-            const std::string_view kb = keys.substr(m_key_starts[size_t(b)], m_key_lengths[size_t(b)]);
-            if (ka != kb) return ka < kb;
-            return m_words.FoldedAt(a) < m_words.FoldedAt(b);
+        for (size_t k = 0, start = 0; k < indexes.size(); start = m_key_ends[k++]) {
+            m_sorted.emplace_back(keys.substr(start, m_key_ends[k] - start), indexes[k]);
+        }
+        // Distinct folded words have distinct keys at this strength; the folded
+        // bytes decide all the same should a collation ever tie them.
+        std::sort(m_sorted.begin(), m_sorted.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first) return a.first < b.first;
+            return m_words.FoldedAt(a.second) < m_words.FoldedAt(b.second);
         });
+        for (size_t k = 0; k < m_sorted.size(); ++k) indexes[k] = m_sorted[k].second;
     }
 
 private:
+    // Words are folded as they are scanned, and each is hashed once: the hash
+    // serves the page's own set and the lookups in the dictionary lists.
     void ScanLine(std::string_view text) {
         const auto* s = reinterpret_cast<const uint8_t*>(text.data());
         const int64_t n = int64_t(text.size());
         int64_t i = 0;
         int64_t word_start = -1;
+        m_fold.clear();
         while (i < n) {
             const int64_t at = i;
             UChar32 c;
             U8_NEXT(s, i, n, c);
             if (IsRussianLetter(c)) {
                 if (word_start < 0) word_start = at;
+                // Every letter is two bytes in UTF-8, in lower case too.
+                const UChar32 lower = c == 0x401 ? 0x451 : c < 0x430 ? c + 0x20 : c;
+                m_fold.push_back(char(0xC0 | (lower >> 6)));
+                m_fold.push_back(char(0x80 | (lower & 0x3F)));
                 continue;
             }
             if (word_start < 0) continue;
             // A word cut off by ".," is an abbreviation such as the д of т.д.
             const bool abbreviation = c == '.' && i < n && s[i] == ',';
-            if (!abbreviation) m_words.Add(text.substr(size_t(word_start), size_t(at - word_start)));
+            if (!abbreviation) AddWord(text.substr(size_t(word_start), size_t(at - word_start)));
             word_start = -1;
+            m_fold.clear();
         }
-        if (word_start >= 0) m_words.Add(text.substr(size_t(word_start)));
+        if (word_start >= 0) AddWord(text.substr(size_t(word_start)));
+    }
+
+    void AddWord(std::string_view word) {
+        const uint64_t hash = YoWordList::HashFolded(m_fold);
+        if (m_words.AddFolded(word, m_fold, hash)) m_hashes.push_back(hash);
     }
 
     void AppendSortKey(std::string_view word) {
@@ -153,10 +173,12 @@ private:
 
     UCollator* m_collator = nullptr;
     YoWordList m_words;
-    std::string m_line, m_converted;
+    std::vector<uint64_t> m_hashes;
+    std::string m_line, m_converted, m_fold;
     std::vector<UChar> m_utf16;
     std::string m_key_bytes;
-    std::vector<uint32_t> m_key_starts, m_key_lengths;
+    std::vector<size_t> m_key_ends;
+    std::vector<std::pair<std::string_view, int>> m_sorted;
 };
 
 // Appends a section of the page words whose indexes the list holds, when there are any.
@@ -164,8 +186,14 @@ void AppendSection(std::vector<std::string>& report, const std::string& header, 
                    const YoWordList& list, std::vector<int>& found) {
     found.clear();
     const YoWordList& words = collector.Words();
-    for (int i = 0; i < words.Count(); ++i) {
-        if (list.IndexOfFolded(words.FoldedAt(i)) >= 0) found.push_back(i);
+    // The lookups land all over a table of a megabyte; asking for the slots a
+    // few words ahead overlaps their cache misses.
+    constexpr int kAhead = 8;
+    const int count = words.Count();
+    for (int i = 0; i < count && i < kAhead; ++i) list.PrefetchHashed(collector.HashAt(i));
+    for (int i = 0; i < count; ++i) {
+        if (i + kAhead < count) list.PrefetchHashed(collector.HashAt(i + kAhead));
+        if (list.IndexOfFolded(words.FoldedAt(i), collector.HashAt(i)) >= 0) found.push_back(i);
     }
     if (found.empty()) return;
     collector.SortIndexes(found);

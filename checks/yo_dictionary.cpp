@@ -161,11 +161,10 @@ void YoWordList::Clear() {
         std::fill(m_slots.begin(), m_slots.end(), 0);
     } else {
         // A list refilled with a few words per page should not pay for sweeping
-        // a table that one large page made big. Freed from the last entry back,
-        // every probe run still leads to its entry: a run only crosses entries
-        // added before the one it leads to.
+        // a table that one large page made big. Each entry's slot is found by
+        // walking from its hash position to it, past slots already freed.
         const size_t mask = m_slots.size() - 1;
-        for (auto i = uint32_t(m_key_ends.size()); i-- > 0;) {
+        for (uint32_t i = 0; i < m_key_ends.size(); ++i) {
             size_t pos = HashKey(KeyOf(i)) & mask;
             while ((m_slots[pos] & kEntryMask) != i + 1) pos = (pos + 1) & mask;
             m_slots[pos] = 0;
@@ -197,18 +196,32 @@ std::string_view YoWordList::FoldedAt(int index) const {
     return KeyOf(uint32_t(index));
 }
 
+uint64_t YoWordList::HashFolded(std::string_view folded) {
+    return HashKey(folded);
+}
+
 bool YoWordList::Add(std::string_view word) {
-    const auto index = uint32_t(m_key_ends.size());
-    assert(index < kEntryMask);
-    if ((size_t(index) + 1) * 2 > m_slots.size()) Rehash(size_t(index) + 1);
+    if ((m_key_ends.size() + 1) * 2 > m_slots.size()) Rehash(m_key_ends.size() + 1);
     // The folded key goes straight to its place; it is taken back when the word is a repeat.
     const size_t start = m_keys.size();
     AppendFolded(word, m_keys);
+    return Insert(word, start, HashKey(std::string_view(m_keys).substr(start)));
+}
+
+bool YoWordList::AddFolded(std::string_view word, std::string_view folded, uint64_t hash) {
+    if ((m_key_ends.size() + 1) * 2 > m_slots.size()) Rehash(m_key_ends.size() + 1);
+    const size_t start = m_keys.size();
+    m_keys.append(folded);
+    return Insert(word, start, hash);
+}
+
+bool YoWordList::Insert(std::string_view word, size_t start, uint64_t hash) {
+    const auto index = uint32_t(m_key_ends.size());
+    assert(index < kEntryMask);
     const std::string_view key = std::string_view(m_keys).substr(start);
-    const uint64_t h = HashKey(key);
-    const uint32_t tag = SlotTag(h);
+    const uint32_t tag = SlotTag(hash);
     const size_t mask = m_slots.size() - 1;
-    size_t pos = h & mask;
+    size_t pos = hash & mask;
     for (; m_slots[pos] != 0; pos = (pos + 1) & mask) {
         const uint32_t slot = m_slots[pos];
         if ((slot >> kEntryBits) == tag && KeyOf((slot & kEntryMask) - 1) == key) {
@@ -226,22 +239,29 @@ bool YoWordList::Add(std::string_view word) {
 }
 
 int YoWordList::IndexOfFolded(std::string_view folded) const {
+    return IndexOfFolded(folded, HashKey(folded));
+}
+
+int YoWordList::IndexOfFolded(std::string_view folded, uint64_t hash) const {
     if (m_slots.empty()) return -1;
-    const uint64_t h = HashKey(folded);
-    const uint32_t tag = SlotTag(h);
+    const uint32_t tag = SlotTag(hash);
     const size_t mask = m_slots.size() - 1;
-    for (size_t pos = h & mask; m_slots[pos] != 0; pos = (pos + 1) & mask) {
+    for (size_t pos = hash & mask; m_slots[pos] != 0; pos = (pos + 1) & mask) {
         const uint32_t slot = m_slots[pos];
         if ((slot >> kEntryBits) == tag && KeyOf((slot & kEntryMask) - 1) == folded) return int((slot & kEntryMask) - 1);
     }
     return -1;
 }
 
-void YoWordList::Prefetch(std::string_view word) const {
+void YoWordList::Prefetch(std::string_view word) {
     if (m_slots.empty()) return;
     m_fold_ahead.clear();
     AppendFolded(word, m_fold_ahead);
-    __builtin_prefetch(&m_slots[HashKey(m_fold_ahead) & (m_slots.size() - 1)]);
+    PrefetchHashed(HashKey(m_fold_ahead));
+}
+
+void YoWordList::PrefetchHashed(uint64_t hash) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
 }
 
 int YoWordList::IndexOf(std::string_view word) const {

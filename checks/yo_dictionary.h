@@ -21,6 +21,7 @@ void FoldYoCaseInto(std::string_view word, std::string& out);
 // "е" and "ё" apart. Adding a word equal to one already there does nothing, so
 // the first spelling stays. Entries keep the order in which they were added;
 // lookups hash, so a list of a hundred thousand words builds in milliseconds.
+// A list holds at most 16,777,214 entries.
 class YoWordList {
 public:
     void Reserve(size_t count, size_t bytes = 0);
@@ -35,9 +36,17 @@ public:
     // folding when the caller holds folded words anyway.
     int IndexOfFolded(std::string_view folded) const;
 
-    // A hint that `word` is about to be added or looked up; loading many words
-    // is faster when the hint comes a few words ahead.
-    void Prefetch(std::string_view word) const;
+    // A hint that `word` is about to be added; loading many words is faster
+    // when the hint comes a few words ahead.
+    void Prefetch(std::string_view word);
+
+    // For callers that fold and hash each word once and then add it to one
+    // list and look it up in others: `folded` must be FoldYoCase(word) and
+    // `hash` must be HashFolded(folded).
+    static uint64_t HashFolded(std::string_view folded);
+    bool AddFolded(std::string_view word, std::string_view folded, uint64_t hash);
+    int IndexOfFolded(std::string_view folded, uint64_t hash) const;
+    void PrefetchHashed(uint64_t hash) const;
 
     int Count() const { return int(m_key_ends.size()); }
     // The entry as it was added, and its FoldYoCase form.
@@ -47,6 +56,8 @@ public:
 private:
     std::string_view KeyOf(uint32_t index) const;
     void Rehash(size_t count);
+    // Adds the key already appended to m_keys from `start` on, or takes it back.
+    bool Insert(std::string_view word, size_t start, uint64_t hash);
 
     // Memory is what loading costs most (every fresh page of it is a fault), so
     // an entry is its folded key alone; the few entries whose spelling differs
@@ -59,7 +70,7 @@ private:
     // entry index + 1 in its low 24 bits (0 = free) and 8 bits of the key's
     // hash above them, which spare most key comparisons.
     std::vector<uint32_t> m_slots;
-    mutable std::string m_fold_ahead;      // scratch for Prefetch
+    std::string m_fold_ahead;              // scratch for Prefetch
 };
 
 // The word lists of the ё check. Each entry is a table word with every "ё"

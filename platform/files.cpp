@@ -75,7 +75,29 @@ std::optional<std::int64_t> FileSizeOf(const std::string& path) {
     return std::int64_t(st.st_size);
 }
 
+namespace {
+// An absolute path with only "/" delimiters and no empty, "." or ".." segment
+// is its own expansion.
+bool IsExpanded(std::string_view path) {
+    if (path.empty() || path[0] != '/') return false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (c == '\\') return false;
+        if (c != '/' || i + 1 == path.size()) continue;
+        const char n = path[i + 1];
+        if (n == '/') return false;
+        if (n == '.') {
+            const size_t rest = path.size() - (i + 2);
+            if (rest == 0 || path[i + 2] == '/') return false;                                    // "/."
+            if (path[i + 2] == '.' && (rest == 1 || path[i + 3] == '/')) return false;           // "/.."
+        }
+    }
+    return true;
+}
+}  // namespace
+
 std::string ExpandFileName(std::string_view path) {
+    if (IsExpanded(path)) return std::string(path);
     std::string full;
     if (path.empty() || !IsDelimiter(path.front())) full = IncludeTrailingDelimiter(CurrentDirectory());
     full.append(path);

@@ -5,8 +5,10 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -48,18 +50,24 @@ std::string MapCase(std::string_view text, MapFn fn) {
 
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
-// The core runs on one thread; the table fills itself as characters are met.
 // Whether upper-casing the code point keeps its UTF-8 length and yields no
 // ASCII byte. Lines made only of such characters (and ASCII) can be searched
-// for ASCII keywords on their own bytes, positions unchanged.
+// for ASCII keywords on their own bytes, positions unchanged. The table fills
+// itself as characters are met; pages may be read on several threads at once,
+// and a race between two of them only stores the same answer twice.
 class StableUpperTable {
 public:
     bool IsStable(UChar32 cp) {
         if (cp < 0x10000) {
-            uint8_t& flag = m_bmp[size_t(cp)];
-            if (flag == 0) flag = Compute(cp) ? 1 : 2;
-            return flag == 1;
+            std::atomic<uint8_t>& flag = m_bmp[size_t(cp)];
+            uint8_t known = flag.load(std::memory_order_relaxed);
+            if (known == 0) {
+                known = Compute(cp) ? 1 : 2;
+                flag.store(known, std::memory_order_relaxed);
+            }
+            return known == 1;
         }
+        std::lock_guard lock(m_mutex);
         auto [it, inserted] = m_astral.try_emplace(cp, false);
         if (inserted) it->second = Compute(cp);
         return it->second;
@@ -79,7 +87,8 @@ private:
         return true;
     }
 
-    std::array<uint8_t, 0x10000> m_bmp{};
+    std::array<std::atomic<uint8_t>, 0x10000> m_bmp{};
+    std::mutex m_mutex;
     std::unordered_map<UChar32, bool> m_astral;
 };
 

@@ -1,46 +1,17 @@
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
 #include "platform/codepage.h"
+#include "support/temp_site.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace lm {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A temporary folder of page files, removed with the fixture.
-class TempSite {
-public:
-    TempSite() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps two runs of the suite at the same time apart.
-        m_root = fs::temp_directory_path() / ("lm_yo_" + std::to_string(::getpid()) + "_" +
-                                              info->test_suite_name() + "_" + info->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-    }
-    ~TempSite() {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const fs::path path = m_root / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-    std::string Path(const std::string& name) const { return (m_root / name).string(); }
-
-private:
-    fs::path m_root;
-};
+using test::TempSite;
 
 const YoDictionary& Dict() {
     static const YoDictionary dict = BuildYoDictionary();
@@ -120,12 +91,32 @@ TEST(YoWordList, EqualEntriesMergeAndTheFirstStays) {
     EXPECT_EQ(list.IndexOf("ABC"), 5);
     EXPECT_EQ(list.IndexOf("белозерскому"), -1);
 
+}
+
+TEST(YoWordList, GrowsAndClearsWithoutLeavingStaleEntries) {
+    YoWordList list;
+    auto fill = [&list](int count, const std::string& stem) {
+        for (int i = 0; i < count; ++i) {
+            if (!list.Add(stem + std::to_string(i))) return false;
+        }
+        return true;
+    };
     // Enough entries to make the table grow several times.
-    YoWordList many;
-    for (int i = 0; i < 5000; ++i) many.Add("слово" + std::to_string(i));
-    for (int i = 0; i < 5000; ++i) many.Add("СЛОВО" + std::to_string(i));
-    EXPECT_EQ(many.Count(), 5000);
-    EXPECT_EQ(many.IndexOf("Слово4999"), 4999);
+    ASSERT_TRUE(fill(5000, "слово"));
+    EXPECT_FALSE(fill(1, "СЛОВО"));
+    EXPECT_EQ(list.Count(), 5000);
+    EXPECT_EQ(list.IndexOf("Слово4999"), 4999);
+
+    // A table that stays big after a few entries is cleared entry by entry;
+    // re-adding the same words must find every slot free again.
+    for (int round = 0; round < 2; ++round) {
+        list.Clear();
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_EQ(list.IndexOf("слово0"), -1);
+        ASSERT_TRUE(fill(1500, "кот")) << round;
+        EXPECT_EQ(list.Count(), 1500);
+        EXPECT_EQ(list.IndexOf("Кот1499"), 1499);
+    }
 }
 
 TEST(FoldYoCase, LowersRussianAndLatinCapitalsOnly) {
@@ -191,8 +182,7 @@ TEST(CheckYoFile, CollectsTheDistinctWordsInOrder) {
 TEST(CheckYoFile, UnreadablePagesGiveNothing) {
     TempSite site;
     EXPECT_EQ(CheckYoFile(site.Path("missing.htm"), false), "");
-    fs::create_directory(site.Path("folder.htm"));
-    EXPECT_EQ(CheckYoFile(site.Path("folder.htm"), false), "");  // opens, but reading fails
+    EXPECT_EQ(CheckYoFile(site.MakeDir("folder.htm"), false), "");  // opens, but reading fails
 }
 
 TEST(CheckYoFile, LongLinesAndManyWords) {

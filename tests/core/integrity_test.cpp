@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/folder_scan.h"
+#include "analysis/page_list.h"
+#include "checks/integrity.h"
+#include "settings/comma_text.h"
+#include "settings/settings.h"
+#include "support/temp_site.h"
+
+namespace lm {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kResources = "Несуществующие ресурсы страницы ";
+const std::string kLinks = "Недействительные ссылки страницы ";
+const std::string kAnchors = "Неиспользуемые якори страницы ";
+const std::string kUnusedFiles = "Файлы, на которые нет ссылок вообще";
+const std::string kAllClear = "Проверка целостности нарушений не выявила.";
+
+// A site in a temporary folder, scanned the way the front ends scan it: all
+// subfolders, pages sorted by caption.
+class IntegrityTest : public ::testing::Test {
+protected:
+    IntegrityTest() {
+        settings.AlphaOrder = true;
+        settings.ShowUnusedAnchors = false;
+        settings.ShowUnusedFiles = true;
+    }
+
+    void Scan() {
+        pages.clear();
+        all_files.clear();
+        ScanFolder(site.Root(), true, site.Root(), pages, all_files);
+        SortPagesByCaption(pages);
+    }
+
+    IntegrityReport Check(const std::function<void()>& step = {}) {
+        Scan();
+        return CheckIntegrity(pages, site.Root(), all_files, settings, step);
+    }
+
+    std::string R(std::string_view relative) const { return site.Path(relative); }
+
+    test::TempSite site;
+    TSettings settings{"/nonexistent/linkmeter-test.ini"};
+    std::vector<PageEntry> pages;
+    std::vector<std::string> all_files;
+};
+
+TEST_F(IntegrityTest, ReportSectionsPagesAndUnusedFilesInOrder) {
+    site.Write("a.htm",
+               "<html><body background=\"bg.gif\">\n"
+               "<img src=\"missing.gif\"><img src=\"Logo.GIF\">\n"
+               "<script src=\"http://cdn.example.com/lib.js\"></script>\n"
+               "<a name=\"top\"></a><a name=\"unused\"></a><a name=\"Mailto:me\"></a>\n"
+               "<form name=\"f1\" action=\"b.htm\"></form>\n"
+               "<a href=\"#top\">up</a>\n"
+               "<a href=\"b.htm#sec\">1</a> <a href=\"b.htm#nosuch\">2</a> <a href=\"b.htm\">3</a>\n"
+               "<a href=\"notes.txt#top\">notes</a>\n"
+               "<a href=\"docs/\">docs</a>\n"
+               "<a href=\"javascript:void(0)\">js</a>\n"
+               "<a href=\"http://example.com/\">x</a> <a href=\"HTTPS://example.com/\">x</a>\n"
+               "<a href=\"ftp://example.com/f\">x</a> <a href=\"mailto:me@example.com\">x</a>\n"
+               "<a href=\" http://example.com/\">x</a> <a href=\"Mailto:me@example.com\">x</a>\n"
+               "<a href=\"nope.htm\">x</a>\n");
+    site.Write("b.htm",
+               "<a name=\"sec\"></a><a name=\"lonely\"></a>\n"
+               "<img src=\"missing2.gif\">\n"
+               "<a href=\"a.htm\">a</a>\n");
+    site.Write("bg.gif", "g");
+    site.Write("logo.gif", "g");
+    site.Write("notes.txt", "n");
+    site.Write("docs/readme.txt", "r");
+    site.Write("orphan.dat", "o");
+    settings.AlphaOrder = false;
+    settings.ShowUnusedAnchors = true;
+
+    const IntegrityReport report = Check();
+
+    const Lines expected = {
+        kResources + R("a.htm"),
+        "- missing.gif",
+        "- Logo.GIF",
+        "",
+        kLinks + R("a.htm"),
+        "- b.htm#nosuch",
+        "- notes.txt#top",  // notes.txt exists but is no listed page
+        "- docs/",
+        "- javascript:void(0)",
+        "- nope.htm",
+        "",
+        kAnchors + R("a.htm"),
+        "+ unused",  // top is used by "#top"; f1 is a form; an address is never an unused anchor
+        "",
+        kResources + R("b.htm"),
+        "- missing2.gif",
+        "",
+        kAnchors + R("b.htm"),
+        "+ lonely",
+        "",
+        kUnusedFiles,
+        "+ " + R("docs/readme.txt"),
+        "+ " + R("logo.gif"),  // a link to Logo.GIF does not refer to it
+        "+ " + R("orphan.dat"),
+    };
+    EXPECT_EQ(report.Lines, expected);
+}
+
+TEST_F(IntegrityTest, AllClearLine) {
+    site.Write("index.htm", "<a name=\"spare\"></a><a href=\"b.htm\">b</a><img src=\"pic.gif\">\n");
+    site.Write("b.htm", "<a href=\"index.htm\">home</a>\n");
+    site.Write("pic.gif", "g");
+    EXPECT_EQ(Check().Lines, Lines{kAllClear});
+
+    // A file nobody refers to is not looked for unless asked.
+    site.Write("orphan.dat", "o");
+    settings.ShowUnusedFiles = false;
+    EXPECT_EQ(Check().Lines, Lines{kAllClear});
+    settings.ShowUnusedFiles = true;
+    EXPECT_EQ(Check().Lines, (Lines{kUnusedFiles, "+ " + R("orphan.dat")}));
+}
+
+TEST_F(IntegrityTest, AlphaOrderSortsEachSectionCaseSensitively) {
+    // Byte order would put "Б" before "а" and "ж" before "ё"; the collation
+    // keeps both cases of a letter and puts ё right after е. Each list stays
+    // within one script, whose place among the others is the locale's choice.
+    site.Write("стр.htm",
+               "<img src=\"img/в.gif\"><img src=\"img/ж.gif\"><img src=\"img/Б.gif\">\n"
+               "<img src=\"img/а.gif\"><img src=\"img/ё.gif\"><img src=\"img/б.gif\">\n"
+               "<a href=\"z.htm\">z</a><a href=\"b.htm\">b</a><a href=\"a.htm\">a</a>\n"
+               "<a name=\"b2\"></a><a name=\"a1\"></a>\n");
+    site.Write("ж.txt", "");
+    site.Write("Б.txt", "");
+    site.Write("ё.txt", "");
+    site.Write("а.txt", "");
+    settings.ShowUnusedAnchors = true;
+    const std::string page = R("стр.htm");
+    const Lines unused_files = {
+        kUnusedFiles, "+ " + R("а.txt"), "+ " + R("Б.txt"), "+ " + R("ё.txt"), "+ " + R("ж.txt"), "+ " + page,
+    };
+
+    settings.AlphaOrder = true;
+    Lines expected = {
+        kResources + page, "- img/а.gif", "- img/б.gif", "- img/Б.gif", "- img/в.gif", "- img/ё.gif", "- img/ж.gif",
+        "",
+        kLinks + page,     "- a.htm",     "- b.htm",     "- z.htm",
+        "",
+        kAnchors + page,   "+ a1",        "+ b2",
+        "",
+    };
+    expected.insert(expected.end(), unused_files.begin(), unused_files.end());
+    EXPECT_EQ(Check().Lines, expected);
+
+    settings.AlphaOrder = false;
+    expected = {
+        kResources + page, "- img/в.gif", "- img/ж.gif", "- img/Б.gif", "- img/а.gif", "- img/ё.gif", "- img/б.gif",
+        "",
+        kLinks + page,     "- z.htm",     "- b.htm",     "- a.htm",
+        "",
+        kAnchors + page,   "+ b2",        "+ a1",
+        "",
+    };
+    // The unreferenced files are sorted whatever the setting.
+    expected.insert(expected.end(), unused_files.begin(), unused_files.end());
+    EXPECT_EQ(Check().Lines, expected);
+}
+
+TEST_F(IntegrityTest, RootRelativeLinksCountFromTheSiteFolder) {
+    site.Write("b.htm", "<a name=\"sec\"></a>\n");
+    site.Write("img/a.gif", "g");
+    site.Write("sub/p.htm",
+               "<img src=\"/img/a.gif\"><img src=\"img/a.gif\">\n"
+               "<a href=\"/b.htm#sec\">b</a>\n");
+    settings.ShowUnusedAnchors = true;
+    // b.htm is checked before sub/p.htm: its anchor counts as used only because
+    // the first pass has recorded every page's references.
+    const Lines expected = {
+        kResources + R("sub/p.htm"), "- img/a.gif", "", kUnusedFiles, "+ " + R("sub/p.htm"),
+    };
+    EXPECT_EQ(Check().Lines, expected);
+}
+
+TEST_F(IntegrityTest, LinksToItselfDoNotMakeAPageReferenced) {
+    site.Write("index.htm", "<a name=\"x\"></a><a href=\"index.htm#x\">x</a><a href=\"other.htm\">o</a>\n");
+    site.Write("other.htm", "<a href=\"./other.htm\">o</a><a href=\"self.htm\">s</a>\n");
+    site.Write("self.htm", "<a name=\"s\"></a><a href=\"#s\">s</a><a href=\"self.htm\">s</a><a href=\"sub/../self.htm\">s</a>\n");
+    // other.htm's link strikes self.htm; nothing but index.htm itself refers to index.htm.
+    EXPECT_EQ(Check().Lines, (Lines{kUnusedFiles, "+ " + R("index.htm")}));
+
+    site.Write("other.htm", "<a href=\"./other.htm\">o</a>\n");
+    EXPECT_EQ(Check().Lines, (Lines{kUnusedFiles, "+ " + R("index.htm"), "+ " + R("self.htm")}));
+}
+
+std::string AsciiUpper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return s;
+}
+
+TEST_F(IntegrityTest, ExclusionFoldersCoverOnlyTheFilesDirectlyInside) {
+    site.Write("index.htm", "<a href=\"index.htm\">home</a>\n");
+    site.Write("images/a.gif", "g");
+    site.Write("images/old/b.gif", "g");
+    site.Write("fonts/f.ttf", "f");
+    // The letter case of A to Z does not matter; a folder written without its
+    // delimiter names no folder part.
+    settings.ExclusionFolders = ListToCommaText({AsciiUpper(R("images/")), R("fonts")});
+    const Lines expected = {
+        kUnusedFiles, "+ " + R("fonts/f.ttf"), "+ " + R("images/old/b.gif"), "+ " + R("index.htm"),
+    };
+    EXPECT_EQ(Check().Lines, expected);
+}
+
+TEST_F(IntegrityTest, EveryRunStartsFromTheWholeFileList) {
+    site.Write("index.htm", "<img src=\"a.gif\">\n");
+    site.Write("a.gif", "g");
+    site.Write("extra/b.gif", "g");
+    settings.ExclusionFolders = ListToCommaText({R("extra/")});
+    Scan();
+    const std::vector<std::string> files_before = all_files;
+    const IntegrityReport first = CheckIntegrity(pages, site.Root(), all_files, settings);
+    EXPECT_EQ(first.Lines, (Lines{kUnusedFiles, "+ " + R("index.htm")}));
+    EXPECT_EQ(all_files, files_before);
+
+    // Without the exclusion a second run sees the excluded file again, and the
+    // referenced one stays referenced.
+    settings.ExclusionFolders.clear();
+    const IntegrityReport second = CheckIntegrity(pages, site.Root(), all_files, settings);
+    EXPECT_EQ(second.Lines, (Lines{kUnusedFiles, "+ " + R("extra/b.gif"), "+ " + R("index.htm")}));
+    settings.ExclusionFolders = ListToCommaText({R("extra/")});
+    EXPECT_EQ(CheckIntegrity(pages, site.Root(), all_files, settings).Lines, first.Lines);
+}
+
+TEST_F(IntegrityTest, EachReferenceStrikesOneEqualEntry) {
+    site.Write("a.htm", "<img src=\"pic.gif\">\n");
+    site.Write("b.htm", "<img src=\"pic.gif\">\n");
+    site.Write("pic.gif", "g");
+    Scan();
+    const std::vector<std::string> files = {R("pic.gif"), R("pic.gif"), R("pic.gif")};
+    EXPECT_EQ(CheckIntegrity(pages, site.Root(), files, settings).Lines, (Lines{kUnusedFiles, "+ " + R("pic.gif")}));
+}
+
+TEST_F(IntegrityTest, QueryIsNoPartOfTheFileName) {
+    site.Write("b.htm", "<a name=\"sec\"></a>\n");
+    site.Write("a.js", "s");
+    site.Write("inc.txt", "i");
+    site.Write("p.htm",
+               "<script src=\"a.js?v=2\"></script><script src=\"gone.js?v=1\"></script>\n"
+               "<!--#include virtual=\"inc.txt?x=1\" -->\n"
+               "<!--#include virtual=\"b.htm?x=1#sec\" -->\n"
+               "<a href=\"b.htm\">b</a>\n");
+    site.Write("q.htm", "<a href=\"p.htm\">p</a>\n");
+    settings.ShowUnusedAnchors = true;
+    const Lines expected = {
+        kResources + R("p.htm"), "- gone.js?v=1", "", kUnusedFiles, "+ " + R("q.htm"),
+    };
+    EXPECT_EQ(Check().Lines, expected);
+}
+
+TEST_F(IntegrityTest, PercentEscapesAreDecodedBeforeLookup) {
+    site.Write("index.htm",
+               "<a href=\"my%20page.htm#sec\">1</a>\n"
+               "<a href=\"%D0%BF%D1%80.htm\">2</a>\n"
+               "<a href=\"no%20such.htm\">3</a>\n"
+               "<a href=\"bad%zz.htm\">4</a>\n"
+               "<img src=\"100%.txt\">\n");
+    site.Write("my page.htm", "<a name=\"sec\"></a><a href=\"index.htm\">home</a>\n");
+    site.Write("пр.htm", "");
+    site.Write("bad%zz.htm", "");
+    site.Write("100%.txt", "");
+    settings.ShowUnusedAnchors = true;
+    // sec counts as used and every file as referenced; the report keeps the link as written.
+    EXPECT_EQ(Check().Lines, (Lines{kLinks + R("index.htm"), "- no%20such.htm"}));
+}
+
+TEST_F(IntegrityTest, FolderLinksLeadToTheFoldersIndexPage) {
+    site.Write("index.htm",
+               "<img src=\"news\">\n"
+               "<a href=\"news/\">1</a><a href=\"news/#top\">2</a><a href=\"news/#nope\">3</a>\n"
+               "<a href=\"docs/\">4</a><a href=\"up/\">5</a><a href=\"alt\">6</a>\n");
+    site.Write("news/index.html", "<a name=\"top\"></a><a href=\"../\">home</a>\n");
+    site.Write("news/index.htm", "");
+    site.Write("alt/index.htm", "");
+    site.Write("up/Index.html", "");
+    site.Write("docs/readme.txt", "r");
+    settings.ShowUnusedAnchors = true;
+    // "../" finds index.htm when the folder has no index.html; a resource never
+    // follows a folder; Index.html is not index.html.
+    const Lines expected = {
+        kResources + R("index.htm"),
+        "- news",
+        "",
+        kLinks + R("index.htm"),
+        "- docs/",
+        "- news/#nope",
+        "- up/",
+        "",
+        kUnusedFiles,
+        "+ " + R("docs/readme.txt"),
+        "+ " + R("news/index.htm"),
+        "+ " + R("up/Index.html"),
+    };
+    EXPECT_EQ(Check().Lines, expected);
+}
+
+TEST_F(IntegrityTest, ElementIdsAreFragmentTargetsButNotAnchors) {
+    site.Write("a.htm",
+               "<a href=\"b.htm#part\">1</a><a href=\"b.htm#missing\">2</a>\n"
+               "<a href=\"#nowhere\">3</a><a href=\"#box\">4</a>\n"
+               "<div id=\"box\"><p id=\"never\">x</p></div>\n");
+    site.Write("b.htm", "<h2 id=\"part\">Part</h2><a href=\"a.htm\">a</a>\n");
+    settings.ShowUnusedAnchors = true;
+    // No link uses the id "never", and it is no unused anchor either.
+    EXPECT_EQ(Check().Lines, (Lines{kLinks + R("a.htm"), "- #nowhere", "- b.htm#missing"}));
+}
+
+TEST_F(IntegrityTest, ColonIsPartOfAName) {
+    site.Write("a:b.htm", "<img src=\"c.gif\"><a href=\"index.htm\">i</a>\n");
+    site.Write("index.htm", "<a href=\"a:b.htm\">x</a>\n");
+    site.Write("c.gif", "g");
+    EXPECT_EQ(Check().Lines, Lines{kAllClear});
+}
+
+TEST_F(IntegrityTest, ProgressStepsTwicePerPage) {
+    site.Write("a.htm", "");
+    std::vector<int> percents;
+    long long k = 0;
+    Check([&] { percents.push_back(ProgressPercent(++k, 2)); });
+    EXPECT_EQ(percents, (std::vector<int>{50, 100}));
+
+    site.Write("b.htm", "");
+    site.Write("sub/c.htm", "");
+    int steps = 0;
+    Check([&] { ++steps; });
+    EXPECT_EQ(steps, 6);
+}
+
+TEST(IntegrityProgressPercent, HalvesGoToTheEvenNumber) {
+    struct Row {
+        long long k, total;
+        int percent;
+    };
+    const Row rows[] = {
+        {1, 2, 50}, {2, 2, 100}, {1, 8, 12}, {3, 8, 38}, {5, 8, 62}, {7, 8, 88}, {1, 3, 33}, {2, 3, 67}, {1, 200, 0},
+        {3, 200, 2}, {6, 6, 100},
+    };
+    for (const Row& r : rows) EXPECT_EQ(ProgressPercent(r.k, r.total), r.percent) << r.k << "/" << r.total;
+}
+
+TEST(IntegrityLinkFilePart, QueryCutAndEscapesDecoded) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"a.js?v=2", "a.js"},
+        {"my%20page.htm", "my page.htm"},
+        {"%D0%bf%D1%80.htm", "пр.htm"},
+        {"a%2", "a%2"},
+        {"100%", "100%"},
+        {"a%zz%4", "a%zz%4"},
+        {"%%41", "%A"},
+        {"a%3Fb.htm?c%20", "a?b.htm"},  // an escaped "?" is a character of the name
+        {"", ""},
+    };
+    for (const auto& [part, file] : rows) EXPECT_EQ(LinkFilePart(part), file) << part;
+}
+
+TEST_F(IntegrityTest, ReportNames) {
+    site.Write("home/index.htm", "<a href=\"index.htm\">i</a>\n");
+    std::vector<PageEntry> home_pages(1);
+    home_pages[0].Caption = "index.htm";
+    const IntegrityReport home =
+        CheckIntegrity(home_pages, R("home/"), {R("home/index.htm")}, settings);
+    EXPECT_EQ(home.Caption, "Отчёт о целостности " + R("home/"));
+    EXPECT_EQ(home.SaveTitle, "Сохранение отчёта о целостности");
+    EXPECT_EQ(home.FileName, "home.txt");
+
+    std::vector<PageEntry> none;
+    const IntegrityReport root = CheckIntegrity(none, "/", {}, settings);
+    EXPECT_EQ(root.Lines, Lines{kAllClear});
+    EXPECT_EQ(root.FileName, ".txt");
+    EXPECT_EQ(CheckIntegrity(none, "/sites/a:b/", {}, settings).FileName, "a:b.txt");
+}
+
+}  // namespace
+}  // namespace lm
