@@ -36,10 +36,17 @@ ResolvedLink ResolveLink(std::string_view base_path, std::string_view link) {
         out.Path = std::string(base_path);
         return out;
     }
-    std::string joined(FolderPart(base_path));
-    joined.append(link);
-    out.Path = ExpandFileName(joined);
+    out.Path = ResolveLinkPath(base_path, link);
     return out;
+}
+
+std::string ResolveLinkPath(std::string_view base_path, std::string_view path_part) {
+    std::string joined(FolderPart(base_path));
+    const size_t folder_len = joined.size();
+    joined.append(path_part);
+    for (size_t i = folder_len; i < joined.size(); ++i)
+        if (joined[i] == '\\') joined[i] = '/';
+    return ExpandFileName(joined);
 }
 
 }  // namespace lm

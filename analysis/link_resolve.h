@@ -22,4 +22,9 @@ struct ResolvedLink {
 // relative to the site folder strip it and pass the site folder as the base.
 ResolvedLink ResolveLink(std::string_view base_path, std::string_view link);
 
+// The full path a link's path part (no anchor) names from the folder of
+// base_path. Page authors on other systems wrote "\" between folders: in the
+// link it counts as "/", while the base keeps its own bytes.
+std::string ResolveLinkPath(std::string_view base_path, std::string_view path_part);
+
 }  // namespace lm

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace lm {
@@ -73,8 +74,7 @@ void TruncateAt(std::string& s, size_t index) {
 }
 
 std::string FileNameWithoutExt(std::string_view path) {
-    const size_t slash = path.find_last_of("\\/:");
-    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    std::string name(path.substr(FolderPart(path).size()));
     const size_t p = LastPos(".", name);
     if (p != 0) TruncateAt(name, p);
     return name;

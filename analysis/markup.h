@@ -25,7 +25,7 @@ size_t LastPos(std::string_view sub, std::string_view s);
 std::string CopyFrom(std::string_view s, size_t index);
 // Keeps the first index - 1 characters of `s`; an index past the end changes nothing.
 void TruncateAt(std::string& s, size_t index);
-// The file name part of `path` (after its last "\", "/" or ":") without its last extension.
+// The file name part of `path` (after its last "/") without its last extension.
 std::string FileNameWithoutExt(std::string_view path);
 
 // The text of the first tag "<" + tag_name (case-insensitive) in `line`, up to

@@ -24,14 +24,6 @@ int HexValue(char c) {
     return -1;
 }
 
-// The folder of a page path or of the site folder text: up to and including
-// its last "/". The scan joins names with "/" only, so a ":" in a file's or a
-// folder's name is part of that name, not a drive separator.
-std::string_view FolderOfPath(std::string_view path) {
-    const size_t p = path.rfind('/');
-    return p == std::string_view::npos ? std::string_view() : path.substr(0, p + 1);
-}
-
 std::string AsciiLower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -92,9 +84,7 @@ private:
         if (file_part.empty() && !t.Anchor.empty()) {
             t.Path = std::string(base);
         } else {
-            std::string joined(FolderOfPath(base));
-            joined += file_part;
-            t.Path = ExpandFileName(joined);
+            t.Path = ResolveLinkPath(base, file_part);
         }
         return t;
     }
@@ -216,7 +206,7 @@ private:
             std::unordered_set<std::string> excluded;
             for (const std::string& folder : CommaTextToList(m_settings.ExclusionFolders)) excluded.insert(AsciiLower(folder));
             for (size_t i = 0; i < m_all_files.size(); ++i)
-                if (!m_struck[i] && excluded.count(AsciiLower(FolderOfPath(m_all_files[i])))) m_struck[i] = true;
+                if (!m_struck[i] && excluded.count(AsciiLower(FolderPart(m_all_files[i])))) m_struck[i] = true;
         }
         std::vector<std::string_view> rest;
         for (size_t i = 0; i < m_all_files.size(); ++i)

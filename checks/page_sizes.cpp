@@ -11,17 +11,6 @@
 
 namespace lm {
 
-namespace {
-
-// The folder of a page path: up to and including its last "/". The scan joins
-// names with "/" only, so a ":" in a page's name is part of that name.
-std::string_view FolderOfPath(std::string_view path) {
-    const size_t p = path.rfind('/');
-    return p == std::string_view::npos ? std::string_view() : path.substr(0, p + 1);
-}
-
-}  // namespace
-
 std::optional<std::int64_t> SizeLookup::SizeOf(const std::string& path) {
     auto [it, inserted] = m_sizes.try_emplace(path);
     if (inserted) it->second = FileSizeOf(path);
@@ -33,7 +22,7 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLo
     SizeLookup& sizes = lookup ? *lookup : local;
     const std::string page_path = PagePath(folder_text, entry);
     std::int64_t total = FileSizeOf(page_path).value_or(0);
-    const std::string page_folder(FolderOfPath(page_path));
+    const std::string page_folder(FolderPart(page_path));
     const TPageLinks& links = GetPageLinks(entry, folder_text);
     for (const std::string& e : SplitLines(links.LoadedResources)) {
         if (!IsLocalLink(e)) continue;

@@ -14,13 +14,6 @@ namespace lm {
 namespace {
 inline bool IsDelimiter(char c) { return c == '/' || c == '\\'; }
 
-// The folder of an expanded path (up to and including its last "/") and the
-// length of that folder part; ":" is an ordinary character in a name here.
-size_t ExpandedFolderLength(std::string_view expanded) {
-    const size_t p = expanded.rfind('/');
-    return p == std::string_view::npos ? 0 : p + 1;
-}
-
 std::string CurrentDirectory() {
     std::vector<char> buf(PATH_MAX);
     while (!getcwd(buf.data(), buf.size())) {
@@ -40,7 +33,7 @@ std::string IncludeTrailingDelimiter(std::string_view folder) {
 }
 
 std::string_view FolderPart(std::string_view path) {
-    const size_t p = path.find_last_of("\\/:");
+    const size_t p = path.rfind('/');
     return p == std::string_view::npos ? std::string_view() : path.substr(0, p + 1);
 }
 
@@ -59,7 +52,7 @@ bool FileExistsExactCase(const std::string& path) {
     // On a case-insensitive file system the lookup above also succeeds for
     // another spelling; the name stored in the folder must match byte for byte.
     const std::string expanded = ExpandFileName(path);
-    const std::string_view folder = std::string_view(expanded).substr(0, ExpandedFolderLength(expanded));
+    const std::string_view folder = FolderPart(expanded);
     const std::string_view name = std::string_view(expanded).substr(folder.size());
     bool found = false;
     ForEachDirEntry(std::string(folder), [&](const DirEntryInfo& entry) {
@@ -82,7 +75,6 @@ bool IsExpanded(std::string_view path) {
     if (path.empty() || path[0] != '/') return false;
     for (size_t i = 0; i < path.size(); ++i) {
         const char c = path[i];
-        if (c == '\\') return false;
         if (c != '/' || i + 1 == path.size()) continue;
         const char n = path[i + 1];
         if (n == '/') return false;
@@ -99,15 +91,15 @@ bool IsExpanded(std::string_view path) {
 std::string ExpandFileName(std::string_view path) {
     if (IsExpanded(path)) return std::string(path);
     std::string full;
-    if (path.empty() || !IsDelimiter(path.front())) full = IncludeTrailingDelimiter(CurrentDirectory());
+    if (path.empty() || path.front() != '/') full = CurrentDirectory() + "/";
     full.append(path);
-    const bool trailing = EndsWithDelimiter(full);
+    const bool trailing = full.back() == '/';
 
     std::vector<std::string_view> segments;
     std::string_view rest(full);
     while (!rest.empty()) {
         size_t p = 0;
-        while (p < rest.size() && !IsDelimiter(rest[p])) ++p;
+        while (p < rest.size() && rest[p] != '/') ++p;
         const std::string_view seg = rest.substr(0, p);
         rest.remove_prefix(p < rest.size() ? p + 1 : p);
         if (seg.empty() || seg == ".") continue;
@@ -168,7 +160,7 @@ const DirectoryCache::Listing& DirectoryCache::ListingOf(const std::string& fold
 
 bool DirectoryCache::FileExistsExactCase(const std::string& path) {
     const std::string expanded = ExpandFileName(path);
-    const std::string_view folder = std::string_view(expanded).substr(0, ExpandedFolderLength(expanded));
+    const std::string_view folder = FolderPart(expanded);
     const std::string name(std::string_view(expanded).substr(folder.size()));
     if (name.empty()) return false;
     const Listing& listing = ListingOf(std::string(folder));
@@ -181,7 +173,7 @@ bool DirectoryCache::IsDirectory(const std::string& path) {
     if (expanded == "/") return true;
     std::string_view trimmed(expanded);
     if (EndsWithDelimiter(trimmed)) trimmed.remove_suffix(1);
-    const std::string_view folder = trimmed.substr(0, ExpandedFolderLength(trimmed));
+    const std::string_view folder = FolderPart(trimmed);
     const Listing& listing = ListingOf(std::string(folder));
     const auto it = listing.find(std::string(trimmed.substr(folder.size())));
     return it != listing.end() && it->second == Kind::Dir;

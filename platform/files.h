@@ -18,7 +18,8 @@ inline constexpr char kPathDelim = '/';
 bool EndsWithDelimiter(std::string_view path);
 // The folder text with a trailing delimiter ensured (an empty text gets one too).
 std::string IncludeTrailingDelimiter(std::string_view folder);
-// The path up to and including its last "\", "/" or ":"; empty when it has none.
+// The path up to and including its last "/"; empty when it has none. On this
+// system a file or folder name may hold ":" and "\": only "/" separates folders.
 std::string_view FolderPart(std::string_view path);
 
 // A regular file (symbolic links followed) exists at the path.
@@ -32,10 +33,9 @@ bool FileExistsExactCase(const std::string& path);
 // file system has no entry for the path.
 std::optional<std::int64_t> FileSizeOf(const std::string& path);
 
-// Lexical full-path expansion: "\" becomes "/", "." segments are dropped, ".."
-// removes the segment before it, a relative path is taken against the current
-// directory; no symbolic link is resolved and nothing is decoded. A trailing
-// delimiter is kept.
+// Lexical full-path expansion: "." segments are dropped, ".." removes the
+// segment before it, a relative path is taken against the current directory;
+// no symbolic link is resolved and nothing is decoded. A trailing "/" is kept.
 std::string ExpandFileName(std::string_view path);
 
 // One directory entry as the enumeration yields it.

@@ -42,6 +42,8 @@ TEST(ResolveLink, Cases) {
         {"/site/sub/page.htm", "../../../../x.htm", "/x.htm", ""},
         {"/site/sub/page.htm", "my%20page.htm?x=1", "/site/sub/my%20page.htm?x=1", ""},  // nothing decoded or cut
         {"/site/sub/page.htm", "img//a.gif", "/site/sub/img/a.gif", ""},
+        {"/odd\\name/a:b.htm", "..\\c:d.gif", "/c:d.gif", ""},         // the base's own "\" and ":" are name characters
+        {"/odd\\name/a:b.htm", "x.gif", "/odd\\name/x.gif", ""},
     };
     for (const auto& c : cases) {
         const ResolvedLink r = ResolveLink(c.base, c.link);

@@ -94,9 +94,9 @@ TEST(CuttingPrimitives, CountFromOne) {
 
 TEST(FileNameWithoutExt, CutsOnlyTheLastExtension) {
     const std::pair<const char*, const char*> cases[] = {
-        {"C:\\site\\index.html", "index"}, {"a.b.htm", "a.b"},      {".htaccess", ""},
+        {"C:\\site\\index.html", "C:\\site\\index"}, {"a.b.htm", "a.b"},      {".htaccess", ""},
         {"README", "README"},             {"/site/news/index.html", "index"}, {"/site/old.index.htm", "old.index"},
-        {"/site.d/page", "page"},         {"c:page.htm", "page"},
+        {"/site.d/page", "page"},         {"c:page.htm", "c:page"},
     };
     for (const auto& [path, name] : cases) EXPECT_EQ(FileNameWithoutExt(path), name) << path;
 }
