@@ -318,7 +318,8 @@ private:
     std::string PageLink();
     std::string ImageRef();
     std::string ExternalLink();
-    std::string Anchor(const std::string& href, int words) { return "<a href=\"" + href + "\">" + Words(m_rng, words) + "</a>"; }
+    // Takes the link first: the order in which a call's arguments draw numbers is unspecified.
+    std::string Anchor(const std::string& href) { return "<a href=\"" + href + "\">" + Words(m_rng, m_rng.Range(1, 3)) + "</a>"; }
     std::string Paragraphs(std::vector<std::string> inline_refs, std::vector<std::string> blocks, int target_bytes);
 
     const SitePlan& m_plan;
@@ -372,7 +373,9 @@ std::string PageWriter::ExternalLink() {
     static const std::vector<std::string> kHosts = {
         "http://www.example.com/", "https://example.org/", "http://gazeta.example/", "https://catalog.example/",
         "HTTP://OLD.EXAMPLE.NET/", "ftp://ftp.example.net/pub/", "https://maps.example/?q="};
-    return m_rng.Pick(kHosts) + m_rng.Pick(kPageStems) + "/" + std::to_string(m_rng.Range(1, 9999));
+    const std::string& host = m_rng.Pick(kHosts);
+    const std::string& stem = m_rng.Pick(kPageStems);
+    return host + stem + "/" + std::to_string(m_rng.Range(1, 9999));
 }
 
 std::string PageWriter::Paragraphs(std::vector<std::string> inline_refs, std::vector<std::string> blocks, int target_bytes) {
@@ -488,26 +491,28 @@ std::string PageWriter::Write() {
     for (int a = 1; a <= m_page.Anchors; ++a) {
         blocks.push_back("<h2 id=\"p" + std::to_string(a) + "\"><a name=\"s" + std::to_string(a) + "\"></a>" + Words(m_rng, m_rng.Range(2, 4)) + "</h2>");
         if (m_rng.Chance(500)) {
-            inline_refs.push_back(Anchor("#s" + std::to_string(a), m_rng.Range(1, 3)));
+            inline_refs.push_back(Anchor("#s" + std::to_string(a)));
             ++used;
         }
     }
 
     if (m_page.Kind == PageKind::Asp) {
-        blocks.push_back("<form name=\"f" + std::to_string(m_index) + "\" action=\"" + m_page.Name + "\" method=\"post\">\n<p>" +
-                         Words(m_rng, 2) + ": <input type=\"text\" name=\"q\" size=\"30\"> <input type=\"submit\" value=\"" +
-                         Words(m_rng, 1) + "\"></p>\n</form>");
+        const std::string label = Words(m_rng, 2);
+        const std::string button = Words(m_rng, 1);
+        blocks.push_back("<form name=\"f" + std::to_string(m_index) + "\" action=\"" + m_page.Name + "\" method=\"post\">\n<p>" + label +
+                         ": <input type=\"text\" name=\"q\" size=\"30\"> <input type=\"submit\" value=\"" + button + "\"></p>\n</form>");
         ++used;
     }
     if (!wml && m_rng.Chance(50)) {
         const SharedFile& bg = m_rng.Pick(m_plan.Backgrounds);
-        blocks.push_back("<table class=\"box\"><tr><td background=\"" + RefTo(m_rng, m_folder.Segments, bg.Segments, bg.Name) + "\">" +
-                         Words(m_rng, m_rng.Range(5, 12)) + "</td></tr></table>");
+        const std::string background = RefTo(m_rng, m_folder.Segments, bg.Segments, bg.Name);
+        blocks.push_back("<table class=\"box\"><tr><td background=\"" + background + "\">" + Words(m_rng, m_rng.Range(5, 12)) +
+                         "</td></tr></table>");
         ++used;
     }
 
     const int externals = m_rng.Range(1, 4);
-    for (int i = 0; i < externals; ++i) inline_refs.push_back(Anchor(ExternalLink(), m_rng.Range(1, 3)));
+    for (int i = 0; i < externals; ++i) inline_refs.push_back(Anchor(ExternalLink()));
     used += externals;
 
     const int images = m_rng.Range(2, 8);
@@ -520,7 +525,7 @@ std::string PageWriter::Write() {
 
     used += 2;   // the footer's #top and mailto
     while (used < reference_count) {
-        inline_refs.push_back(Anchor(PageLink(), m_rng.Range(1, 4)));
+        inline_refs.push_back(Anchor(PageLink()));
         ++used;
     }
 
@@ -548,7 +553,8 @@ std::string PageWriter::Write() {
     out += "</head>\n" + body_tag + "\n<a name=\"top\"></a>\n" + nav + "\n<h1>" + title + "</h1>\n";
     out += "<!-- content -->\n";
     out += content;
-    out += "<p class=\"footer\"><a href=\"#top\">" + Words(m_rng, 1) + "</a> · <a href=\"" + mail + "\">" + Words(m_rng, 1) + "</a></p>\n";
+    const std::string up = Words(m_rng, 1);
+    out += "<p class=\"footer\"><a href=\"#top\">" + up + "</a> · <a href=\"" + mail + "\">" + Words(m_rng, 1) + "</a></p>\n";
     if (m_rng.Chance(300)) out += "<script type=\"text/javascript\">\nvar hits = 0;\nfunction count() { hits += 1; }\n</script>\n";
     out += "</body>\n</html>\n";
     return out;
@@ -577,7 +583,8 @@ std::string TextFile(SplitMix64& rng, const std::string& name, int lines) {
     std::string text;
     for (int i = 0; i < lines; ++i) {
         if (name.ends_with(".css")) {
-            text += ".c" + std::to_string(i) + " { margin: " + std::to_string(rng.Range(0, 16)) + "px; color: #" +
+            const int margin = rng.Range(0, 16);
+            text += ".c" + std::to_string(i) + " { margin: " + std::to_string(margin) + "px; color: #" +
                     std::to_string(rng.Range(100, 999)) + "; }\n";
         } else {
             text += "function f" + std::to_string(i) + "(x) { return x * " + std::to_string(rng.Range(2, 99)) + "; }\n";

@@ -109,10 +109,13 @@ private:
     void FirstPass() {
         m_page_paths.reserve(m_pages.size());
         for (size_t i = 0; i < m_pages.size(); ++i) {
+            // Pages are read a batch at a time on every core; the steps still come one page at a time.
+            if (i % kPrefetchBatch == 0) PrefetchPageLinks(m_pages, i, i + kPrefetchBatch, m_folder_text);
             m_page_paths.push_back(PagePath(m_folder_text, m_pages[i]));
             m_page_index.try_emplace(m_page_paths.back(), i);
             const TPageLinks& links = GetPageLinks(m_pages[i], m_folder_text);
             for (const std::string& entry : SplitLines(links.Links)) {
+                if (entry.find('#') == std::string::npos) continue;  // only anchors are recorded here
                 Target t = Resolve(entry, m_page_paths.back());
                 if (t.Anchor.empty()) continue;
                 FollowFolderTarget(t);

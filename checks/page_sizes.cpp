@@ -44,7 +44,10 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLo
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, const std::function<void()>& step) {
     SizeSummary summary;
     SizeLookup lookup;
-    for (PageEntry& page : pages) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+        // Pages are read a batch at a time on every core; the steps still come one page at a time.
+        if (i % kPrefetchBatch == 0) PrefetchPageLinks(pages, i, i + kPrefetchBatch, folder_text);
+        PageEntry& page = pages[i];
         const std::int64_t size = CalcPageSize(page, folder_text, &lookup);
         if (size < summary.Min) summary.Min = size;
         if (size > summary.Max) summary.Max = size;

@@ -92,23 +92,30 @@ void LoadTable(const char* table, size_t count, YoWordList& list) {
         p += 1 + length;
     }
     list.Reserve(count, bytes);
-    // The words are converted a few records ahead of adding them, and the list
-    // is told of each in advance: the slot each lands in is a cache miss in a
-    // table of megabytes, and overlapping those misses halves the loading time.
-    constexpr size_t kAhead = 8;
-    std::string ahead[kAhead];
-    const char* next = table;
-    auto convert_next = [&](std::string& word) {
-        const size_t length = static_cast<unsigned char>(*next++);
-        WriteWithE(std::string_view(next, length), word);
-        next += length;
-        list.Prefetch(word);
+    // The words are converted, folded and hashed a few records ahead of adding
+    // them, and their slots are asked for meanwhile: each slot is a cache miss
+    // in a table of a megabyte, and overlapping those misses halves the loading.
+    struct Pending {
+        std::string Word;
+        std::string Folded;
+        uint64_t Hash = 0;
     };
-    for (size_t i = 0; i < count && i < kAhead; ++i) convert_next(ahead[i]);
+    constexpr size_t kAhead = 8;
+    Pending ahead[kAhead];
+    const char* next = table;
+    auto prepare_next = [&](Pending& pending) {
+        const size_t length = static_cast<unsigned char>(*next++);
+        WriteWithE(std::string_view(next, length), pending.Word);
+        next += length;
+        FoldYoCaseInto(pending.Word, pending.Folded);
+        pending.Hash = YoWordList::HashFolded(pending.Folded);
+        list.PrefetchHashed(pending.Hash);
+    };
+    for (size_t i = 0; i < count && i < kAhead; ++i) prepare_next(ahead[i]);
     for (size_t i = 0; i < count; ++i) {
-        std::string& word = ahead[i % kAhead];
-        list.Add(word);
-        if (i + kAhead < count) convert_next(word);
+        Pending& pending = ahead[i % kAhead];
+        list.AddFolded(pending.Word, pending.Folded, pending.Hash);
+        if (i + kAhead < count) prepare_next(pending);
     }
 }
 
@@ -251,13 +258,6 @@ int YoWordList::IndexOfFolded(std::string_view folded, uint64_t hash) const {
         if ((slot >> kEntryBits) == tag && KeyOf((slot & kEntryMask) - 1) == folded) return int((slot & kEntryMask) - 1);
     }
     return -1;
-}
-
-void YoWordList::Prefetch(std::string_view word) {
-    if (m_slots.empty()) return;
-    m_fold_ahead.clear();
-    AppendFolded(word, m_fold_ahead);
-    PrefetchHashed(HashKey(m_fold_ahead));
 }
 
 void YoWordList::PrefetchHashed(uint64_t hash) const {

@@ -36,13 +36,11 @@ public:
     // folding when the caller holds folded words anyway.
     int IndexOfFolded(std::string_view folded) const;
 
-    // A hint that `word` is about to be added; loading many words is faster
-    // when the hint comes a few words ahead.
-    void Prefetch(std::string_view word);
-
     // For callers that fold and hash each word once and then add it to one
     // list and look it up in others: `folded` must be FoldYoCase(word) and
-    // `hash` must be HashFolded(folded).
+    // `hash` must be HashFolded(folded). PrefetchHashed is a hint that a word
+    // with that hash comes soon: adding or looking up many words is faster
+    // when the hint comes a few words ahead.
     static uint64_t HashFolded(std::string_view folded);
     bool AddFolded(std::string_view word, std::string_view folded, uint64_t hash);
     int IndexOfFolded(std::string_view folded, uint64_t hash) const;
@@ -70,7 +68,6 @@ private:
     // entry index + 1 in its low 24 bits (0 = free) and 8 bits of the key's
     // hash above them, which spare most key comparisons.
     std::vector<uint32_t> m_slots;
-    std::string m_fold_ahead;              // scratch for Prefetch
 };
 
 // The word lists of the ё check. Each entry is a table word with every "ё"

@@ -148,35 +148,39 @@ bool ForEachDirEntry(const std::string& folder, const std::function<void(const D
     return true;
 }
 
-const DirectoryCache::Listing& DirectoryCache::ListingOf(const std::string& folder) {
-    auto [it, inserted] = m_listings.try_emplace(folder);
-    if (inserted) {
-        ForEachDirEntry(folder, [&](const DirEntryInfo& entry) {
-            it->second.emplace(std::string(entry.Name), entry.IsDir ? Kind::Dir : entry.IsFile ? Kind::File : Kind::Other);
+const DirectoryCache::Listing& DirectoryCache::ListingOf(std::string_view folder) {
+    auto it = m_listings.find(folder);
+    if (it == m_listings.end()) {
+        it = m_listings.emplace(std::string(folder), Listing()).first;
+        Listing& listing = it->second;
+        ForEachDirEntry(it->first, [&](const DirEntryInfo& entry) {
+            listing.emplace(std::string(entry.Name), entry.IsDir ? Kind::Dir : entry.IsFile ? Kind::File : Kind::Other);
         });
     }
     return it->second;
 }
 
-bool DirectoryCache::FileExistsExactCase(const std::string& path) {
-    const std::string expanded = ExpandFileName(path);
-    const std::string_view folder = FolderPart(expanded);
-    const std::string name(std::string_view(expanded).substr(folder.size()));
-    if (name.empty()) return false;
-    const Listing& listing = ListingOf(std::string(folder));
+DirectoryCache::Kind DirectoryCache::KindOf(std::string_view expanded_path) {
+    if (expanded_path == "/") return Kind::Dir;
+    if (!expanded_path.empty() && expanded_path.back() == '/') expanded_path.remove_suffix(1);
+    const std::string_view folder = FolderPart(expanded_path);
+    const std::string_view name = expanded_path.substr(folder.size());
+    if (name.empty()) return Kind::Other;
+    const Listing& listing = ListingOf(folder);
     const auto it = listing.find(name);
-    return it != listing.end() && it->second == Kind::File;
+    return it == listing.end() ? Kind::Other : it->second;
+}
+
+bool DirectoryCache::FileExistsExactCase(const std::string& path) {
+    // A path ending with "/" names a folder, never a file.
+    if (!path.empty() && path.back() == '/') return false;
+    if (IsExpanded(path)) return KindOf(path) == Kind::File;
+    return KindOf(ExpandFileName(path)) == Kind::File;
 }
 
 bool DirectoryCache::IsDirectory(const std::string& path) {
-    const std::string expanded = ExpandFileName(path);
-    if (expanded == "/") return true;
-    std::string_view trimmed(expanded);
-    if (EndsWithDelimiter(trimmed)) trimmed.remove_suffix(1);
-    const std::string_view folder = FolderPart(trimmed);
-    const Listing& listing = ListingOf(std::string(folder));
-    const auto it = listing.find(std::string(trimmed.substr(folder.size())));
-    return it != listing.end() && it->second == Kind::Dir;
+    if (IsExpanded(path)) return KindOf(path) == Kind::Dir;
+    return KindOf(ExpandFileName(path)) == Kind::Dir;
 }
 
 }  // namespace lm

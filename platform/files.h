@@ -59,10 +59,16 @@ public:
 
 private:
     enum class Kind : unsigned char { File, Dir, Other };
-    using Listing = std::unordered_map<std::string, Kind>;
-    const Listing& ListingOf(const std::string& folder);
+    // Looked up by string_view, so a question costs no copy of the path.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Listing = std::unordered_map<std::string, Kind, Hash, std::equal_to<>>;
+    const Listing& ListingOf(std::string_view folder);
+    Kind KindOf(std::string_view expanded_path);
 
-    std::unordered_map<std::string, Listing> m_listings;
+    std::unordered_map<std::string, Listing, Hash, std::equal_to<>> m_listings;
 };
 
 }  // namespace lm
