@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs linkmeter-cli once and compares its exit status and its whole stdout
+# with the expected ones. The absolute path of the example site is written
+# "SITE/" in expected files, so they hold no machine's paths.
+#   run_case.sh CLI SITE_ROOT EXPECTED_STATUS EXPECTED_STDOUT|- [VAR=VALUE ...] -- ARGS...
+# "@SITE@" in ARGS stands for the site root, "@TMP@" for a fresh temporary folder.
+# With EXPECTED_STDOUT "-" only the status is compared, and stdout must be empty.
+# After the run, any "FILE=@TMP@/x" given as CHECK_FILE compares a written file.
+set -u
+cli=$1 site=$2 status=$3 expected=$4
+shift 4
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+envs=()
+check_file="" check_expected=""
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  case $1 in
+    CHECK_FILE=*) check_file=${1#CHECK_FILE=}; check_file=${check_file//@TMP@/$tmp} ;;
+    CHECK_EXPECTED=*) check_expected=${1#CHECK_EXPECTED=} ;;
+    *) envs+=("$1") ;;
+  esac
+  shift
+done
+shift
+args=()
+for a in "$@"; do a=${a//@SITE@/$site}; args+=("${a//@TMP@/$tmp}"); done
+
+actual=$(env ${envs[@]+"${envs[@]}"} "$cli" "${args[@]}" 2>"$tmp/stderr"; echo "rc=$?")
+rc=${actual##*rc=}
+out=${actual%rc=*}
+out=${out//$site\//SITE/}
+fail=0
+if [ "$rc" != "$status" ]; then
+  echo "exit status $rc, expected $status"; fail=1
+fi
+if [ "$expected" = "-" ]; then
+  if [ -n "$out" ]; then echo "unexpected stdout:"; printf '%s' "$out"; fail=1; fi
+  if [ "$status" = 2 ] && [ "$(wc -l <"$tmp/stderr")" != 1 ]; then
+    echo "a usage error must print one line on stderr, got:"; cat "$tmp/stderr"; fail=1
+  fi
+elif ! diff -u "$expected" <(printf '%s' "$out"); then
+  fail=1
+fi
+if [ -n "$check_file" ] && ! cmp -s "$check_file" "$check_expected"; then
+  echo "written file differs from $check_expected:"; od -c "$check_file" | head -20; fail=1
+fi
+[ $fail = 0 ] || { echo "stderr:"; cat "$tmp/stderr"; }
+exit $fail
