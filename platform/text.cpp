@@ -101,12 +101,24 @@ StableUpperTable& StableTable() {
 
 // Ill-formed bytes pass through the case mapping unchanged, so they are stable too.
 bool UpperKeepsAsciiPositions(std::string_view text) {
+    // Two-byte characters (Cyrillic among them) are looked up in a table made once.
+    static const std::array<bool, 0x800> two_byte_stable = [] {
+        std::array<bool, 0x800> table{};
+        for (UChar32 cp = 0x80; cp < 0x800; ++cp) table[size_t(cp)] = StableTable().IsStable(cp);
+        return table;
+    }();
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const int32_t n = int32_t(text.size());
     int32_t i = 0;
     while (i < n) {
-        if (s[i] < 0x80) {
+        const uint8_t b = s[i];
+        if (b < 0x80) {
             ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+            if (!two_byte_stable[size_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F))]) return false;
+            i += 2;
             continue;
         }
         UChar32 cp;
