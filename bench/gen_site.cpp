@@ -236,7 +236,7 @@ SitePlan MakePlan(int page_count) {
                 } else if (roll < 155) {
                     ext = ".HTM";
                 }
-                // Mirrored sites keep escapes in file names; links spell them the same way.
+                // A blank in a file name: links spell it "%20", the file on disk has the blank.
                 const std::string stem = rng.Chance(10) ? "annual%20report" : rng.Pick(kPageStems);
                 page.Name = stem + "-" + std::to_string(k) + ext;
                 page.Draft = rng.Chance(15);
@@ -318,7 +318,8 @@ private:
     std::string PageLink();
     std::string ImageRef();
     std::string ExternalLink();
-    // Takes the link first: the order in which a call's arguments draw numbers is unspecified.
+    // Draws its words itself, after the caller has drawn the link: two draws among one
+    // call's arguments would come in an order each compiler picks for itself.
     std::string Anchor(const std::string& href) { return "<a href=\"" + href + "\">" + Words(m_rng, m_rng.Range(1, 3)) + "</a>"; }
     std::string Paragraphs(std::vector<std::string> inline_refs, std::vector<std::string> blocks, int target_bytes);
 
@@ -453,7 +454,7 @@ std::string PageWriter::Write() {
         for (int i = 0; i < scripts; ++i) {
             const SharedFile& js = m_plan.Scripts[size_t(m_rng.Range(0, int(m_plan.Scripts.size()) - 1))];
             std::string src = RefTo(m_rng, m_folder.Segments, js.Segments, js.Name);
-            // A cache-busting query is not cut off a resource, so the checks see a missing file.
+            // Cache-busting queries, as old sites put on their scripts.
             if (m_rng.Chance(10)) src += "?v=2";
             head.push_back("<script type=\"text/javascript\" src=\"" + src + "\"></script>");
         }
@@ -618,10 +619,12 @@ int main(int argc, char** argv) {
     std::uint64_t total_bytes = 0;
     std::uint64_t file_count = 0;
     bool failed = false;
-    auto emit = [&](const std::vector<std::string>& segments, const std::string& name, const std::string& bytes) {
+    auto emit = [&](const std::vector<std::string>& segments, const std::string& link_name, const std::string& bytes) {
         fs::path dir = out_dir;
         for (const std::string& s : segments) dir /= s;
         fs::create_directories(dir, ec);
+        std::string name = link_name;
+        for (size_t p; (p = name.find("%20")) != std::string::npos;) name.replace(p, 3, " ");
         if (!WriteFile(dir / name, bytes)) {
             std::fprintf(stderr, "gen_site: cannot write %s\n", (dir / name).c_str());
             failed = true;
