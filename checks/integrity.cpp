@@ -114,11 +114,11 @@ private:
             m_page_paths.push_back(PagePath(m_folder_text, m_pages[i]));
             m_page_index.try_emplace(m_page_paths.back(), i);
             const TPageLinks& links = GetPageLinks(m_pages[i], m_folder_text);
+            UseFolderOf(m_page_paths.back());
             for (const std::string& entry : SplitLines(links.Links)) {
                 if (entry.find('#') == std::string::npos) continue;  // only anchors are recorded here
-                Target t = Resolve(entry, m_page_paths.back());
+                const Target t = AnchorTargetOf(entry, m_page_paths.back());
                 if (t.Anchor.empty()) continue;
-                FollowFolderTarget(t);
                 m_referenced_anchors.insert(t.Path + "#" + t.Anchor);
             }
             Step();
@@ -151,15 +151,63 @@ private:
         }
     }
 
+    // Pages of one folder resolve an entry alike, so each folder's answers are
+    // kept while its pages are checked (the page list keeps a folder's pages
+    // together when sorted). An entry made only of "#" and an anchor names the
+    // page itself and is answered page by page.
+    void UseFolderOf(const std::string& page_path) {
+        const std::string_view folder = FolderPart(page_path);
+        if (folder == m_cached_folder) return;
+        m_cached_folder = std::string(folder);
+        m_anchor_targets.clear();
+        m_verdicts[0].clear();
+        m_verdicts[1].clear();
+    }
+
+    // Whether the entry names the page that holds it: no file part, only an anchor.
+    static bool NamesItsOwnPage(std::string_view entry) {
+        if (entry.empty() || entry[0] == '/') return false;
+        const size_t hash = entry.find('#');
+        return hash != std::string_view::npos && hash + 1 < entry.size() && LinkFilePart(entry.substr(0, hash)).empty();
+    }
+
+    // The target of a link, as the first pass records it.
+    Target AnchorTargetOf(const std::string& entry, const std::string& page_path) {
+        if (NamesItsOwnPage(entry)) return Target{page_path, entry.substr(entry.find('#') + 1)};
+        auto& cache = entry[0] == '/' ? m_root_anchor_targets : m_anchor_targets;
+        auto it = cache.find(entry);
+        if (it == cache.end()) {
+            Target t = Resolve(entry, page_path);
+            FollowFolderTarget(t);
+            it = cache.emplace(entry, std::move(t)).first;
+        }
+        return it->second;
+    }
+
+    struct Verdict {
+        std::string Path;
+        bool Passes = false;
+    };
+
     // True when entry E of page P passes; external links always pass unreported.
     bool Passes(const std::string& entry, const std::string& page_path, bool is_link) {
         if (!IsLocalLink(entry)) return true;
-        Target t = Resolve(entry, page_path);
-        if (is_link) FollowFolderTarget(t);
+        if (NamesItsOwnPage(entry))
+            return m_dirs.FileExistsExactCase(page_path) && PageHasAnchor(page_path, entry.substr(entry.find('#') + 1));
+        const bool from_root = entry[0] == '/';
+        auto& cache = from_root ? m_root_verdicts[is_link] : m_verdicts[is_link];
+        auto it = cache.find(entry);
+        if (it == cache.end()) {
+            Target t = Resolve(entry, page_path);
+            if (is_link) FollowFolderTarget(t);
+            Verdict v;
+            v.Passes = m_dirs.FileExistsExactCase(t.Path) && (t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor));
+            v.Path = std::move(t.Path);
+            it = cache.emplace(entry, std::move(v)).first;
+        }
         // A page's links to itself do not make its file referenced.
-        if (m_settings.ShowUnusedFiles && t.Path != page_path) Strike(t.Path);
-        if (!m_dirs.FileExistsExactCase(t.Path)) return false;
-        return t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor);
+        if (m_settings.ShowUnusedFiles && it->second.Path != page_path) Strike(it->second.Path);
+        return it->second.Passes;
     }
 
     void AddSection(std::string_view header, const std::string& page_path, std::string_view prefix,
@@ -178,8 +226,11 @@ private:
 
     void SecondPass() {
         m_anchor_sets.resize(m_pages.size());
+        m_cached_folder.clear();
+        m_anchor_targets.clear();
         for (size_t i = 0; i < m_pages.size(); ++i) {
             const std::string& page_path = m_page_paths[i];
+            UseFolderOf(page_path);
             const TPageLinks& links = *m_pages[i].CachedLinks;
             std::vector<std::string> failed;
             for (auto& e : LoadLineText(links.LoadedResources, m_settings.AlphaOrder))
@@ -235,6 +286,9 @@ private:
     std::unordered_set<std::string> m_referenced_anchors;
     std::vector<std::optional<std::unordered_set<std::string>>> m_anchor_sets;
     DirectoryCache m_dirs;
+    std::string m_cached_folder;
+    std::unordered_map<std::string, Target> m_anchor_targets, m_root_anchor_targets;
+    std::unordered_map<std::string, Verdict> m_verdicts[2], m_root_verdicts[2];  // [is_link]
     std::vector<std::string> m_lines;
 };
 
