@@ -91,7 +91,7 @@ private:
 
     // A link to a folder leads to the folder's index page, when it has one.
     void FollowFolderTarget(Target& t) {
-        if (m_dirs.FileExistsExactCase(t.Path) || !m_dirs.IsDirectory(t.Path)) return;
+        if (!m_dirs.IsDirectory(t.Path)) return;
         const std::string folder = IncludeTrailingDelimiter(t.Path);
         for (const char* index : {"index.html", "index.htm"}) {
             std::string candidate = folder + index;
@@ -151,17 +151,41 @@ private:
         }
     }
 
-    // Pages of one folder resolve an entry alike, so each folder's answers are
-    // kept while its pages are checked (the page list keeps a folder's pages
-    // together when sorted). An entry made only of "#" and an anchor names the
-    // page itself and is answered page by page.
+    // Pages of one folder resolve an entry alike, so the answers of the last
+    // few folders are kept (a folder's pages mostly come together, interleaved
+    // with those of its subfolders). An entry made only of "#" and an anchor
+    // names the page itself and is answered page by page.
+    struct Verdict {
+        std::string Path;
+        bool Passes = false;
+    };
+
+    struct FolderAnswers {
+        std::string Folder;
+        std::unordered_map<std::string, Target> AnchorTargets;
+        std::unordered_map<std::string, Verdict> Verdicts[2];  // [is_link]
+    };
+    static constexpr size_t kKeptFolders = 16;
+
     void UseFolderOf(const std::string& page_path) {
         const std::string_view folder = FolderPart(page_path);
-        if (folder == m_cached_folder) return;
-        m_cached_folder = std::string(folder);
-        m_anchor_targets.clear();
-        m_verdicts[0].clear();
-        m_verdicts[1].clear();
+        if (m_current && m_current->Folder == folder) return;
+        for (auto& answers : m_folders) {
+            if (answers.Folder == folder) {
+                m_current = &answers;
+                return;
+            }
+        }
+        if (m_folders.size() < kKeptFolders) {
+            m_folders.reserve(kKeptFolders);
+            m_folders.emplace_back();
+            m_current = &m_folders.back();
+        } else {
+            m_current = &m_folders[m_next_evicted];
+            m_next_evicted = (m_next_evicted + 1) % kKeptFolders;
+            *m_current = FolderAnswers();
+        }
+        m_current->Folder = std::string(folder);
     }
 
     // Whether the entry names the page that holds it: no file part, only an anchor.
@@ -174,7 +198,7 @@ private:
     // The target of a link, as the first pass records it.
     Target AnchorTargetOf(const std::string& entry, const std::string& page_path) {
         if (NamesItsOwnPage(entry)) return Target{page_path, entry.substr(entry.find('#') + 1)};
-        auto& cache = entry[0] == '/' ? m_root_anchor_targets : m_anchor_targets;
+        auto& cache = entry[0] == '/' ? m_root_anchor_targets : m_current->AnchorTargets;
         auto it = cache.find(entry);
         if (it == cache.end()) {
             Target t = Resolve(entry, page_path);
@@ -184,18 +208,13 @@ private:
         return it->second;
     }
 
-    struct Verdict {
-        std::string Path;
-        bool Passes = false;
-    };
-
     // True when entry E of page P passes; external links always pass unreported.
     bool Passes(const std::string& entry, const std::string& page_path, bool is_link) {
         if (!IsLocalLink(entry)) return true;
         if (NamesItsOwnPage(entry))
             return m_dirs.FileExistsExactCase(page_path) && PageHasAnchor(page_path, entry.substr(entry.find('#') + 1));
         const bool from_root = entry[0] == '/';
-        auto& cache = from_root ? m_root_verdicts[is_link] : m_verdicts[is_link];
+        auto& cache = from_root ? m_root_verdicts[is_link] : m_current->Verdicts[is_link];
         auto it = cache.find(entry);
         if (it == cache.end()) {
             Target t = Resolve(entry, page_path);
@@ -226,8 +245,8 @@ private:
 
     void SecondPass() {
         m_anchor_sets.resize(m_pages.size());
-        m_cached_folder.clear();
-        m_anchor_targets.clear();
+        m_folders.clear();
+        m_current = nullptr;
         for (size_t i = 0; i < m_pages.size(); ++i) {
             const std::string& page_path = m_page_paths[i];
             UseFolderOf(page_path);
@@ -286,9 +305,11 @@ private:
     std::unordered_set<std::string> m_referenced_anchors;
     std::vector<std::optional<std::unordered_set<std::string>>> m_anchor_sets;
     DirectoryCache m_dirs;
-    std::string m_cached_folder;
-    std::unordered_map<std::string, Target> m_anchor_targets, m_root_anchor_targets;
-    std::unordered_map<std::string, Verdict> m_verdicts[2], m_root_verdicts[2];  // [is_link]
+    std::vector<FolderAnswers> m_folders;  // never more than kKeptFolders, so pointers stay valid
+    FolderAnswers* m_current = nullptr;
+    size_t m_next_evicted = 0;
+    std::unordered_map<std::string, Target> m_root_anchor_targets;
+    std::unordered_map<std::string, Verdict> m_root_verdicts[2];  // [is_link]
     std::vector<std::string> m_lines;
 };
 

@@ -3,6 +3,8 @@
 #include <unicode/ucol.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@ public:
     // nullptr or "": the default locale, which ICU takes from the environment.
     void Open(const char* locale) {
         m_keys.clear();
+        m_ascii_rank_ready = false;
         UErrorCode status = U_ZERO_ERROR;
         m_collator.reset(ucol_open(locale && *locale ? locale : nullptr, &status));
         if (U_FAILURE(status)) m_collator.reset();
@@ -43,7 +46,27 @@ public:
         return it->second;
     }
 
+    // Order of the ASCII characters under the collation, so that two texts
+    // differing first at ASCII characters compare without a map lookup.
+    // Characters the collation cannot tell apart get the same rank.
+    const std::array<uint16_t, 128>& AsciiRank() {
+        if (!m_ascii_rank_ready) {
+            std::array<int, 128> order;
+            for (int c = 0; c < 128; ++c) order[size_t(c)] = c;
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Key(a) < Key(b); });
+            uint16_t rank = 0;
+            for (size_t i = 0; i < order.size(); ++i) {
+                if (i > 0 && Key(order[i]) != Key(order[i - 1])) ++rank;
+                m_ascii_rank[size_t(order[i])] = rank;
+            }
+            m_ascii_rank_ready = true;
+        }
+        return m_ascii_rank;
+    }
+
 private:
+    std::array<uint16_t, 128> m_ascii_rank{};
+    bool m_ascii_rank_ready = false;
     std::unique_ptr<UCollator, CollatorCloser> m_collator;
     std::unordered_map<UChar32, std::string> m_keys;
 };
@@ -66,6 +89,12 @@ int CompareTextLocale(std::string_view a, std::string_view b) {
         if (sa[i] < 0x80 && sb[j] < 0x80 && sa[i] == sb[j]) {
             ++i, ++j;
             continue;
+        }
+        if (sa[i] < 0x80 && sb[j] < 0x80) {
+            const auto& rank = Keys().AsciiRank();
+            const uint16_t ra = rank[sa[i]], rb = rank[sb[j]];
+            if (ra != rb) return ra < rb ? -1 : 1;
+            return sa[i] < sb[j] ? -1 : 1;
         }
         const int32_t i0 = i, j0 = j;
         UChar32 ca, cb;
