@@ -128,4 +128,11 @@ std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name) 
     return ReadAttrValue(CopyFrom(tag_text, p + attr_name.size() + 2));
 }
 
+std::string GetAttrValueIn(std::string_view tag_text, std::string_view upper_search, bool keeps_positions) {
+    if (tag_text.empty() || upper_search.size() <= 2) return {};
+    const size_t p = FindNoCaseAscii(tag_text, upper_search, keeps_positions);
+    if (p == 0) return {};
+    return ReadAttrValue(CopyFrom(tag_text, p + upper_search.size()));
+}
+
 }  // namespace lm

@@ -37,6 +37,11 @@ std::string FindTagIn(std::string_view line, std::string_view upper_open_tag, bo
 // The value of attribute `attr_name` in `tag_text`, read by the quoting rules
 // of hand-written markup (see ReadAttrValue); empty when absent.
 std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name);
+// GetAttrValue for a tag text cut from a line searched many times:
+// `upper_search` is " ", the attribute name in upper case and "=";
+// `keeps_positions` is UpperKeepsAsciiPositions(tag_text) (a tag cut from a
+// line for which it holds inherits it).
+std::string GetAttrValueIn(std::string_view tag_text, std::string_view upper_search, bool keeps_positions);
 // Reads a value from the text right after an "=": doubled quotes collapse,
 // a quoted value ends at the first quote of either kind, an unquoted one at
 // the first blank (else the first ">") and loses one trailing "/".

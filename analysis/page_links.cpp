@@ -14,11 +14,13 @@ namespace lm {
 
 namespace {
 
+// Tag names and attributes as the case-insensitive searches look for them:
+// "<" and the tag name, " " and the attribute name and "=", in upper case.
 struct LinkTag {
-    std::string_view OpenTag;  // "<" and the tag name, upper case, for the case-insensitive search
+    std::string_view OpenTag;
     std::string_view Tag;
-    std::string_view LinkAttr;
-    std::string_view NameAttr;
+    std::string_view LinkAttr;  // " HREF="
+    std::string_view NameAttr;  // " NAME=", or empty for a tag without one
 };
 
 struct ResourceTag {
@@ -27,17 +29,19 @@ struct ResourceTag {
     std::string_view Attr;
 };
 
+constexpr std::string_view kIdAttr = " ID=";
+
 constexpr LinkTag kLinkTags[] = {
-    {"<A", "A", "HRef", "Name"},
-    {"<FORM", "Form", "Action", "Name"},
-    {"<GO", "Go", "HRef", ""},
+    {"<A", "A", " HREF=", " NAME="},
+    {"<FORM", "Form", " ACTION=", " NAME="},
+    {"<GO", "Go", " HREF=", ""},
 };
 constexpr size_t kFormRow = 1;
 
 constexpr ResourceTag kResourceTags[] = {
-    {"<BGSOUND", "BgSound", "Src"},  {"<BODY", "Body", "Background"}, {"<EMBED", "Embed", "Src"},
-    {"<IMG", "Img", "Src"},          {"<LINK", "Link", "HRef"},       {"<SCRIPT", "Script", "Src"},
-    {"<TABLE", "Table", "Background"}, {"<TD", "TD", "Background"},
+    {"<BGSOUND", "BgSound", " SRC="},  {"<BODY", "Body", " BACKGROUND="}, {"<EMBED", "Embed", " SRC="},
+    {"<IMG", "Img", " SRC="},          {"<LINK", "Link", " HREF="},       {"<SCRIPT", "Script", " SRC="},
+    {"<TABLE", "Table", " BACKGROUND="}, {"<TD", "TD", " BACKGROUND="},
 };
 
 // Whether the upper-case ASCII pattern stands at `at` in `s`, letter case ignored.
@@ -56,21 +60,39 @@ bool MatchesAt(const std::string& s, size_t at, std::string_view upper_pattern) 
 // only when the line changes.
 class WorkLine {
 public:
-    explicit WorkLine(std::string text) : m_text(std::move(text)) { Update(); }
+    void Reset(std::string_view text) {
+        m_text.assign(text);
+        m_state = State::Unknown;
+    }
     const std::string& Text() const { return m_text; }
-    bool KeepsPositions() const { return m_keeps; }
-    size_t Find(std::string_view upper_pattern) const { return FindNoCaseAscii(m_text, upper_pattern, m_keeps); }
-    std::string FindTag(std::string_view upper_open_tag) const { return FindTagIn(m_text, upper_open_tag, m_keeps); }
+    bool KeepsPositions() {
+        if (m_state == State::Unknown) m_state = UpperKeepsAsciiPositions(m_text) ? State::Keeps : State::Moves;
+        return m_state == State::Keeps;
+    }
+    // Upper-casing never makes an ASCII character other than a letter, so a
+    // keyword that starts with one cannot be found in a line that lacks it:
+    // such lines need no further look.
+    bool MayHold(std::string_view upper_pattern) const {
+        const char first = upper_pattern[0];
+        return (first >= 'A' && first <= 'Z') || m_text.find(first) != std::string::npos;
+    }
+    size_t Find(std::string_view upper_pattern) {
+        return MayHold(upper_pattern) ? FindNoCaseAscii(m_text, upper_pattern, KeepsPositions()) : 0;
+    }
+    std::string FindTag(std::string_view upper_open_tag) {
+        return MayHold(upper_open_tag) ? FindTagIn(m_text, upper_open_tag, KeepsPositions()) : std::string();
+    }
     // Removes `count` characters from position `pos` (1-based); nothing when pos is out of range.
     void Erase(size_t pos, size_t count) {
         if (pos < 1 || pos > m_text.size()) return;
         count = std::min(count, m_text.size() - (pos - 1));
-        const bool same_characters = m_ascii || CutKeepsCharacters(pos - 1, count);
+        const bool same_characters = CutKeepsCharacters(pos - 1, count);
         m_text.erase(pos - 1, count);
-        if (!same_characters) Update();
+        if (!same_characters) m_state = State::Unknown;
     }
 
 private:
+    enum class State { Unknown, Keeps, Moves };
     static bool IsAsciiByte(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
     // Cutting out a run that begins and ends with ASCII leaves the other
@@ -83,13 +105,8 @@ private:
         return begin == 0 || end == m_text.size() || IsAsciiByte(m_text[begin - 1]) || IsAsciiByte(m_text[end]);
     }
 
-    void Update() {
-        m_ascii = IsAscii(m_text);
-        m_keeps = m_ascii || UpperKeepsAsciiPositions(m_text);
-    }
     std::string m_text;
-    bool m_ascii = true;
-    bool m_keeps = true;
+    State m_state = State::Unknown;
 };
 
 // An unsorted list of unique, non-empty texts in order of first addition.
@@ -131,7 +148,7 @@ bool NextBlockState(bool inside, size_t open, size_t close) {
 
 // The tag text of the row whose tag comes first in the line (earlier row on a tie).
 template <class Row, size_t N>
-const Row* FirstTag(const WorkLine& line, const Row (&rows)[N], std::string& text, size_t& pos) {
+const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& text, size_t& pos) {
     const Row* best = nullptr;
     if (!line.KeepsPositions()) {
         // Upper-casing moves positions in this line: each row's search as it stands.
@@ -179,14 +196,14 @@ bool IsAspPage(const std::string& page_file) {
 }
 
 // Collects the id attribute of every tag of the line.
-void CollectIds(std::string_view line, UniqueList& ids) {
+void CollectIds(std::string_view line, bool keeps_positions, UniqueList& ids) {
     size_t from = 0;
     for (;;) {
         const size_t open = line.find('<', from);
         if (open == std::string_view::npos) return;
         const size_t close = line.find('>', open);
         if (close == std::string_view::npos) return;
-        ids.Add(GetAttrValue(line.substr(open, close - open + 1), "id"));
+        ids.Add(GetAttrValueIn(line.substr(open, close - open + 1), kIdAttr, keeps_positions));
         from = close + 1;
     }
 }
@@ -205,8 +222,9 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
     bool in_server_script = false;
 
     std::string raw;
+    WorkLine line;
     while (reader.Next(raw)) {
-        WorkLine line(Trim(raw));
+        line.Reset(TrimView(raw));
         if (line.Text().empty()) continue;
 
         // Server-side include: only the first one of a line, whose file name stands in double quotes.
@@ -240,19 +258,19 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
         if (comment_line) continue;
 
         if (line.Text().find('<') != std::string::npos) {
-            CollectIds(line.Text(), ids);
+            CollectIds(line.Text(), line.KeepsPositions(), ids);
             std::string text;
             size_t pos = 0;
             while (const ResourceTag* row = FirstTag(line, kResourceTags, text, pos)) {
-                resources.Add(GetAttrValue(text, row->Attr));
+                resources.Add(GetAttrValueIn(text, row->Attr, line.KeepsPositions()));
                 line.Erase(pos, text.size());
             }
             while (const LinkTag* row = FirstTag(line, kLinkTags, text, pos)) {
-                std::string link = GetAttrValue(text, row->LinkAttr);
+                std::string link = GetAttrValueIn(text, row->LinkAttr, line.KeepsPositions());
                 const size_t q = link.find('?');
                 if (q != std::string::npos) link.resize(q);
                 links.Add(std::move(link));
-                std::string name = GetAttrValue(text, row->NameAttr);
+                std::string name = GetAttrValueIn(text, row->NameAttr, line.KeepsPositions());
                 if (size_t(row - kLinkTags) == kFormRow) forms.Add(name);
                 anchors.Add(std::move(name));
                 line.Erase(pos, text.size());

@@ -156,12 +156,14 @@ size_t FindAsciiNoCase(std::string_view text, std::string_view upper_pattern) {
 
 }  // namespace
 
-std::string Trim(std::string_view text) {
+std::string_view TrimView(std::string_view text) {
     size_t b = 0, e = text.size();
     while (b < e && IsBlankChar(text[b])) ++b;
     while (e > b && IsBlankChar(text[e - 1])) --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
 }
+
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
 bool IsAscii(std::string_view text) {
     for (char c : text)

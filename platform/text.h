@@ -13,6 +13,7 @@ namespace lm {
 inline bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 std::string Trim(std::string_view text);
+std::string_view TrimView(std::string_view text);
 bool IsAscii(std::string_view text);
 
 // Full Unicode upper- and lower-case mapping of UTF-8 text (a character may
