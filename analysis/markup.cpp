@@ -11,6 +11,12 @@ namespace {
 // The tag text that starts at position p (found by a case-insensitive search) and ends at the first ">" after it.
 std::string FindTagAt(std::string_view line, size_t p);
 
+// The text from position `index` (1-based) on, as CopyFrom gives it, without a copy.
+std::string_view AfterPosition(std::string_view s, size_t index) {
+    if (index < 1) index = 1;
+    return index > s.size() ? std::string_view() : s.substr(index - 1);
+}
+
 // Replaces each non-overlapping pair `cc`, left to right, by one `c`.
 void CollapsePairs(std::string& s, char c) {
     size_t out = 0;
@@ -99,23 +105,27 @@ std::string FindTagAt(std::string_view line, size_t p) {
 }
 }  // namespace
 
-std::string ReadAttrValue(std::string_view after_equals) {
-    std::string v(after_equals);
-    CollapsePairs(v, '"');
-    CollapsePairs(v, '\'');
+std::string ReadAttrValue(std::string_view v) {
+    // Doubled quotes collapse first: a run of k equal quotes reads as (k + 1) / 2
+    // of them. Nothing else changes length, so blanks and ">" keep their places.
     if (v.empty()) return {};
-    if (v[0] == '"' || v[0] == '\'') {
-        v.erase(0, 1);
+    const char first = v[0];
+    if (first == '"' || first == '\'') {
+        size_t run = 0;
+        while (run < v.size() && v[run] == first) ++run;
+        // The opening quote goes; what is left of its run closes the value at once.
+        if ((run + 1) / 2 > 1) return {};
+        const std::string_view rest = v.substr(run);
         // Either kind of quote closes the value, whatever kind opened it.
-        const size_t end = v.find_first_of("\"'");
-        if (end != std::string::npos) v.resize(end);
-        return v;
+        return std::string(rest.substr(0, rest.find_first_of("\"'")));
     }
     size_t end = v.find(' ');
-    if (end == std::string::npos) end = v.find('>');
-    if (end != std::string::npos) v.resize(end);
-    if (!v.empty() && v.back() == '/') v.pop_back();
-    return v;
+    if (end == std::string_view::npos) end = v.find('>');
+    std::string out(v.substr(0, end));
+    CollapsePairs(out, '"');
+    CollapsePairs(out, '\'');
+    if (!out.empty() && out.back() == '/') out.pop_back();
+    return out;
 }
 
 std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name) {
@@ -125,14 +135,14 @@ std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name) 
     pattern += '=';
     const size_t p = FindNoCase(tag_text, pattern);
     if (p == 0) return {};
-    return ReadAttrValue(CopyFrom(tag_text, p + attr_name.size() + 2));
+    return ReadAttrValue(AfterPosition(tag_text, p + attr_name.size() + 2));
 }
 
 std::string GetAttrValueIn(std::string_view tag_text, std::string_view upper_search, bool keeps_positions) {
     if (tag_text.empty() || upper_search.size() <= 2) return {};
     const size_t p = FindNoCaseAscii(tag_text, upper_search, keeps_positions);
     if (p == 0) return {};
-    return ReadAttrValue(CopyFrom(tag_text, p + upper_search.size()));
+    return ReadAttrValue(AfterPosition(tag_text, p + upper_search.size()));
 }
 
 }  // namespace lm

@@ -245,7 +245,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             const size_t p = line.Find(".SRC=");
             // A match that upper-casing moved past the end of the line cannot be removed; stop there.
             if (p <= 1 || p > line.Text().size()) break;
-            resources.Add(ReadAttrValue(CopyFrom(line.Text(), p + 5)));
+            resources.Add(ReadAttrValue(std::string_view(line.Text()).substr(std::min(line.Text().size(), p + 4))));
             line.Erase(p, 6);
         }
 

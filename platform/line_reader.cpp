@@ -1,6 +1,7 @@
 #include "platform/line_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace lm {
@@ -8,11 +9,17 @@ namespace lm {
 namespace {
 constexpr size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = 26;
+// The bytes that end a line: LF, CR, and Ctrl-Z, which ends the file.
+constexpr auto kEndsLine = [] {
+    std::array<bool, 256> table{};
+    table['\n'] = table['\r'] = table[kCtrlZ] = true;
+    return table;
+}();
 }  // namespace
 
 LineReader::LineReader(const std::string& path) {
     m_file = std::fopen(path.c_str(), "rb");
-    if (m_file) m_buffer.resize(kChunk);
+    if (m_file) m_buffer.reset(new char[kChunk]);
 }
 
 LineReader::~LineReader() {
@@ -21,7 +28,7 @@ LineReader::~LineReader() {
 
 bool LineReader::Fill() {
     if (m_eof || !m_file) return false;
-    m_len = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+    m_len = std::fread(m_buffer.get(), 1, kChunk, m_file);
     m_pos = 0;
     if (m_len == 0) {
         if (std::ferror(m_file)) m_failed = true;
@@ -37,10 +44,10 @@ bool LineReader::Next(std::string& line) {
     bool got_any = false;
     for (;;) {
         if (m_pos >= m_len && !Fill()) return got_any;
-        const char* begin = m_buffer.data() + m_pos;
-        const char* end = m_buffer.data() + m_len;
+        const char* begin = m_buffer.get() + m_pos;
+        const char* end = m_buffer.get() + m_len;
         const char* stop = begin;
-        while (stop < end && *stop != '\n' && *stop != '\r' && *stop != kCtrlZ) ++stop;
+        while (stop < end && !kEndsLine[static_cast<unsigned char>(*stop)]) ++stop;
         line.append(begin, stop);
         got_any = true;
         m_pos += size_t(stop - begin);

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <memory>
 
 namespace lm {
 
@@ -27,7 +27,7 @@ private:
     bool Fill();
 
     std::FILE* m_file = nullptr;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;  // not cleared: only what fread put there is read
     size_t m_pos = 0;
     size_t m_len = 0;
     bool m_eof = false;
