@@ -151,15 +151,15 @@ private:
         }
     }
 
-    // Pages of one folder resolve an entry alike, so the answers of the last
-    // few folders are kept (a folder's pages mostly come together, interleaved
-    // with those of its subfolders). An entry made only of "#" and an anchor
-    // names the page itself and is answered page by page.
     struct Verdict {
         std::string Path;
         bool Passes = false;
     };
 
+    // Pages of one folder resolve an entry alike, so the answers of the last
+    // few folders are kept (a folder's pages mostly come together, interleaved
+    // with those of its subfolders). An entry made only of "#" and an anchor
+    // names the page itself and is answered page by page.
     struct FolderAnswers {
         std::string Folder;
         std::unordered_map<std::string, Target> AnchorTargets;

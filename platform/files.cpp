@@ -161,6 +161,8 @@ const DirectoryCache::Listing& DirectoryCache::ListingOf(std::string_view folder
 }
 
 DirectoryCache::Kind DirectoryCache::KindOf(std::string_view expanded_path) {
+    // A decoded "%00" names nothing; the system would read the path only up to it.
+    if (expanded_path.find('\0') != std::string_view::npos) return Kind::Other;
     if (expanded_path == "/") return Kind::Dir;
     if (!expanded_path.empty() && expanded_path.back() == '/') expanded_path.remove_suffix(1);
     const std::string_view folder = FolderPart(expanded_path);
