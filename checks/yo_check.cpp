@@ -8,6 +8,10 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <memory>
+#include <thread>
 #include <cstdint>
 #include <numeric>
 #include <string_view>
@@ -250,19 +254,48 @@ std::string CheckYoFile(const std::string& path, bool windows1251) {
 
 std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
                                  bool check_doubtful, bool windows1251, const std::function<void()>& step) {
+    // Pages are read a batch at a time, one reader per core; each page's
+    // sections are built on their own and joined in page order, so the report
+    // and the steps come out as one reader would give them.
+    constexpr size_t kBatch = 256;
+    const size_t workers = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
+    std::vector<std::unique_ptr<PageWordCollector>> collectors;
+    for (size_t w = 0; w < workers; ++w) collectors.push_back(std::make_unique<PageWordCollector>());
+
     std::vector<std::string> report;
-    PageWordCollector collector;
-    std::vector<int> found;
-    for (const std::string& path : page_paths) {
-        // Only the words found need sorting; the page's other words never show.
-        if (collector.Gather(path, windows1251)) {
-            AppendSection(report, "Ошибочные слова с буквой «ё» на странице " + path, collector, dict.YoWords, found);
-            if (check_doubtful) {
-                AppendSection(report, "Сомнительные слова с буквой «е»/«ё» на странице " + path, collector,
-                              dict.DoubtfulWords, found);
+    std::vector<std::vector<std::string>> sections(std::min(kBatch, page_paths.size()));
+    for (size_t begin = 0; begin < page_paths.size(); begin += kBatch) {
+        const size_t end = std::min(page_paths.size(), begin + kBatch);
+        std::atomic<size_t> next{begin};
+        const auto work = [&](PageWordCollector& collector) {
+            std::vector<int> found;
+            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < end;) {
+                std::vector<std::string>& lines = sections[i - begin];
+                lines.clear();
+                const std::string& path = page_paths[i];
+                // Only the words found need sorting; the page's other words never show.
+                if (!collector.Gather(path, windows1251)) continue;
+                AppendSection(lines, "Ошибочные слова с буквой «ё» на странице " + path, collector, dict.YoWords, found);
+                if (check_doubtful) {
+                    AppendSection(lines, "Сомнительные слова с буквой «е»/«ё» на странице " + path, collector,
+                                  dict.DoubtfulWords, found);
+                }
             }
+        };
+        const size_t used = std::min(workers, (end - begin + 3) / 4);
+        std::vector<std::thread> threads;
+        for (size_t w = 1; w < used; ++w) threads.emplace_back(work, std::ref(*collectors[w]));
+        work(*collectors[0]);
+        for (auto& t : threads) t.join();
+
+        for (size_t i = begin; i < end; ++i) {
+            std::vector<std::string>& lines = sections[i - begin];
+            if (!lines.empty()) {
+                if (!report.empty()) report.emplace_back();
+                std::move(lines.begin(), lines.end(), std::back_inserter(report));
+            }
+            if (step) step();
         }
-        if (step) step();
     }
     return report;
 }
