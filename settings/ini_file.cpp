@@ -97,11 +97,11 @@ IniReader::IniReader(std::string_view content) {
 }
 
 std::optional<std::string> IniReader::Value(std::string_view section, std::string_view key) const {
-    for (const Section& s : m_sections) {
+    for (const IniSection& s : m_sections) {
         if (!IniNamesEqual(s.Name, section)) continue;
         // Only the first section of a name is consulted, even when a later
         // one of the same name holds the key.
-        for (const Entry& e : s.Entries) {
+        for (const IniSection::Entry& e : s.Entries) {
             if (IniNamesEqual(e.Key, key)) return e.Value;
         }
         return std::nullopt;
@@ -117,12 +117,12 @@ std::string UnquoteIniValue(std::string value) {
 }
 
 void IniWriter::Write(std::string_view section, std::string_view key, std::string_view value) {
-    Section* target = nullptr;
-    for (Section& s : m_sections) {
+    IniSection* target = nullptr;
+    for (IniSection& s : m_sections) {
         if (IniNamesEqual(s.Name, section)) target = &s;
     }
-    if (target == nullptr) target = &m_sections.emplace_back(Section{std::string(section), {}});
-    for (Entry& e : target->Entries) {
+    if (target == nullptr) target = &m_sections.emplace_back(IniSection{std::string(section), {}});
+    for (IniSection::Entry& e : target->Entries) {
         if (IniNamesEqual(e.Key, key)) {
             e.Value = value;
             return;
@@ -138,7 +138,7 @@ std::string IniWriter::Text() const {
         text += '[';
         text += m_sections[i].Name;
         text += "]\r\n";
-        for (const Entry& e : m_sections[i].Entries) {
+        for (const IniSection::Entry& e : m_sections[i].Entries) {
             text += e.Key;
             text += '=';
             text += e.Value;

@@ -14,6 +14,16 @@ namespace lm {
 // case of A to Z; other bytes, UTF-8 letters included, must be identical.
 bool IniNamesEqual(std::string_view a, std::string_view b);
 
+// One section of an INI text: its name and its "key=value" entries in file order.
+struct IniSection {
+    struct Entry {
+        std::string Key;
+        std::string Value;
+    };
+    std::string Name;
+    std::vector<Entry> Entries;
+};
+
 // Parsed content of an INI text. Blanks (codes 0 to 32) at both ends of a line
 // are ignored, empty lines and lines beginning with ";" are skipped, "[name]"
 // opens a section named by the text between the brackets as it stands, lines
@@ -29,15 +39,7 @@ public:
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
 
 private:
-    struct Entry {
-        std::string Key;
-        std::string Value;
-    };
-    struct Section {
-        std::string Name;
-        std::vector<Entry> Entries;
-    };
-    std::vector<Section> m_sections;
+    std::vector<IniSection> m_sections;
 };
 
 // A value of at least two characters enclosed in the same quote character
@@ -56,15 +58,7 @@ public:
     std::string Text() const;
 
 private:
-    struct Entry {
-        std::string Key;
-        std::string Value;
-    };
-    struct Section {
-        std::string Name;
-        std::vector<Entry> Entries;
-    };
-    std::vector<Section> m_sections;
+    std::vector<IniSection> m_sections;
 };
 
 // True when a regular file (symbolic links followed) exists at the path.
