@@ -71,7 +71,8 @@ void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
 std::string AbsoluteFolderText(const std::string& arg) { return IncludeTrailingDelimiter(ExpandFileName(arg)); }
 
 TSettings EffectiveSettings(const CommonOptions& o) {
-    TSettings s(o.SettingsFile.empty() ? std::string("/nonexistent/linkmeter-cli.ini") : o.SettingsFile);
+    // Without --settings every field keeps its default: the desktop program's own file is never read.
+    TSettings s(o.SettingsFile);
     if (!o.SettingsFile.empty()) {
         if (!FileExists(o.SettingsFile)) throw UsageError("settings file not found: " + o.SettingsFile);
         s.Load();
