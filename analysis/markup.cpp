@@ -29,7 +29,12 @@ void CollapsePairs(std::string& s, char c) {
 }  // namespace
 
 std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> out;
+    const std::vector<std::string_view> views = SplitLineViews(text);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+    std::vector<std::string_view> out;
     size_t start = 0;
     const size_t n = text.size();
     while (start < n) {

@@ -13,6 +13,8 @@ namespace lm {
 // A line text holds entries separated by CR LF, LF or CR. An empty line between
 // two breaks is an (empty) entry; a break at the very end adds none.
 std::vector<std::string> SplitLines(std::string_view text);
+// The same entries as views into `text`.
+std::vector<std::string_view> SplitLineViews(std::string_view text);
 // Every entry, the last one included, followed by CR LF; no entries give "".
 std::string JoinLines(const std::vector<std::string>& entries);
 

@@ -11,6 +11,7 @@
 #include "checks/report_lines.h"
 #include "platform/collate.h"
 #include "platform/files.h"
+#include "platform/string_hash.h"
 #include "settings/comma_text.h"
 
 namespace lm {
@@ -115,8 +116,8 @@ private:
             m_page_index.try_emplace(m_page_paths.back(), i);
             const TPageLinks& links = GetPageLinks(m_pages[i], m_folder_text);
             UseFolderOf(m_page_paths.back());
-            for (const std::string& entry : SplitLines(links.Links)) {
-                if (entry.find('#') == std::string::npos) continue;  // only anchors are recorded here
+            for (const std::string_view entry : SplitLineViews(links.Links)) {
+                if (entry.find('#') == std::string_view::npos) continue;  // only anchors are recorded here
                 const Target t = AnchorTargetOf(entry, m_page_paths.back());
                 if (t.Anchor.empty()) continue;
                 m_referenced_anchors.insert(t.Path + "#" + t.Anchor);
@@ -125,7 +126,7 @@ private:
         }
     }
 
-    bool PageHasAnchor(const std::string& page_path, const std::string& anchor) {
+    bool PageHasAnchor(std::string_view page_path, std::string_view anchor) {
         if (anchor.empty()) return false;
         const auto it = m_page_index.find(page_path);
         if (it == m_page_index.end()) return false;
@@ -134,13 +135,13 @@ private:
             names.emplace();
             const TPageLinks& links = *m_pages[it->second].CachedLinks;
             for (const std::string* text : {&links.Anchors, &links.Ids})
-                for (std::string& name : SplitLines(*text)) names->insert(std::move(name));
+                for (const std::string_view name : SplitLineViews(*text)) names->emplace(name);
         }
-        return names->count(anchor) != 0;
+        return names->find(anchor) != names->end();
     }
 
     // Each reference strikes one entry: the first equal one not struck yet.
-    void Strike(const std::string& path) {
+    void Strike(std::string_view path) {
         const auto it = m_file_index.find(path);
         if (it == m_file_index.end()) return;
         for (const size_t i : it->second) {
@@ -162,8 +163,8 @@ private:
     // names the page itself and is answered page by page.
     struct FolderAnswers {
         std::string Folder;
-        std::unordered_map<std::string, Target> AnchorTargets;
-        std::unordered_map<std::string, Verdict> Verdicts[2];  // [is_link]
+        StringMap<Target> AnchorTargets;
+        StringMap<Verdict> Verdicts[2];  // [is_link]
     };
     static constexpr size_t kKeptFolders = 16;
 
@@ -196,20 +197,20 @@ private:
     }
 
     // The target of a link, as the first pass records it.
-    Target AnchorTargetOf(const std::string& entry, const std::string& page_path) {
-        if (NamesItsOwnPage(entry)) return Target{page_path, entry.substr(entry.find('#') + 1)};
+    Target AnchorTargetOf(std::string_view entry, const std::string& page_path) {
+        if (NamesItsOwnPage(entry)) return Target{page_path, std::string(entry.substr(entry.find('#') + 1))};
         auto& cache = entry[0] == '/' ? m_root_anchor_targets : m_current->AnchorTargets;
         auto it = cache.find(entry);
         if (it == cache.end()) {
             Target t = Resolve(entry, page_path);
             FollowFolderTarget(t);
-            it = cache.emplace(entry, std::move(t)).first;
+            it = cache.emplace(std::string(entry), std::move(t)).first;
         }
         return it->second;
     }
 
     // True when entry E of page P passes; external links always pass unreported.
-    bool Passes(const std::string& entry, const std::string& page_path, bool is_link) {
+    bool Passes(std::string_view entry, const std::string& page_path, bool is_link) {
         if (!IsLocalLink(entry)) return true;
         if (NamesItsOwnPage(entry))
             return m_dirs.FileExistsExactCase(page_path) && PageHasAnchor(page_path, entry.substr(entry.find('#') + 1));
@@ -222,7 +223,7 @@ private:
             Verdict v;
             v.Passes = m_dirs.FileExistsExactCase(t.Path) && (t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor));
             v.Path = std::move(t.Path);
-            it = cache.emplace(entry, std::move(v)).first;
+            it = cache.emplace(std::string(entry), std::move(v)).first;
         }
         // A page's links to itself do not make its file referenced.
         if (m_settings.ShowUnusedFiles && it->second.Path != page_path) Strike(it->second.Path);
@@ -230,7 +231,7 @@ private:
     }
 
     void AddSection(std::string_view header, const std::string& page_path, std::string_view prefix,
-                    const std::vector<std::string>& failed) {
+                    const std::vector<std::string_view>& failed) {
         if (failed.empty()) return;
         if (!m_lines.empty()) m_lines.emplace_back();
         std::string h(header);
@@ -251,20 +252,24 @@ private:
             const std::string& page_path = m_page_paths[i];
             UseFolderOf(page_path);
             const TPageLinks& links = *m_pages[i].CachedLinks;
-            std::vector<std::string> failed;
-            for (auto& e : LoadLineText(links.LoadedResources, m_settings.AlphaOrder))
-                if (!Passes(e, page_path, false)) failed.push_back(std::move(e));
+            std::vector<std::string_view> failed;
+            for (const std::string_view e : LoadLineText(links.LoadedResources, m_settings.AlphaOrder))
+                if (!Passes(e, page_path, false)) failed.push_back(e);
             AddSection("Несуществующие ресурсы страницы ", page_path, "- ", failed);
 
             failed.clear();
-            for (auto& e : LoadLineText(links.Links, m_settings.AlphaOrder))
-                if (!Passes(e, page_path, true)) failed.push_back(std::move(e));
+            for (const std::string_view e : LoadLineText(links.Links, m_settings.AlphaOrder))
+                if (!Passes(e, page_path, true)) failed.push_back(e);
             AddSection("Недействительные ссылки страницы ", page_path, "- ", failed);
 
             if (m_settings.ShowUnusedAnchors) {
                 failed.clear();
-                for (auto& e : LoadLineText(SubtractLines(links.Anchors, links.FormNames), m_settings.AlphaOrder)) {
-                    if (IsLocalLink(e) && !m_referenced_anchors.count(page_path + "#" + e)) failed.push_back(std::move(e));
+                const std::string own_anchors = SubtractLines(links.Anchors, links.FormNames);
+                std::string reference = page_path + "#";
+                for (const std::string_view e : LoadLineText(own_anchors, m_settings.AlphaOrder)) {
+                    reference.resize(page_path.size() + 1);
+                    reference += e;
+                    if (IsLocalLink(e) && !m_referenced_anchors.count(reference)) failed.push_back(e);
                 }
                 AddSection("Неиспользуемые якори страницы ", page_path, "+ ", failed);
             }
@@ -301,15 +306,15 @@ private:
     std::unordered_map<std::string_view, std::vector<size_t>> m_file_index;  // indexes of each path in all_files
 
     std::vector<std::string> m_page_paths;
-    std::unordered_map<std::string, size_t> m_page_index;  // first index of each page path
+    StringMap<size_t> m_page_index;  // first index of each page path
     std::unordered_set<std::string> m_referenced_anchors;
-    std::vector<std::optional<std::unordered_set<std::string>>> m_anchor_sets;
+    std::vector<std::optional<StringSet>> m_anchor_sets;
     DirectoryCache m_dirs;
     std::vector<FolderAnswers> m_folders;  // never more than kKeptFolders, so pointers stay valid
     FolderAnswers* m_current = nullptr;
     size_t m_next_evicted = 0;
-    std::unordered_map<std::string, Target> m_root_anchor_targets;
-    std::unordered_map<std::string, Verdict> m_root_verdicts[2];  // [is_link]
+    StringMap<Target> m_root_anchor_targets;
+    StringMap<Verdict> m_root_verdicts[2];  // [is_link]
     std::vector<std::string> m_lines;
 };
 

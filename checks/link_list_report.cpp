@@ -8,7 +8,7 @@ namespace lm {
 std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha_order) {
     std::vector<std::string> report;
     const auto section = [&](std::string_view header, std::string_view text) {
-        const std::vector<std::string> entries = LoadLineText(text, alpha_order);
+        const std::vector<std::string_view> entries = LoadLineText(text, alpha_order);
         if (entries.empty()) return;
         if (!report.empty()) report.emplace_back();
         report.emplace_back(header);

@@ -7,12 +7,12 @@
 
 namespace lm {
 
-std::vector<std::string> LoadLineText(std::string_view text, bool alpha_order) {
-    std::vector<std::string> entries = SplitLines(text);
+std::vector<std::string_view> LoadLineText(std::string_view text, bool alpha_order) {
+    std::vector<std::string_view> entries = SplitLineViews(text);
     if (alpha_order) {
         std::stable_sort(entries.begin(), entries.end(), LessTextLocale);
         entries.erase(std::unique(entries.begin(), entries.end(),
-                                  [](const std::string& a, const std::string& b) { return CompareTextLocale(a, b) == 0; }),
+                                  [](std::string_view a, std::string_view b) { return CompareTextLocale(a, b) == 0; }),
                       entries.end());
     }
     return entries;

@@ -8,9 +8,10 @@
 
 namespace lm {
 
-// The entries of a line text. With `alpha_order` they are sorted ascending by
-// the case-sensitive, locale-aware order and an entry equal to one already
-// loaded is dropped; otherwise they keep their order in the text.
-std::vector<std::string> LoadLineText(std::string_view text, bool alpha_order);
+// The entries of a line text, as views into it. With `alpha_order` they are
+// sorted ascending by the case-sensitive, locale-aware order and an entry
+// equal to one already loaded is dropped; otherwise they keep their order in
+// the text.
+std::vector<std::string_view> LoadLineText(std::string_view text, bool alpha_order);
 
 }  // namespace lm

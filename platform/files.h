@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "platform/string_hash.h"
 
 namespace lm {
 
@@ -60,15 +61,11 @@ public:
 private:
     enum class Kind : unsigned char { File, Dir, Other };
     // Looked up by string_view, so a question costs no copy of the path.
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using Listing = std::unordered_map<std::string, Kind, Hash, std::equal_to<>>;
+    using Listing = StringMap<Kind>;
     const Listing& ListingOf(std::string_view folder);
     Kind KindOf(std::string_view expanded_path);
 
-    std::unordered_map<std::string, Listing, Hash, std::equal_to<>> m_listings;
+    StringMap<Listing> m_listings;
 };
 
 }  // namespace lm
