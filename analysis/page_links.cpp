@@ -102,7 +102,10 @@ private:
         if (count == 0) return true;
         const size_t end = begin + count;
         if (!IsAsciiByte(m_text[begin]) || !IsAsciiByte(m_text[end - 1])) return false;
-        return begin == 0 || end == m_text.size() || IsAsciiByte(m_text[begin - 1]) || IsAsciiByte(m_text[end]);
+        // A new character could only form where the cut leaves a continuation byte
+        // right after bytes that may start a character.
+        const auto after = static_cast<unsigned char>(end < m_text.size() ? m_text[end] : 0);
+        return begin == 0 || end == m_text.size() || IsAsciiByte(m_text[begin - 1]) || after < 0x80 || after >= 0xC0;
     }
 
     std::string m_text;
@@ -113,23 +116,23 @@ private:
 class UniqueList {
 public:
     void Add(std::string value) {
-        if (value.empty() || m_seen.count(value)) return;
-        m_seen.insert(value);
-        m_items.push_back(std::move(value));
+        if (value.empty()) return;
+        const auto [it, inserted] = m_seen.insert(std::move(value));
+        if (inserted) m_items.push_back(&*it);  // set nodes stay where they are
     }
     template <class Keep>
     std::string Join(Keep keep) const {
         std::string out;
-        for (const auto& item : m_items) {
-            if (!keep(item)) continue;
-            out += item;
+        for (const std::string* item : m_items) {
+            if (!keep(*item)) continue;
+            out += *item;
             out += "\r\n";
         }
         return out;
     }
 
 private:
-    std::vector<std::string> m_items;
+    std::vector<const std::string*> m_items;
     std::unordered_set<std::string> m_seen;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/line_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace lm {
@@ -9,12 +8,6 @@ namespace lm {
 namespace {
 constexpr size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = 26;
-// The bytes that end a line: LF, CR, and Ctrl-Z, which ends the file.
-constexpr auto kEndsLine = [] {
-    std::array<bool, 256> table{};
-    table['\n'] = table['\r'] = table[kCtrlZ] = true;
-    return table;
-}();
 }  // namespace
 
 LineReader::LineReader(const std::string& path) {
@@ -46,8 +39,12 @@ bool LineReader::Next(std::string& line) {
         if (m_pos >= m_len && !Fill()) return got_any;
         const char* begin = m_buffer.get() + m_pos;
         const char* end = m_buffer.get() + m_len;
-        const char* stop = begin;
-        while (stop < end && !kEndsLine[static_cast<unsigned char>(*stop)]) ++stop;
+        // The first LF, then the first CR or Ctrl-Z before it: three vector scans
+        // beat one byte loop on lines of ordinary length.
+        const char* stop = static_cast<const char*>(std::memchr(begin, '\n', size_t(end - begin)));
+        if (!stop) stop = end;
+        if (const void* cr = std::memchr(begin, '\r', size_t(stop - begin))) stop = static_cast<const char*>(cr);
+        if (const void* eof = std::memchr(begin, kCtrlZ, size_t(stop - begin))) stop = static_cast<const char*>(eof);
         line.append(begin, stop);
         got_any = true;
         m_pos += size_t(stop - begin);

@@ -114,6 +114,9 @@ bool UpperKeepsAsciiPositions(std::string_view text) {
         const uint8_t b = s[i];
         if (b < 0x80) {
             ++i;
+            // Runs of ASCII go eight bytes at a time.
+            uint64_t word;
+            while (i + 8 <= n && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ull) == 0)) i += 8;
             continue;
         }
         if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
@@ -134,22 +137,37 @@ size_t FindAsciiNoCase(std::string_view text, std::string_view upper_pattern) {
     const size_t m = upper_pattern.size();
     if (m == 0) return 1;
     if (m > text.size()) return 0;
-    const char first = upper_pattern[0];
-    const bool first_is_letter = first >= 'A' && first <= 'Z';
-    const char first_lower = first_is_letter ? char(first + 32) : first;
-    const char* data = text.data();
-    const size_t last = text.size() - m;
-    for (size_t i = 0; i <= last; ++i) {
-        if (!first_is_letter) {
-            const void* hit = std::memchr(data + i, first, last - i + 1);
-            if (!hit) return 0;
-            i = size_t(static_cast<const char*>(hit) - data);
-        } else if (data[i] != first && data[i] != first_lower) {
-            continue;
+    // The scan jumps between occurrences of one mark of the pattern: its last
+    // character that is no letter ("=" of " HREF=", "<" of "<IMG"), which
+    // stands for itself in any letter case; a pattern of letters only is
+    // scanned position by position.
+    size_t anchor = m;
+    for (size_t k = m; k-- > 0;) {
+        const char c = upper_pattern[k];
+        if (!(c >= 'A' && c <= 'Z')) {
+            anchor = k;
+            break;
         }
-        size_t k = 1;
-        while (k < m && AsciiUpper(data[i + k]) == upper_pattern[k]) ++k;
-        if (k == m) return i + 1;
+    }
+    const char* data = text.data();
+    const size_t last = text.size() - m;  // the last possible start
+    const auto matches_at = [&](size_t i) {
+        for (size_t k = 0; k < m; ++k)
+            if (AsciiUpper(data[i + k]) != upper_pattern[k]) return false;
+        return true;
+    };
+    if (anchor == m) {
+        for (size_t i = 0; i <= last; ++i)
+            if (matches_at(i)) return i + 1;
+        return 0;
+    }
+    const char mark = upper_pattern[anchor];
+    for (size_t from = anchor; from <= last + anchor;) {
+        const void* hit = std::memchr(data + from, mark, last + anchor - from + 1);
+        if (!hit) return 0;
+        const size_t at = size_t(static_cast<const char*>(hit) - data);
+        if (matches_at(at - anchor)) return at - anchor + 1;
+        from = at + 1;
     }
     return 0;
 }
