@@ -10,18 +10,21 @@ bool StartsWith(std::string_view s, std::string_view head) { return s.substr(0, 
 }  // namespace
 
 bool IsLocalLink(std::string_view link) {
-    std::string t = Trim(link);
+    const std::string_view t = TrimView(link);
     // Only ASCII can lower-case to the ASCII letters of a scheme, so the
     // longest scheme's worth of ASCII bytes decides without full case mapping.
     constexpr size_t kLongestScheme = 7;  // "mailto:"
-    if (IsAscii(std::string_view(t).substr(0, kLongestScheme))) {
-        for (char& c : t)
+    const std::string_view head = t.substr(0, kLongestScheme);
+    std::string lower;
+    if (IsAscii(head)) {
+        lower.assign(head);
+        for (char& c : lower)
             if (c >= 'A' && c <= 'Z') c = char(c + 32);
     } else {
-        t = LowerUtf8(t);
+        lower = LowerUtf8(t);
     }
     for (std::string_view scheme : {"ftp:", "http:", "https:", "mailto:"})
-        if (StartsWith(t, scheme)) return false;
+        if (StartsWith(lower, scheme)) return false;
     return true;
 }
 

@@ -14,6 +14,23 @@ namespace lm {
 namespace {
 inline bool IsDelimiter(char c) { return c == '/' || c == '\\'; }
 
+// Appends the "/"-separated segments of `text` to `into`, each after a "/":
+// empty and "." segments are dropped and ".." takes back the last one.
+void AppendSegments(std::string_view text, std::string& into) {
+    while (!text.empty()) {
+        const size_t p = text.find('/');
+        const std::string_view seg = text.substr(0, p);
+        text.remove_prefix(p == std::string_view::npos ? text.size() : p + 1);
+        if (seg.empty() || seg == ".") continue;
+        if (seg == "..") {
+            into.resize(into.rfind('/') == std::string::npos ? 0 : into.rfind('/'));
+            continue;
+        }
+        into += '/';
+        into.append(seg);
+    }
+}
+
 std::string CurrentDirectory() {
     std::vector<char> buf(PATH_MAX);
     while (!getcwd(buf.data(), buf.size())) {
@@ -90,33 +107,12 @@ bool IsExpanded(std::string_view path) {
 
 std::string ExpandFileName(std::string_view path) {
     if (IsExpanded(path)) return std::string(path);
-    std::string full;
-    if (path.empty() || path.front() != '/') full = CurrentDirectory() + "/";
-    full.append(path);
-    const bool trailing = full.back() == '/';
-
-    std::vector<std::string_view> segments;
-    std::string_view rest(full);
-    while (!rest.empty()) {
-        size_t p = 0;
-        while (p < rest.size() && rest[p] != '/') ++p;
-        const std::string_view seg = rest.substr(0, p);
-        rest.remove_prefix(p < rest.size() ? p + 1 : p);
-        if (seg.empty() || seg == ".") continue;
-        if (seg == "..") {
-            if (!segments.empty()) segments.pop_back();
-            continue;
-        }
-        segments.push_back(seg);
-    }
-    std::string out;
-    out.reserve(full.size());
-    for (const auto& seg : segments) {
-        out += kPathDelim;
-        out.append(seg);
-    }
-    if (out.empty() || trailing) out += kPathDelim;
-    return out;
+    std::string result;
+    result.reserve(path.size() + 64);
+    if (path.empty() || path.front() != '/') AppendSegments(CurrentDirectory(), result);
+    AppendSegments(path, result);
+    if (result.empty() || path.empty() || path.back() == '/') result += '/';
+    return result;
 }
 
 bool ForEachDirEntry(const std::string& folder, const std::function<void(const DirEntryInfo&)>& on_entry) {
