@@ -1,7 +1,6 @@
 #include "checks/integrity.h"
 
 #include <algorithm>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -25,6 +24,18 @@ int HexValue(char c) {
     return -1;
 }
 
+// Whether one of the entries of a line text equals `entry`.
+bool HasLine(std::string_view text, std::string_view entry) {
+    for (size_t from = 0; from < text.size();) {
+        size_t end = text.find_first_of("\r\n", from);
+        if (end == std::string_view::npos) end = text.size();
+        if (text.substr(from, end - from) == entry) return true;
+        from = end + 1;
+        if (from < text.size() && text[from - 1] == '\r' && text[from] == '\n') ++from;
+    }
+    return false;
+}
+
 std::string AsciiLower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -38,8 +49,25 @@ public:
                  const TSettings& settings, const std::function<void()>& step)
         : m_pages(pages), m_folder_text(folder_text), m_settings(settings), m_step(step), m_all_files(all_files),
           m_struck(all_files.size(), false) {
+        // A path listed more than once (only a caller's own list can do that)
+        // chains its later places behind the first.
         m_file_index.reserve(all_files.size());
-        for (size_t i = 0; i < all_files.size(); ++i) m_file_index[all_files[i]].push_back(i);
+        m_next_equal_file.assign(all_files.size(), kNone);
+        for (size_t i = 0; i < all_files.size(); ++i) {
+            const auto [it, inserted] = m_file_index.try_emplace(all_files[i], i);
+            if (inserted) continue;
+            size_t k = it->second;
+            while (m_next_equal_file[k] != kNone) k = m_next_equal_file[k];
+            m_next_equal_file[k] = i;
+        }
+        // Every page path is known before the first pass, so a reference can
+        // be kept with the page it names.
+        m_page_paths.reserve(pages.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            m_page_paths.push_back(PagePath(folder_text, pages[i]));
+            m_page_index.try_emplace(m_page_paths.back(), i);
+        }
+        m_referenced_anchors.resize(pages.size());
     }
 
     IntegrityReport Run() {
@@ -108,19 +136,18 @@ private:
     }
 
     void FirstPass() {
-        m_page_paths.reserve(m_pages.size());
         for (size_t i = 0; i < m_pages.size(); ++i) {
             // Pages are read a batch at a time on every core; the steps still come one page at a time.
             if (i % kPrefetchBatch == 0) PrefetchPageLinks(m_pages, i, i + kPrefetchBatch, m_folder_text);
-            m_page_paths.push_back(PagePath(m_folder_text, m_pages[i]));
-            m_page_index.try_emplace(m_page_paths.back(), i);
             const TPageLinks& links = GetPageLinks(m_pages[i], m_folder_text);
-            UseFolderOf(m_page_paths.back());
+            UseFolderOf(m_page_paths[i]);
             for (const std::string_view entry : SplitLineViews(links.Links)) {
                 if (entry.find('#') == std::string_view::npos) continue;  // only anchors are recorded here
-                const Target t = AnchorTargetOf(entry, m_page_paths.back());
+                const Target t = AnchorTargetOf(entry, m_page_paths[i]);
                 if (t.Anchor.empty()) continue;
-                m_referenced_anchors.insert(t.Path + "#" + t.Anchor);
+                // Only a listed page's anchors are ever looked up.
+                const auto page = m_page_index.find(t.Path);
+                if (page != m_page_index.end()) m_referenced_anchors[page->second].insert(t.Anchor);
             }
             Step();
         }
@@ -130,21 +157,16 @@ private:
         if (anchor.empty()) return false;
         const auto it = m_page_index.find(page_path);
         if (it == m_page_index.end()) return false;
-        auto& names = m_anchor_sets[it->second];
-        if (!names) {
-            names.emplace();
-            const TPageLinks& links = *m_pages[it->second].CachedLinks;
-            for (const std::string* text : {&links.Anchors, &links.Ids})
-                for (const std::string_view name : SplitLineViews(*text)) names->emplace(name);
-        }
-        return names->find(anchor) != names->end();
+        // A page declares a handful of names: a look through its two texts is enough.
+        const TPageLinks& links = *m_pages[it->second].CachedLinks;
+        return HasLine(links.Anchors, anchor) || HasLine(links.Ids, anchor);
     }
 
     // Each reference strikes one entry: the first equal one not struck yet.
     void Strike(std::string_view path) {
         const auto it = m_file_index.find(path);
         if (it == m_file_index.end()) return;
-        for (const size_t i : it->second) {
+        for (size_t i = it->second; i != kNone; i = m_next_equal_file[i]) {
             if (!m_struck[i]) {
                 m_struck[i] = true;
                 return;
@@ -189,6 +211,14 @@ private:
         m_current->Folder = std::string(folder);
     }
 
+    // The answers for links from the site root serve every page; on a large
+    // site they are forgotten now and then, so memory stays bounded.
+    template <class Map>
+    static void KeepBounded(Map& cache) {
+        constexpr size_t kMostAnswers = 1 << 16;
+        if (cache.size() >= kMostAnswers) cache.clear();
+    }
+
     // Whether the entry names the page that holds it: no file part, only an anchor.
     static bool NamesItsOwnPage(std::string_view entry) {
         if (entry.empty() || entry[0] == '/') return false;
@@ -202,6 +232,7 @@ private:
         auto& cache = entry[0] == '/' ? m_root_anchor_targets : m_current->AnchorTargets;
         auto it = cache.find(entry);
         if (it == cache.end()) {
+            KeepBounded(cache);
             Target t = Resolve(entry, page_path);
             FollowFolderTarget(t);
             it = cache.emplace(std::string(entry), std::move(t)).first;
@@ -218,6 +249,7 @@ private:
         auto& cache = from_root ? m_root_verdicts[is_link] : m_current->Verdicts[is_link];
         auto it = cache.find(entry);
         if (it == cache.end()) {
+            KeepBounded(cache);
             Target t = Resolve(entry, page_path);
             if (is_link) FollowFolderTarget(t);
             Verdict v;
@@ -245,7 +277,6 @@ private:
     }
 
     void SecondPass() {
-        m_anchor_sets.resize(m_pages.size());
         m_folders.clear();
         m_current = nullptr;
         for (size_t i = 0; i < m_pages.size(); ++i) {
@@ -265,12 +296,10 @@ private:
             if (m_settings.ShowUnusedAnchors) {
                 failed.clear();
                 const std::string own_anchors = SubtractLines(links.Anchors, links.FormNames);
-                std::string reference = page_path + "#";
-                for (const std::string_view e : LoadLineText(own_anchors, m_settings.AlphaOrder)) {
-                    reference.resize(page_path.size() + 1);
-                    reference += e;
-                    if (IsLocalLink(e) && !m_referenced_anchors.count(reference)) failed.push_back(e);
-                }
+                // The same page path listed twice shares the references of its first place.
+                const StringSet& referenced = m_referenced_anchors[m_page_index.find(page_path)->second];
+                for (const std::string_view e : LoadLineText(own_anchors, m_settings.AlphaOrder))
+                    if (IsLocalLink(e) && referenced.find(e) == referenced.end()) failed.push_back(e);
                 AddSection("Неиспользуемые якори страницы ", page_path, "+ ", failed);
             }
             Step();
@@ -303,12 +332,13 @@ private:
 
     const std::vector<std::string>& m_all_files;
     std::vector<bool> m_struck;
-    std::unordered_map<std::string_view, std::vector<size_t>> m_file_index;  // indexes of each path in all_files
+    static constexpr size_t kNone = SIZE_MAX;
+    std::unordered_map<std::string_view, size_t> m_file_index;  // first place of each path in all_files
+    std::vector<size_t> m_next_equal_file;                      // next place of the same path, or kNone
 
     std::vector<std::string> m_page_paths;
     StringMap<size_t> m_page_index;  // first index of each page path
-    std::unordered_set<std::string> m_referenced_anchors;
-    std::vector<std::optional<StringSet>> m_anchor_sets;
+    std::vector<StringSet> m_referenced_anchors;  // per page: the anchors some link of the site names
     DirectoryCache m_dirs;
     std::vector<FolderAnswers> m_folders;  // never more than kKeptFolders, so pointers stay valid
     FolderAnswers* m_current = nullptr;

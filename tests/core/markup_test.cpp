@@ -63,6 +63,28 @@ TEST(FindNoCase, PositionsAreThoseOfTheUpperCasedText) {
     EXPECT_EQ(FindNoCase("", "<A"), 0u);
 }
 
+// The keyword search skips lines that lack a keyword's first mark ("<", "#",
+// "."); that is exact only while no character upper-cases to an ASCII
+// character other than a letter.
+TEST(FindNoCase, UpperCasingMakesNoAsciiMarks) {
+    for (int cp = 0x80; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        std::string utf8;
+        if (cp < 0x800) {
+            utf8 = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+        } else if (cp < 0x10000) {
+            utf8 = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+        } else {
+            utf8 = {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
+                    char(0x80 | (cp & 0x3F))};
+        }
+        for (const char c : UpperUtf8(utf8)) {
+            const bool ascii_mark = static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z');
+            ASSERT_FALSE(ascii_mark) << "U+" << std::hex << cp;
+        }
+    }
+}
+
 TEST(LineTexts, SplitJoinAndSubtract) {
     EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
