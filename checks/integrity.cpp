@@ -44,6 +44,8 @@ std::string AsciiLower(std::string_view s) {
 }
 
 class IntegrityRun {
+    static constexpr size_t kNone = SIZE_MAX;
+
 public:
     IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
                  const TSettings& settings, const std::function<void()>& step)
@@ -163,10 +165,8 @@ private:
     }
 
     // Each reference strikes one entry: the first equal one not struck yet.
-    void Strike(std::string_view path) {
-        const auto it = m_file_index.find(path);
-        if (it == m_file_index.end()) return;
-        for (size_t i = it->second; i != kNone; i = m_next_equal_file[i]) {
+    void Strike(size_t first_place) {
+        for (size_t i = first_place; i != kNone; i = m_next_equal_file[i]) {
             if (!m_struck[i]) {
                 m_struck[i] = true;
                 return;
@@ -174,8 +174,10 @@ private:
         }
     }
 
+    // What one entry comes to, kept as places in the lists rather than as its path.
     struct Verdict {
-        std::string Path;
+        size_t File = kNone;  // first place of the target in all_files
+        size_t Page = kNone;  // first place of the target among the page paths
         bool Passes = false;
     };
 
@@ -209,6 +211,12 @@ private:
             *m_current = FolderAnswers();
         }
         m_current->Folder = std::string(folder);
+    }
+
+    template <class Map>
+    static size_t PlaceOf(const Map& index, std::string_view path) {
+        const auto it = index.find(path);
+        return it == index.end() ? kNone : it->second;
     }
 
     // The answers for links from the site root serve every page; on a large
@@ -254,11 +262,12 @@ private:
             if (is_link) FollowFolderTarget(t);
             Verdict v;
             v.Passes = m_dirs.FileExistsExactCase(t.Path) && (t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor));
-            v.Path = std::move(t.Path);
-            it = cache.emplace(std::string(entry), std::move(v)).first;
+            v.File = PlaceOf(m_file_index, t.Path);
+            v.Page = PlaceOf(m_page_index, t.Path);
+            it = cache.emplace(std::string(entry), v).first;
         }
         // A page's links to itself do not make its file referenced.
-        if (m_settings.ShowUnusedFiles && it->second.Path != page_path) Strike(it->second.Path);
+        if (m_settings.ShowUnusedFiles && it->second.Page != m_page_index.find(page_path)->second) Strike(it->second.File);
         return it->second.Passes;
     }
 
@@ -332,7 +341,6 @@ private:
 
     const std::vector<std::string>& m_all_files;
     std::vector<bool> m_struck;
-    static constexpr size_t kNone = SIZE_MAX;
     std::unordered_map<std::string_view, size_t> m_file_index;  // first place of each path in all_files
     std::vector<size_t> m_next_equal_file;                      // next place of the same path, or kNone
 
