@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/files.h"
 #include "settings/ini_file.h"
 #include "settings/ini_location.h"
 
@@ -15,11 +16,10 @@ constexpr std::string_view kShow = "SHOW";
 constexpr std::string_view kCheck = "CHECK";
 constexpr std::string_view kScan = "SCAN";
 
-// The folder text with the platform's delimiter appended unless it already
-// ends with one of either kind (files written elsewhere may hold "\").
-std::string WithTrailingDelimiter(std::string folder) {
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '/';
-    return folder;
+// A folder text gets the platform's delimiter unless it already ends with one
+// of either kind (files written elsewhere may hold "\\"); an empty one stays empty.
+std::string WithTrailingDelimiter(const std::string& folder) {
+    return folder.empty() ? folder : IncludeTrailingDelimiter(folder);
 }
 
 bool ReadBool(const IniReader& ini, std::string_view section, std::string_view key, bool default_value) {
