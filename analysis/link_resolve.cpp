@@ -49,7 +49,7 @@ std::string ResolveLinkPath(std::string_view base_path, std::string_view path_pa
     joined.append(path_part);
     for (size_t i = folder_len; i < joined.size(); ++i)
         if (joined[i] == '\\') joined[i] = '/';
-    return ExpandFileName(joined);
+    return ExpandOwnedFileName(std::move(joined));
 }
 
 }  // namespace lm

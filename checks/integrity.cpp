@@ -121,16 +121,19 @@ private:
     }
 
     // A link to a folder leads to the folder's index page, when it has one.
-    void FollowFolderTarget(Target& t) {
-        if (!m_dirs.IsDirectory(t.Path)) return;
+    // Gives what the listings say of the final target.
+    DirectoryCache::Kind FollowFolderTarget(Target& t) {
+        const DirectoryCache::Kind kind = m_dirs.KindOfPath(t.Path);
+        if (kind != DirectoryCache::Kind::Dir) return kind;
         const std::string folder = IncludeTrailingDelimiter(t.Path);
         for (const char* index : {"index.html", "index.htm"}) {
             std::string candidate = folder + index;
             if (m_dirs.FileExistsExactCase(candidate)) {
                 t.Path = std::move(candidate);
-                return;
+                return DirectoryCache::Kind::File;
             }
         }
+        return kind;
     }
 
     void Step() {
@@ -259,9 +262,9 @@ private:
         if (it == cache.end()) {
             KeepBounded(cache);
             Target t = Resolve(entry, page_path);
-            if (is_link) FollowFolderTarget(t);
+            const DirectoryCache::Kind kind = is_link ? FollowFolderTarget(t) : m_dirs.KindOfPath(t.Path);
             Verdict v;
-            v.Passes = m_dirs.FileExistsExactCase(t.Path) && (t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor));
+            v.Passes = kind == DirectoryCache::Kind::File && (t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor));
             v.File = PlaceOf(m_file_index, t.Path);
             v.Page = PlaceOf(m_page_index, t.Path);
             it = cache.emplace(std::string(entry), v).first;

@@ -105,6 +105,11 @@ bool IsExpanded(std::string_view path) {
 }
 }  // namespace
 
+std::string ExpandOwnedFileName(std::string&& path) {
+    if (IsExpanded(path)) return std::move(path);
+    return ExpandFileName(std::string_view(path));
+}
+
 std::string ExpandFileName(std::string_view path) {
     if (IsExpanded(path)) return std::string(path);
     std::string result;
@@ -169,11 +174,11 @@ DirectoryCache::Kind DirectoryCache::KindOf(std::string_view expanded_path) {
     return it == listing.end() ? Kind::Other : it->second;
 }
 
-bool DirectoryCache::FileExistsExactCase(const std::string& path) {
+DirectoryCache::Kind DirectoryCache::KindOfPath(const std::string& path) {
     // A path ending with "/" names a folder, never a file.
-    if (!path.empty() && path.back() == '/') return false;
-    if (IsExpanded(path)) return KindOf(path) == Kind::File;
-    return KindOf(ExpandFileName(path)) == Kind::File;
+    const bool folder_only = !path.empty() && path.back() == '/';
+    const Kind kind = IsExpanded(path) ? KindOf(path) : KindOf(ExpandFileName(path));
+    return folder_only && kind == Kind::File ? Kind::Other : kind;
 }
 
 bool DirectoryCache::IsDirectory(const std::string& path) {

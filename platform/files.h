@@ -38,6 +38,9 @@ std::optional<std::int64_t> FileSizeOf(const std::string& path);
 // segment before it, a relative path is taken against the current directory;
 // no symbolic link is resolved and nothing is decoded. A trailing "/" is kept.
 std::string ExpandFileName(std::string_view path);
+// ExpandFileName of a path the caller no longer needs: one already expanded
+// is handed back without a copy.
+std::string ExpandOwnedFileName(std::string&& path);
 
 // One directory entry as the enumeration yields it.
 struct DirEntryInfo {
@@ -53,13 +56,15 @@ bool ForEachDirEntry(const std::string& folder, const std::function<void(const D
 // files of the same folders in one run (a check over a whole site).
 class DirectoryCache {
 public:
-    // Same answer as the free FileExistsExactCase, from the cached listing of the folder.
-    bool FileExistsExactCase(const std::string& path);
-    // A folder exists at the path.
+    // What the listing of its folder says of a path: a file under exactly this
+    // name (what the free FileExistsExactCase answers), a folder, or neither.
+    enum class Kind : unsigned char { File, Dir, Other };
+    Kind KindOfPath(const std::string& path);
+
+    bool FileExistsExactCase(const std::string& path) { return KindOfPath(path) == Kind::File; }
     bool IsDirectory(const std::string& path);
 
 private:
-    enum class Kind : unsigned char { File, Dir, Other };
     // Looked up by string_view, so a question costs no copy of the path.
     using Listing = StringMap<Kind>;
     const Listing& ListingOf(std::string_view folder);
