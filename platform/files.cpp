@@ -90,15 +90,16 @@ namespace {
 // is its own expansion.
 bool IsExpanded(std::string_view path) {
     if (path.empty() || path[0] != '/') return false;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const char c = path[i];
-        if (c != '/' || i + 1 == path.size()) continue;
+    // Only a "/" followed by "/" or by a "." or ".." segment needs work; the
+    // scan jumps from "/" to "/".
+    for (size_t i = 0; i != std::string_view::npos; i = path.find('/', i + 1)) {
+        if (i + 1 == path.size()) break;
         const char n = path[i + 1];
         if (n == '/') return false;
         if (n == '.') {
             const size_t rest = path.size() - (i + 2);
-            if (rest == 0 || path[i + 2] == '/') return false;                                    // "/."
-            if (path[i + 2] == '.' && (rest == 1 || path[i + 3] == '/')) return false;           // "/.."
+            if (rest == 0 || path[i + 2] == '/') return false;                           // "/."
+            if (path[i + 2] == '.' && (rest == 1 || path[i + 3] == '/')) return false;  // "/.."
         }
     }
     return true;
