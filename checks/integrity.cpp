@@ -1,6 +1,8 @@
 #include "checks/integrity.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -10,6 +12,7 @@
 #include "checks/report_lines.h"
 #include "platform/collate.h"
 #include "platform/files.h"
+#include "platform/parallel.h"
 #include "platform/string_hash.h"
 #include "settings/comma_text.h"
 
@@ -43,50 +46,75 @@ std::string AsciiLower(std::string_view s) {
     return out;
 }
 
-class IntegrityRun {
-    static constexpr size_t kNone = SIZE_MAX;
+constexpr size_t kNone = SIZE_MAX;
 
+// What every reader of the run shares and nobody changes while the pages are checked.
+struct SiteIndex {
+    std::string_view FolderText;
+    std::vector<PageEntry>& Pages;
+    std::vector<std::string> PagePaths;            // the page path of entry i at index i
+    StringMap<size_t> PageIndex;                   // first index of each page path
+    std::unordered_map<std::string_view, size_t> FileIndex;  // first place of each path in all_files
+};
+
+// What one entry comes to, kept as places in the lists rather than as its path.
+struct Verdict {
+    size_t File = kNone;  // first place of the target in all_files
+    size_t Page = kNone;  // first place of the target among the page paths
+    bool Passes = false;
+};
+
+// Resolves the entries of pages to their targets and judges them. Each thread
+// has its own: it keeps directory listings and the answers it has given.
+class TargetResolver {
 public:
-    IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
-                 const TSettings& settings, const std::function<void()>& step)
-        : m_pages(pages), m_folder_text(folder_text), m_settings(settings), m_step(step), m_all_files(all_files),
-          m_struck(all_files.size(), false) {
-        // A path listed more than once (only a caller's own list can do that)
-        // chains its later places behind the first.
-        m_file_index.reserve(all_files.size());
-        m_next_equal_file.assign(all_files.size(), kNone);
-        for (size_t i = 0; i < all_files.size(); ++i) {
-            const auto [it, inserted] = m_file_index.try_emplace(all_files[i], i);
-            if (inserted) continue;
-            size_t k = it->second;
-            while (m_next_equal_file[k] != kNone) k = m_next_equal_file[k];
-            m_next_equal_file[k] = i;
+    explicit TargetResolver(const SiteIndex& site) : m_site(site) {}
+
+    // The page and anchor a link names, for the record of used anchors; none
+    // when it names no anchor or no listed page.
+    std::optional<std::pair<size_t, std::string>> AnchorReference(std::string_view entry, size_t page) {
+        const std::string& page_path = m_site.PagePaths[page];
+        if (NamesItsOwnPage(entry)) return std::make_pair(m_site.PageIndex.find(page_path)->second, AnchorOf(entry));
+        UseFolderOf(page_path);
+        auto& cache = entry[0] == '/' ? m_root_anchor_targets : m_current->AnchorTargets;
+        auto it = cache.find(entry);
+        if (it == cache.end()) {
+            KeepBounded(cache);
+            Target t = Resolve(entry, page_path);
+            FollowFolderTarget(t);
+            it = cache.emplace(std::string(entry), std::move(t)).first;
         }
-        // Every page path is known before the first pass, so a reference can
-        // be kept with the page it names.
-        m_page_paths.reserve(pages.size());
-        for (size_t i = 0; i < pages.size(); ++i) {
-            m_page_paths.push_back(PagePath(folder_text, pages[i]));
-            m_page_index.try_emplace(m_page_paths.back(), i);
-        }
-        m_referenced_anchors.resize(pages.size());
+        const Target& t = it->second;
+        if (t.Anchor.empty()) return std::nullopt;
+        // Only a listed page's anchors are ever looked up.
+        const auto target = m_site.PageIndex.find(t.Path);
+        if (target == m_site.PageIndex.end()) return std::nullopt;
+        return std::make_pair(target->second, t.Anchor);
     }
 
-    IntegrityReport Run() {
-        IntegrityReport report;
-        report.Caption = "Отчёт о целостности ";
-        report.Caption += m_folder_text;
-        FirstPass();
-        SecondPass();
-        ReportUnusedFiles();
-        if (m_lines.empty()) m_lines.emplace_back("Проверка целостности нарушений не выявила.");
-        report.Lines = std::move(m_lines);
-        report.SaveTitle = "Сохранение отчёта о целостности";
-        std::string_view folder = m_folder_text;
-        if (EndsWithDelimiter(folder)) folder.remove_suffix(1);
-        const size_t slash = folder.rfind('/');
-        report.FileName = std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1)) + ".txt";
-        return report;
+    // The verdict on entry E (local) of a page of section 1 (resources) or 2 (links).
+    Verdict Judge(std::string_view entry, size_t page, bool is_link) {
+        const std::string& page_path = m_site.PagePaths[page];
+        if (NamesItsOwnPage(entry)) {
+            Verdict v;
+            v.Page = m_site.PageIndex.find(page_path)->second;
+            v.Passes = m_dirs.FileExistsExactCase(page_path) && PageHasAnchor(page_path, AnchorOf(entry));
+            return v;
+        }
+        UseFolderOf(page_path);
+        auto& cache = entry[0] == '/' ? m_root_verdicts[is_link] : m_current->Verdicts[is_link];
+        auto it = cache.find(entry);
+        if (it == cache.end()) {
+            KeepBounded(cache);
+            Target t = Resolve(entry, page_path);
+            const DirectoryCache::Kind kind = is_link ? FollowFolderTarget(t) : m_dirs.KindOfPath(t.Path);
+            Verdict v;
+            v.Passes = kind == DirectoryCache::Kind::File && (t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor));
+            v.File = PlaceOf(m_site.FileIndex, t.Path);
+            v.Page = PlaceOf(m_site.PageIndex, t.Path);
+            it = cache.emplace(std::string(entry), v).first;
+        }
+        return it->second;
     }
 
 private:
@@ -95,6 +123,60 @@ private:
         std::string Anchor;
     };
 
+    // Pages of one folder resolve an entry alike, so the answers of the last
+    // few folders are kept (a folder's pages mostly come together, interleaved
+    // with those of its subfolders). An entry made only of "#" and an anchor
+    // names the page itself and is answered page by page.
+    struct FolderAnswers {
+        std::string Folder;
+        StringMap<Target> AnchorTargets;
+        StringMap<Verdict> Verdicts[2];  // [is_link]
+    };
+    static constexpr size_t kKeptFolders = 16;
+
+    void UseFolderOf(const std::string& page_path) {
+        const std::string_view folder = FolderPart(page_path);
+        if (m_current && m_current->Folder == folder) return;
+        for (auto& answers : m_folders) {
+            if (answers.Folder == folder) {
+                m_current = &answers;
+                return;
+            }
+        }
+        if (m_folders.size() < kKeptFolders) {
+            m_folders.reserve(kKeptFolders);  // never more, so pointers stay valid
+            m_current = &m_folders.emplace_back();
+        } else {
+            m_current = &m_folders[m_next_evicted];
+            m_next_evicted = (m_next_evicted + 1) % kKeptFolders;
+            *m_current = FolderAnswers();
+        }
+        m_current->Folder = std::string(folder);
+    }
+
+    // The answers for links from the site root serve every page; on a large
+    // site they are forgotten now and then, so memory stays bounded.
+    template <class Map>
+    static void KeepBounded(Map& cache) {
+        constexpr size_t kMostAnswers = 1 << 16;
+        if (cache.size() >= kMostAnswers) cache.clear();
+    }
+
+    template <class Map>
+    static size_t PlaceOf(const Map& index, std::string_view path) {
+        const auto it = index.find(path);
+        return it == index.end() ? kNone : it->second;
+    }
+
+    // Whether the entry names the page that holds it: no file part, only an anchor.
+    static bool NamesItsOwnPage(std::string_view entry) {
+        if (entry.empty() || entry[0] == '/') return false;
+        const size_t hash = entry.find('#');
+        return hash != std::string_view::npos && hash + 1 < entry.size() && LinkFilePart(entry.substr(0, hash)).empty();
+    }
+
+    static std::string AnchorOf(std::string_view entry) { return std::string(entry.substr(entry.find('#') + 1)); }
+
     // Resolves one entry of a page: a leading "/" counts from the site folder.
     // The file part ends before a query and has its escapes decoded; the
     // anchor is kept as written.
@@ -102,7 +184,7 @@ private:
         std::string_view base = page_path;
         if (!entry.empty() && entry[0] == '/') {
             entry.remove_prefix(1);
-            base = m_folder_text;
+            base = m_site.FolderText;
         }
         Target t;
         std::string_view path_part = entry;
@@ -136,35 +218,148 @@ private:
         return kind;
     }
 
+    bool PageHasAnchor(std::string_view page_path, std::string_view anchor) const {
+        if (anchor.empty()) return false;
+        const auto it = m_site.PageIndex.find(page_path);
+        if (it == m_site.PageIndex.end()) return false;
+        // A page declares a handful of names: a look through its two texts is enough.
+        const TPageLinks& links = *m_site.Pages[it->second].CachedLinks;
+        return HasLine(links.Anchors, anchor) || HasLine(links.Ids, anchor);
+    }
+
+    const SiteIndex& m_site;
+    DirectoryCache m_dirs;
+    std::vector<FolderAnswers> m_folders;
+    FolderAnswers* m_current = nullptr;
+    size_t m_next_evicted = 0;
+    StringMap<Target> m_root_anchor_targets;
+    StringMap<Verdict> m_root_verdicts[2];  // [is_link]
+};
+
+class IntegrityRun {
+public:
+    IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
+                 const TSettings& settings, const std::function<void()>& step)
+        : m_site{folder_text, pages, {}, {}, {}}, m_settings(settings), m_step(step), m_all_files(all_files),
+          m_struck(all_files.size(), false) {
+        // A path listed more than once (only a caller's own list can do that)
+        // chains its later places behind the first.
+        m_site.FileIndex.reserve(all_files.size());
+        m_next_equal_file.assign(all_files.size(), kNone);
+        for (size_t i = 0; i < all_files.size(); ++i) {
+            const auto [it, inserted] = m_site.FileIndex.try_emplace(all_files[i], i);
+            if (inserted) continue;
+            size_t k = it->second;
+            while (m_next_equal_file[k] != kNone) k = m_next_equal_file[k];
+            m_next_equal_file[k] = i;
+        }
+        // Every page path is known before the first pass, so a reference can
+        // be kept with the page it names.
+        m_site.PagePaths.reserve(pages.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            m_site.PagePaths.push_back(PagePath(folder_text, pages[i]));
+            m_site.PageIndex.try_emplace(m_site.PagePaths.back(), i);
+        }
+        m_referenced_anchors.resize(pages.size());
+        for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
+    }
+
+    IntegrityReport Run() {
+        IntegrityReport report;
+        report.Caption = "Отчёт о целостности ";
+        report.Caption += m_site.FolderText;
+        FirstPass();
+        SecondPass();
+        ReportUnusedFiles();
+        if (m_lines.empty()) m_lines.emplace_back("Проверка целостности нарушений не выявила.");
+        report.Lines = std::move(m_lines);
+        report.SaveTitle = "Сохранение отчёта о целостности";
+        std::string_view folder = m_site.FolderText;
+        if (EndsWithDelimiter(folder)) folder.remove_suffix(1);
+        const size_t slash = folder.rfind('/');
+        report.FileName = std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1)) + ".txt";
+        return report;
+    }
+
+private:
+    // Pages are read and worked on a batch at a time on every core; what they
+    // give is taken up in page order, one step per page.
+    static constexpr size_t kBatch = 256;
+
     void Step() {
         if (m_step) m_step();
     }
 
+    // First pass: every page's links are extracted (and kept on the page), and
+    // every anchor some link names is recorded with the page it belongs to.
     void FirstPass() {
-        for (size_t i = 0; i < m_pages.size(); ++i) {
-            // Pages are read a batch at a time on every core; the steps still come one page at a time.
-            if (i % kPrefetchBatch == 0) PrefetchPageLinks(m_pages, i, i + kPrefetchBatch, m_folder_text);
-            const TPageLinks& links = GetPageLinks(m_pages[i], m_folder_text);
-            UseFolderOf(m_page_paths[i]);
-            for (const std::string_view entry : SplitLineViews(links.Links)) {
-                if (entry.find('#') == std::string_view::npos) continue;  // only anchors are recorded here
-                const Target t = AnchorTargetOf(entry, m_page_paths[i]);
-                if (t.Anchor.empty()) continue;
-                // Only a listed page's anchors are ever looked up.
-                const auto page = m_page_index.find(t.Path);
-                if (page != m_page_index.end()) m_referenced_anchors[page->second].insert(t.Anchor);
-            }
-            Step();
-        }
+        std::vector<std::vector<std::pair<size_t, std::string>>> found(kBatch);
+        ForEachInOrder(
+            m_site.Pages.size(), m_resolvers.size(), kBatch,
+            [&](size_t i, size_t worker) {
+                auto& references = found[i % kBatch];
+                references.clear();
+                const TPageLinks& links = GetPageLinks(m_site.Pages[i], m_site.FolderText);
+                for (const std::string_view entry : SplitLineViews(links.Links)) {
+                    if (entry.find('#') == std::string_view::npos) continue;  // only anchors are recorded here
+                    if (auto reference = m_resolvers[worker]->AnchorReference(entry, i))
+                        references.push_back(std::move(*reference));
+                }
+            },
+            [&](size_t i) {
+                for (auto& [page, anchor] : found[i % kBatch]) m_referenced_anchors[page].insert(std::move(anchor));
+                Step();
+            });
     }
 
-    bool PageHasAnchor(std::string_view page_path, std::string_view anchor) {
-        if (anchor.empty()) return false;
-        const auto it = m_page_index.find(page_path);
-        if (it == m_page_index.end()) return false;
-        // A page declares a handful of names: a look through its two texts is enough.
-        const TPageLinks& links = *m_pages[it->second].CachedLinks;
-        return HasLine(links.Anchors, anchor) || HasLine(links.Ids, anchor);
+    // What the second pass finds on one page: the failing entries of its
+    // sections and the files its entries refer to.
+    struct PageFindings {
+        std::vector<std::string> Failed[3];
+        std::vector<size_t> Referenced;  // first places in all_files
+    };
+
+    PageFindings CheckPage(size_t i, TargetResolver& resolver) const {
+        PageFindings f;
+        const TPageLinks& links = *m_site.Pages[i].CachedLinks;
+        const size_t own_place = m_site.PageIndex.find(m_site.PagePaths[i])->second;
+        const auto judge = [&](std::string_view text, bool is_link, std::vector<std::string>& failed) {
+            for (const std::string_view e : LoadLineText(text, m_settings.AlphaOrder)) {
+                // External links are never checked.
+                if (!IsLocalLink(e)) continue;
+                const Verdict v = resolver.Judge(e, i, is_link);
+                // A page's links to itself do not make its file referenced.
+                if (v.Page != own_place && v.File != kNone) f.Referenced.push_back(v.File);
+                if (!v.Passes) failed.emplace_back(e);
+            }
+        };
+        judge(links.LoadedResources, false, f.Failed[0]);
+        judge(links.Links, true, f.Failed[1]);
+        if (m_settings.ShowUnusedAnchors) {
+            // The same page path listed twice shares the references of its first place.
+            const StringSet& referenced = m_referenced_anchors[own_place];
+            const std::string own_anchors = SubtractLines(links.Anchors, links.FormNames);
+            for (const std::string_view e : LoadLineText(own_anchors, m_settings.AlphaOrder))
+                if (IsLocalLink(e) && referenced.find(e) == referenced.end()) f.Failed[2].emplace_back(e);
+        }
+        return f;
+    }
+
+    void SecondPass() {
+        std::vector<PageFindings> found(kBatch);
+        ForEachInOrder(
+            m_site.Pages.size(), m_resolvers.size(), kBatch,
+            [&](size_t i, size_t worker) { found[i % kBatch] = CheckPage(i, *m_resolvers[worker]); },
+            [&](size_t i) {
+                const PageFindings& f = found[i % kBatch];
+                if (m_settings.ShowUnusedFiles)
+                    for (const size_t place : f.Referenced) Strike(place);
+                const std::string& page_path = m_site.PagePaths[i];
+                AddSection("Несуществующие ресурсы страницы ", page_path, "- ", f.Failed[0]);
+                AddSection("Недействительные ссылки страницы ", page_path, "- ", f.Failed[1]);
+                AddSection("Неиспользуемые якори страницы ", page_path, "+ ", f.Failed[2]);
+                Step();
+            });
     }
 
     // Each reference strikes one entry: the first equal one not struck yet.
@@ -177,105 +372,8 @@ private:
         }
     }
 
-    // What one entry comes to, kept as places in the lists rather than as its path.
-    struct Verdict {
-        size_t File = kNone;  // first place of the target in all_files
-        size_t Page = kNone;  // first place of the target among the page paths
-        bool Passes = false;
-    };
-
-    // Pages of one folder resolve an entry alike, so the answers of the last
-    // few folders are kept (a folder's pages mostly come together, interleaved
-    // with those of its subfolders). An entry made only of "#" and an anchor
-    // names the page itself and is answered page by page.
-    struct FolderAnswers {
-        std::string Folder;
-        StringMap<Target> AnchorTargets;
-        StringMap<Verdict> Verdicts[2];  // [is_link]
-    };
-    static constexpr size_t kKeptFolders = 16;
-
-    void UseFolderOf(const std::string& page_path) {
-        const std::string_view folder = FolderPart(page_path);
-        if (m_current && m_current->Folder == folder) return;
-        for (auto& answers : m_folders) {
-            if (answers.Folder == folder) {
-                m_current = &answers;
-                return;
-            }
-        }
-        if (m_folders.size() < kKeptFolders) {
-            m_folders.reserve(kKeptFolders);
-            m_folders.emplace_back();
-            m_current = &m_folders.back();
-        } else {
-            m_current = &m_folders[m_next_evicted];
-            m_next_evicted = (m_next_evicted + 1) % kKeptFolders;
-            *m_current = FolderAnswers();
-        }
-        m_current->Folder = std::string(folder);
-    }
-
-    template <class Map>
-    static size_t PlaceOf(const Map& index, std::string_view path) {
-        const auto it = index.find(path);
-        return it == index.end() ? kNone : it->second;
-    }
-
-    // The answers for links from the site root serve every page; on a large
-    // site they are forgotten now and then, so memory stays bounded.
-    template <class Map>
-    static void KeepBounded(Map& cache) {
-        constexpr size_t kMostAnswers = 1 << 16;
-        if (cache.size() >= kMostAnswers) cache.clear();
-    }
-
-    // Whether the entry names the page that holds it: no file part, only an anchor.
-    static bool NamesItsOwnPage(std::string_view entry) {
-        if (entry.empty() || entry[0] == '/') return false;
-        const size_t hash = entry.find('#');
-        return hash != std::string_view::npos && hash + 1 < entry.size() && LinkFilePart(entry.substr(0, hash)).empty();
-    }
-
-    // The target of a link, as the first pass records it.
-    Target AnchorTargetOf(std::string_view entry, const std::string& page_path) {
-        if (NamesItsOwnPage(entry)) return Target{page_path, std::string(entry.substr(entry.find('#') + 1))};
-        auto& cache = entry[0] == '/' ? m_root_anchor_targets : m_current->AnchorTargets;
-        auto it = cache.find(entry);
-        if (it == cache.end()) {
-            KeepBounded(cache);
-            Target t = Resolve(entry, page_path);
-            FollowFolderTarget(t);
-            it = cache.emplace(std::string(entry), std::move(t)).first;
-        }
-        return it->second;
-    }
-
-    // True when entry E of page P passes; external links always pass unreported.
-    bool Passes(std::string_view entry, const std::string& page_path, bool is_link) {
-        if (!IsLocalLink(entry)) return true;
-        if (NamesItsOwnPage(entry))
-            return m_dirs.FileExistsExactCase(page_path) && PageHasAnchor(page_path, entry.substr(entry.find('#') + 1));
-        const bool from_root = entry[0] == '/';
-        auto& cache = from_root ? m_root_verdicts[is_link] : m_current->Verdicts[is_link];
-        auto it = cache.find(entry);
-        if (it == cache.end()) {
-            KeepBounded(cache);
-            Target t = Resolve(entry, page_path);
-            const DirectoryCache::Kind kind = is_link ? FollowFolderTarget(t) : m_dirs.KindOfPath(t.Path);
-            Verdict v;
-            v.Passes = kind == DirectoryCache::Kind::File && (t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor));
-            v.File = PlaceOf(m_file_index, t.Path);
-            v.Page = PlaceOf(m_page_index, t.Path);
-            it = cache.emplace(std::string(entry), v).first;
-        }
-        // A page's links to itself do not make its file referenced.
-        if (m_settings.ShowUnusedFiles && it->second.Page != m_page_index.find(page_path)->second) Strike(it->second.File);
-        return it->second.Passes;
-    }
-
     void AddSection(std::string_view header, const std::string& page_path, std::string_view prefix,
-                    const std::vector<std::string_view>& failed) {
+                    const std::vector<std::string>& failed) {
         if (failed.empty()) return;
         if (!m_lines.empty()) m_lines.emplace_back();
         std::string h(header);
@@ -285,36 +383,6 @@ private:
             std::string line(prefix);
             line += e;
             m_lines.push_back(std::move(line));
-        }
-    }
-
-    void SecondPass() {
-        m_folders.clear();
-        m_current = nullptr;
-        for (size_t i = 0; i < m_pages.size(); ++i) {
-            const std::string& page_path = m_page_paths[i];
-            UseFolderOf(page_path);
-            const TPageLinks& links = *m_pages[i].CachedLinks;
-            std::vector<std::string_view> failed;
-            for (const std::string_view e : LoadLineText(links.LoadedResources, m_settings.AlphaOrder))
-                if (!Passes(e, page_path, false)) failed.push_back(e);
-            AddSection("Несуществующие ресурсы страницы ", page_path, "- ", failed);
-
-            failed.clear();
-            for (const std::string_view e : LoadLineText(links.Links, m_settings.AlphaOrder))
-                if (!Passes(e, page_path, true)) failed.push_back(e);
-            AddSection("Недействительные ссылки страницы ", page_path, "- ", failed);
-
-            if (m_settings.ShowUnusedAnchors) {
-                failed.clear();
-                const std::string own_anchors = SubtractLines(links.Anchors, links.FormNames);
-                // The same page path listed twice shares the references of its first place.
-                const StringSet& referenced = m_referenced_anchors[m_page_index.find(page_path)->second];
-                for (const std::string_view e : LoadLineText(own_anchors, m_settings.AlphaOrder))
-                    if (IsLocalLink(e) && referenced.find(e) == referenced.end()) failed.push_back(e);
-                AddSection("Неиспользуемые якори страницы ", page_path, "+ ", failed);
-            }
-            Step();
         }
     }
 
@@ -337,25 +405,16 @@ private:
         for (std::string_view path : rest) m_lines.push_back("+ " + std::string(path));
     }
 
-    std::vector<PageEntry>& m_pages;
-    std::string_view m_folder_text;
+    SiteIndex m_site;
     const TSettings& m_settings;
     const std::function<void()>& m_step;
 
     const std::vector<std::string>& m_all_files;
     std::vector<bool> m_struck;
-    std::unordered_map<std::string_view, size_t> m_file_index;  // first place of each path in all_files
-    std::vector<size_t> m_next_equal_file;                      // next place of the same path, or kNone
+    std::vector<size_t> m_next_equal_file;  // next place of the same path in all_files, or kNone
 
-    std::vector<std::string> m_page_paths;
-    StringMap<size_t> m_page_index;  // first index of each page path
     std::vector<StringSet> m_referenced_anchors;  // per page: the anchors some link of the site names
-    DirectoryCache m_dirs;
-    std::vector<FolderAnswers> m_folders;  // never more than kKeptFolders, so pointers stay valid
-    FolderAnswers* m_current = nullptr;
-    size_t m_next_evicted = 0;
-    StringMap<Target> m_root_anchor_targets;
-    StringMap<Verdict> m_root_verdicts[2];  // [is_link]
+    std::vector<std::unique_ptr<TargetResolver>> m_resolvers;  // one per worker
     std::vector<std::string> m_lines;
 };
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -19,21 +20,37 @@ struct CollatorCloser {
 };
 
 // Sort keys of single characters under the user's collation, computed once each.
+// The keys are shared by every thread that sorts: ASCII ranks are made when
+// the collation is opened, other characters' keys under a lock as they are met.
+// Opening another collation is for a time when nothing compares.
 class CharKeys {
 public:
     CharKeys() { Open(nullptr); }
 
     // nullptr or "": the default locale, which ICU takes from the environment.
     void Open(const char* locale) {
+        std::lock_guard lock(m_mutex);
         m_keys.clear();
-        m_ascii_rank_ready = false;
         UErrorCode status = U_ZERO_ERROR;
         m_collator.reset(ucol_open(locale && *locale ? locale : nullptr, &status));
         if (U_FAILURE(status)) m_collator.reset();
         if (m_collator) ucol_setStrength(m_collator.get(), UCOL_TERTIARY);
+        MakeAsciiRanks();
     }
 
     const std::string& Key(UChar32 cp) {
+        std::lock_guard lock(m_mutex);
+        return KeyLocked(cp);
+    }
+
+    // Order of the ASCII characters under the collation, so that two texts
+    // differing first at ASCII characters compare without a map lookup.
+    // Characters the collation cannot tell apart get the same rank.
+    const std::array<uint16_t, 128>& AsciiRank() const { return m_ascii_rank; }
+
+private:
+    // Map entries never move, so a key handed out stays valid.
+    const std::string& KeyLocked(UChar32 cp) {
         auto [it, inserted] = m_keys.try_emplace(cp);
         if (inserted && m_collator && cp >= 0) {
             UChar buf[2];
@@ -46,27 +63,19 @@ public:
         return it->second;
     }
 
-    // Order of the ASCII characters under the collation, so that two texts
-    // differing first at ASCII characters compare without a map lookup.
-    // Characters the collation cannot tell apart get the same rank.
-    const std::array<uint16_t, 128>& AsciiRank() {
-        if (!m_ascii_rank_ready) {
-            std::array<int, 128> order;
-            for (int c = 0; c < 128; ++c) order[size_t(c)] = c;
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Key(a) < Key(b); });
-            uint16_t rank = 0;
-            for (size_t i = 0; i < order.size(); ++i) {
-                if (i > 0 && Key(order[i]) != Key(order[i - 1])) ++rank;
-                m_ascii_rank[size_t(order[i])] = rank;
-            }
-            m_ascii_rank_ready = true;
+    void MakeAsciiRanks() {
+        std::array<int, 128> order;
+        for (int c = 0; c < 128; ++c) order[size_t(c)] = c;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return KeyLocked(a) < KeyLocked(b); });
+        uint16_t rank = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && KeyLocked(order[i]) != KeyLocked(order[i - 1])) ++rank;
+            m_ascii_rank[size_t(order[i])] = rank;
         }
-        return m_ascii_rank;
     }
 
-private:
+    std::mutex m_mutex;
     std::array<uint16_t, 128> m_ascii_rank{};
-    bool m_ascii_rank_ready = false;
     std::unique_ptr<UCollator, CollatorCloser> m_collator;
     std::unordered_map<UChar32, std::string> m_keys;
 };
