@@ -1,9 +1,7 @@
 #include "analysis/page_list.h"
 
 #include <algorithm>
-#include <atomic>
 #include <numeric>
-#include <thread>
 
 #include "platform/text.h"
 
@@ -23,28 +21,6 @@ int CompareBytes(std::string_view a, std::string_view b) {
 const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text) {
     if (!entry.CachedLinks) entry.CachedLinks = ExtractPageLinks(PagePath(folder_text, entry));
     return *entry.CachedLinks;
-}
-
-void PrefetchPageLinks(std::vector<PageEntry>& pages, size_t begin, size_t end, std::string_view folder_text) {
-    end = std::min(end, pages.size());
-    std::vector<PageEntry*> todo;
-    for (size_t i = begin; i < end; ++i)
-        if (!pages[i].CachedLinks) todo.push_back(&pages[i]);
-    const size_t workers = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, todo.size() / 4});
-    if (workers <= 1) {
-        for (PageEntry* entry : todo) GetPageLinks(*entry, folder_text);
-        return;
-    }
-    // Each entry is filled by exactly one worker; the list itself does not change meanwhile.
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < todo.size();)
-            GetPageLinks(*todo[k], folder_text);
-    };
-    std::vector<std::thread> threads;
-    for (size_t w = 1; w < workers; ++w) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
 }
 
 int ComparePageCaptions(std::string_view a, std::string_view b) { return CompareBytes(LowerUtf8(a), LowerUtf8(b)); }

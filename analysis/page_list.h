@@ -20,12 +20,6 @@ inline std::string PagePath(std::string_view folder_text, const PageEntry& entry
 // The entry's links, extracted from its page file on first need and then kept.
 const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text);
 
-// Extracts the links of the entries [begin, end) that have none yet, reading
-// several pages at a time; afterwards each has the CachedLinks that
-// GetPageLinks would have given it.
-inline constexpr size_t kPrefetchBatch = 256;
-void PrefetchPageLinks(std::vector<PageEntry>& pages, size_t begin, size_t end, std::string_view folder_text);
-
 // Order of the "Веб-страница" column: both captions lower-cased with the full
 // Unicode mapping and compared byte by byte; the result is the difference of
 // the first differing bytes, or of the lengths when one is a prefix of the other.

@@ -8,6 +8,7 @@
 #include "analysis/page_list.h"
 #include "checks/integrity.h"
 #include "platform/files.h"
+#include "platform/parallel.h"
 
 namespace lm {
 
@@ -42,20 +43,24 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLo
 }
 
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, const std::function<void()>& step) {
+    // Pages are read and measured a batch at a time on every core; the sizes
+    // are taken up in page order, one step per page.
+    constexpr size_t kBatch = 256;
+    std::vector<SizeLookup> lookups(WorkerCount());
+    std::vector<std::int64_t> sizes(kBatch);
     SizeSummary summary;
-    SizeLookup lookup;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        // Pages are read a batch at a time on every core; the steps still come one page at a time.
-        if (i % kPrefetchBatch == 0) PrefetchPageLinks(pages, i, i + kPrefetchBatch, folder_text);
-        PageEntry& page = pages[i];
-        const std::int64_t size = CalcPageSize(page, folder_text, &lookup);
-        if (size < summary.Min) summary.Min = size;
-        if (size > summary.Max) summary.Max = size;
-        summary.Sum += size;
-        ++summary.Count;
-        page.SizeText = std::to_string(size);
-        if (step) step();
-    }
+    ForEachInOrder(
+        pages.size(), lookups.size(), kBatch,
+        [&](size_t i, size_t worker) { sizes[i % kBatch] = CalcPageSize(pages[i], folder_text, &lookups[worker]); },
+        [&](size_t i) {
+            const std::int64_t size = sizes[i % kBatch];
+            if (size < summary.Min) summary.Min = size;
+            if (size > summary.Max) summary.Max = size;
+            summary.Sum += size;
+            ++summary.Count;
+            pages[i].SizeText = std::to_string(size);
+            if (step) step();
+        });
     return summary;
 }
 

@@ -2,16 +2,15 @@
 
 #include "platform/codepage.h"
 #include "platform/line_reader.h"
+#include "platform/parallel.h"
 
 #include <unicode/ucol.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <memory>
-#include <thread>
 #include <cstdint>
 #include <numeric>
 #include <string_view>
@@ -258,45 +257,34 @@ std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, con
     // sections are built on their own and joined in page order, so the report
     // and the steps come out as one reader would give them.
     constexpr size_t kBatch = 256;
-    const size_t workers = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
     std::vector<std::unique_ptr<PageWordCollector>> collectors;
-    for (size_t w = 0; w < workers; ++w) collectors.push_back(std::make_unique<PageWordCollector>());
-
+    for (size_t w = 0; w < WorkerCount(); ++w) collectors.push_back(std::make_unique<PageWordCollector>());
+    std::vector<std::vector<std::string>> sections(kBatch);
     std::vector<std::string> report;
-    std::vector<std::vector<std::string>> sections(std::min(kBatch, page_paths.size()));
-    for (size_t begin = 0; begin < page_paths.size(); begin += kBatch) {
-        const size_t end = std::min(page_paths.size(), begin + kBatch);
-        std::atomic<size_t> next{begin};
-        const auto work = [&](PageWordCollector& collector) {
+    ForEachInOrder(
+        page_paths.size(), collectors.size(), kBatch,
+        [&](size_t i, size_t worker) {
+            std::vector<std::string>& lines = sections[i % kBatch];
+            lines.clear();
+            PageWordCollector& collector = *collectors[worker];
+            const std::string& path = page_paths[i];
+            // Only the words found need sorting; the page's other words never show.
+            if (!collector.Gather(path, windows1251)) return;
             std::vector<int> found;
-            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < end;) {
-                std::vector<std::string>& lines = sections[i - begin];
-                lines.clear();
-                const std::string& path = page_paths[i];
-                // Only the words found need sorting; the page's other words never show.
-                if (!collector.Gather(path, windows1251)) continue;
-                AppendSection(lines, "Ошибочные слова с буквой «ё» на странице " + path, collector, dict.YoWords, found);
-                if (check_doubtful) {
-                    AppendSection(lines, "Сомнительные слова с буквой «е»/«ё» на странице " + path, collector,
-                                  dict.DoubtfulWords, found);
-                }
+            AppendSection(lines, "Ошибочные слова с буквой «ё» на странице " + path, collector, dict.YoWords, found);
+            if (check_doubtful) {
+                AppendSection(lines, "Сомнительные слова с буквой «е»/«ё» на странице " + path, collector,
+                              dict.DoubtfulWords, found);
             }
-        };
-        const size_t used = std::min(workers, (end - begin + 3) / 4);
-        std::vector<std::thread> threads;
-        for (size_t w = 1; w < used; ++w) threads.emplace_back(work, std::ref(*collectors[w]));
-        work(*collectors[0]);
-        for (auto& t : threads) t.join();
-
-        for (size_t i = begin; i < end; ++i) {
-            std::vector<std::string>& lines = sections[i - begin];
+        },
+        [&](size_t i) {
+            std::vector<std::string>& lines = sections[i % kBatch];
             if (!lines.empty()) {
                 if (!report.empty()) report.emplace_back();
                 std::move(lines.begin(), lines.end(), std::back_inserter(report));
             }
             if (step) step();
-        }
-    }
+        });
     return report;
 }
 
