@@ -122,7 +122,9 @@ std::string ReadAttrValue(std::string_view v) {
         if ((run + 1) / 2 > 1) return {};
         const std::string_view rest = v.substr(run);
         // Either kind of quote closes the value, whatever kind opened it.
-        return std::string(rest.substr(0, rest.find_first_of("\"'")));
+        size_t end = 0;
+        while (end < rest.size() && rest[end] != '"' && rest[end] != '\'') ++end;
+        return std::string(rest.substr(0, end));
     }
     size_t end = v.find(' ');
     if (end == std::string_view::npos) end = v.find('>');

@@ -30,8 +30,8 @@ int HexValue(char c) {
 // Whether one of the entries of a line text equals `entry`.
 bool HasLine(std::string_view text, std::string_view entry) {
     for (size_t from = 0; from < text.size();) {
-        size_t end = text.find_first_of("\r\n", from);
-        if (end == std::string_view::npos) end = text.size();
+        size_t end = from;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
         if (text.substr(from, end - from) == entry) return true;
         from = end + 1;
         if (from < text.size() && text[from - 1] == '\r' && text[from] == '\n') ++from;
