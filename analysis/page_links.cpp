@@ -1,6 +1,7 @@
 #include "analysis/page_links.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -173,7 +174,17 @@ const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& text, siz
     const std::string& s = line.Text();
     const size_t last_close = s.rfind('>');
     if (last_close == std::string::npos) return nullptr;
+    // The letters a tag name of the table can start with, in either case.
+    static const std::array<bool, 256> starts = [&] {
+        std::array<bool, 256> letters{};
+        for (const Row& row : rows) {
+            const unsigned char c = static_cast<unsigned char>(row.OpenTag[1]);
+            letters[c] = letters[c | 0x20] = true;
+        }
+        return letters;
+    }();
     for (size_t lt = s.find('<'); lt != std::string::npos && lt < last_close; lt = s.find('<', lt + 1)) {
+        if (!starts[static_cast<unsigned char>(s[lt + 1])]) continue;
         // Rows are tried in table order at each "<": the first hit is the earliest tag, earlier row first.
         for (const Row& row : rows) {
             if (!MatchesAt(s, lt, row.OpenTag)) continue;

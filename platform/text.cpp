@@ -101,10 +101,12 @@ StableUpperTable& StableTable() {
 
 // Ill-formed bytes pass through the case mapping unchanged, so they are stable too.
 bool UpperKeepsAsciiPositions(std::string_view text) {
-    // Two-byte characters (Cyrillic among them) are looked up in a table made once.
-    static const std::array<bool, 0x800> two_byte_stable = [] {
-        std::array<bool, 0x800> table{};
-        for (UChar32 cp = 0x80; cp < 0x800; ++cp) table[size_t(cp)] = StableTable().IsStable(cp);
+    // Two-byte characters (Cyrillic among them) are looked up by their two
+    // bytes in a table made once; anything else there goes the long way.
+    static const std::array<bool, 0x10000> two_byte_stable = [] {
+        std::array<bool, 0x10000> table{};
+        for (UChar32 cp = 0x80; cp < 0x800; ++cp)
+            table[size_t(((0xC0 | (cp >> 6)) << 8) | (0x80 | (cp & 0x3F)))] = StableTable().IsStable(cp);
         return table;
     }();
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
@@ -119,8 +121,7 @@ bool UpperKeepsAsciiPositions(std::string_view text) {
             while (i + 8 <= n && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ull) == 0)) i += 8;
             continue;
         }
-        if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
-            if (!two_byte_stable[size_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F))]) return false;
+        if (i + 1 < n && two_byte_stable[size_t((b << 8) | s[i + 1])]) {
             i += 2;
             continue;
         }
