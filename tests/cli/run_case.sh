@@ -11,7 +11,8 @@ cli=$1 site=$2 status=$3 expected=$4
 shift 4
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-envs=()
+# Sorted lists follow the user's collation: the expected files are those of the C locale.
+envs=(LC_ALL=C.UTF-8)
 check_file="" check_expected=""
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   case $1 in
