@@ -34,8 +34,8 @@ std::optional<FolderId> IdOf(const std::string& folder) {
     return FolderId{st.st_dev, st.st_ino};
 }
 
-void Scan(ScanContext& ctx, const std::string& folder) {
-    const std::string d = IncludeTrailingDelimiter(folder);
+// `d` is the folder with its trailing delimiter.
+void Scan(ScanContext& ctx, const std::string& d) {
     ForEachDirEntry(d, [&](const DirEntryInfo& entry) {
         if (ctx.OnEntry) ctx.OnEntry();
         std::string path = d;
@@ -44,7 +44,8 @@ void Scan(ScanContext& ctx, const std::string& folder) {
             const auto id = IdOf(path);
             if (id && std::find(ctx.Descent.begin(), ctx.Descent.end(), *id) != ctx.Descent.end()) return;
             if (id) ctx.Descent.push_back(*id);
-            Scan(ctx, path);
+            // A subfolder's own name may end with "\": only "/" joins it to its entries.
+            Scan(ctx, WithTrailingSlash(path));
             if (id) ctx.Descent.pop_back();
         } else if (!entry.IsDir) {
             if (IsPageFileName(entry.Name)) {
@@ -70,8 +71,12 @@ void ScanFolder(const std::string& folder, bool recursive, std::string_view fold
                 std::vector<PageEntry>& pages, std::vector<std::string>& all_files,
                 const std::function<void()>& on_entry) {
     ScanContext ctx{recursive, folder_text, pages, all_files, on_entry, {}};
-    if (const auto id = IdOf(IncludeTrailingDelimiter(folder))) ctx.Descent.push_back(*id);
-    Scan(ctx, folder);
+    // The folder's entries are joined to it with "/", even when its text ends
+    // with "\" (then part of its name here): the captions then start with "/",
+    // as they do for any folder text without a trailing delimiter.
+    const std::string d = WithTrailingSlash(folder);
+    if (const auto id = IdOf(d)) ctx.Descent.push_back(*id);
+    Scan(ctx, d);
 }
 
 }  // namespace lm

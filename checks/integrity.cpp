@@ -207,7 +207,7 @@ private:
     DirectoryCache::Kind FollowFolderTarget(Target& t) {
         const DirectoryCache::Kind kind = m_dirs.KindOfPath(t.Path);
         if (kind != DirectoryCache::Kind::Dir) return kind;
-        const std::string folder = IncludeTrailingDelimiter(t.Path);
+        const std::string folder = WithTrailingSlash(t.Path);
         for (const char* index : {"index.html", "index.htm"}) {
             std::string candidate = folder + index;
             if (m_dirs.FileExistsExactCase(candidate)) {

@@ -67,8 +67,9 @@ void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_flag("-q,--quiet", o.Quiet, "No progress display on stderr");
 }
 
-// An argument made absolute, lexically, against the current directory.
-std::string AbsoluteFolderText(const std::string& arg) { return IncludeTrailingDelimiter(ExpandFileName(arg)); }
+// A folder argument made absolute, lexically, against the current directory,
+// with a trailing "/" (a "\" at its end is part of the folder's name).
+std::string AbsoluteFolderText(const std::string& arg) { return WithTrailingSlash(ExpandFileName(arg)); }
 
 TSettings EffectiveSettings(const CommonOptions& o) {
     // Without --settings every field keeps its default: the desktop program's own file is never read.

@@ -112,9 +112,14 @@ int CompareTextLocale(std::string_view a, std::string_view b) {
         const std::string_view raw_a = a.substr(size_t(i0), size_t(i - i0));
         const std::string_view raw_b = b.substr(size_t(j0), size_t(j - j0));
         if (raw_a == raw_b) continue;
-        const std::string& ka = Keys().Key(ca);
-        const std::string& kb = Keys().Key(cb);
-        if (!ka.empty() && !kb.empty() && ka != kb) return ka < kb ? -1 : 1;
+        // Stray bytes of ill-formed text sort after every character, among
+        // themselves by value, so that the order stays a consistent one.
+        if ((ca < 0) != (cb < 0)) return ca < 0 ? 1 : -1;
+        if (ca >= 0) {
+            const std::string& ka = Keys().Key(ca);
+            const std::string& kb = Keys().Key(cb);
+            if (ka != kb) return ka < kb ? -1 : 1;
+        }
         return raw_a < raw_b ? -1 : 1;
     }
     if (i < na) return 1;

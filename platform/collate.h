@@ -4,7 +4,7 @@
 // the user's collation (ICU, the locale of the environment) decides; a text
 // that is the beginning of another sorts first. Characters the collation
 // cannot tell apart fall back to code-point order, so only equal texts compare
-// equal.
+// equal; bytes that are no UTF-8 sort after all characters.
 
 #include <string_view>
 

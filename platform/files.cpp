@@ -49,6 +49,12 @@ std::string IncludeTrailingDelimiter(std::string_view folder) {
     return out;
 }
 
+std::string WithTrailingSlash(std::string_view folder) {
+    std::string out(folder);
+    if (out.empty() || out.back() != '/') out += '/';
+    return out;
+}
+
 std::string_view FolderPart(std::string_view path) {
     const size_t p = path.rfind('/');
     return p == std::string_view::npos ? std::string_view() : path.substr(0, p + 1);
@@ -124,7 +130,7 @@ std::string ExpandFileName(std::string_view path) {
 bool ForEachDirEntry(const std::string& folder, const std::function<void(const DirEntryInfo&)>& on_entry) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return false;
-    const std::string prefix = IncludeTrailingDelimiter(folder);
+    const std::string prefix = WithTrailingSlash(folder);
     std::string full;
     while (const dirent* ent = ::readdir(dir)) {
         const char* name = ent->d_name;

@@ -17,8 +17,12 @@ inline constexpr char kPathDelim = '/';
 
 // True when the text ends with "\" or "/".
 bool EndsWithDelimiter(std::string_view path);
-// The folder text with a trailing delimiter ensured (an empty text gets one too).
+// The folder text with a trailing delimiter ensured (an empty text gets one
+// too): the rule for folder texts a user gives, which may end with "\".
 std::string IncludeTrailingDelimiter(std::string_view folder);
+// The path of a folder the program has found, ready for a name to be
+// appended: "/" added unless it ends with "/" (a "\" is part of a name here).
+std::string WithTrailingSlash(std::string_view folder);
 // The path up to and including its last "/"; empty when it has none. On this
 // system a file or folder name may hold ":" and "\": only "/" separates folders.
 std::string_view FolderPart(std::string_view path);

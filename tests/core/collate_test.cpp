@@ -17,7 +17,10 @@ TEST(CompareTextLocale, FirstDifferingCharacterDecides) {
     EXPECT_LT(CompareTextLocale("_", "1"), 0);       // punctuation, then digits, then letters
     EXPECT_LT(CompareTextLocale("1", "a"), 0);
     EXPECT_EQ(CompareTextLocale("same", "same"), 0);
-    EXPECT_NE(CompareTextLocale("\xFF", "\xFE"), 0);  // ill-formed bytes still order
+    EXPECT_GT(CompareTextLocale("\xFF", "\xFE"), 0);  // stray bytes by value...
+    EXPECT_GT(CompareTextLocale("\xFE", "я"), 0);      // ...after every character
+    EXPECT_LT(CompareTextLocale("x", "\xD0x"), 0);     // so the order stays transitive
+    EXPECT_LT(CompareTextLocale("\xD0\xB0", "\xD0x"), 0);
     EXPECT_GT(CompareTextLocale("b", "a"), 0);
     SetCollationLocale(nullptr);
 }

@@ -87,6 +87,23 @@ TEST_F(ScanFolderTest, FolderTextWithoutDelimiterGivesCaptionsWithOne) {
     EXPECT_EQ(Sorted(files), Sorted({site.Path(".hidden.html"), site.Path("index.htm"), site.Path("style.css")}));
 }
 
+TEST(ScanFolder, BackslashEndsAFolderNameNotAPath) {
+    test::TempSite site;
+    site.Write("x\\/in.htm", "");
+    site.Write("x\\/sub\\/deep.htm", "");
+    std::vector<PageEntry> pages;
+    std::vector<std::string> files;
+    ScanFolder(site.Root(), true, site.Root(), pages, files);
+    EXPECT_EQ(Captions(pages), Sorted({"x\\/in.htm", "x\\/sub\\/deep.htm"}));
+    // A site folder text ending with "\" keeps its text; captions start with "/".
+    const std::string folder_text = site.Path("x\\");
+    pages.clear();
+    files.clear();
+    ScanFolder(folder_text, false, folder_text, pages, files);
+    EXPECT_EQ(Captions(pages), std::vector<std::string>{"/in.htm"});
+    EXPECT_EQ(files, std::vector<std::string>{site.Path("x\\/in.htm")});
+}
+
 TEST_F(ScanFolderTest, AppendsWithoutClearing) {
     ScanFolder(site.Root() + "img", true, site.Root(), pages, files);
     ScanFolder(site.Root() + "img", true, site.Root(), pages, files);
