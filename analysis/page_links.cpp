@@ -226,7 +226,7 @@ void CollectIds(std::string_view line, bool keeps_positions, UniqueList& ids) {
 
 TPageLinks ExtractPageLinks(const std::string& page_file) {
     TPageLinks result;
-    if (!FileExists(page_file)) return result;
+    // No file at the path (a folder is none): nothing to extract.
     LineReader reader(page_file);
     if (!reader.IsOpen()) return result;
 

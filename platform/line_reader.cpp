@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace lm {
 
 namespace {
@@ -11,20 +17,33 @@ constexpr char kCtrlZ = 26;
 }  // namespace
 
 LineReader::LineReader(const std::string& path) {
-    m_file = std::fopen(path.c_str(), "rb");
-    if (m_file) m_buffer.reset(new char[kChunk]);
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) return;
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    // A small page needs no big buffer; one byte more sees the end at once.
+    m_capacity = S_ISREG(st.st_mode) ? std::clamp<size_t>(size_t(st.st_size) + 1, 1, kChunk) : kChunk;
+    m_buffer.reset(new char[m_capacity]);
 }
 
 LineReader::~LineReader() {
-    if (m_file) std::fclose(m_file);
+    if (m_fd >= 0) ::close(m_fd);
 }
 
 bool LineReader::Fill() {
-    if (m_eof || !m_file) return false;
-    m_len = std::fread(m_buffer.get(), 1, kChunk, m_file);
+    if (m_eof || m_fd < 0) return false;
+    ssize_t got;
+    do {
+        got = ::read(m_fd, m_buffer.get(), m_capacity);
+    } while (got < 0 && errno == EINTR);
     m_pos = 0;
-    if (m_len == 0) {
-        if (std::ferror(m_file)) m_failed = true;
+    m_len = got > 0 ? size_t(got) : 0;
+    if (got <= 0) {
+        if (got < 0) m_failed = true;
         m_eof = true;
         return false;
     }
@@ -33,7 +52,7 @@ bool LineReader::Fill() {
 
 bool LineReader::Next(std::string& line) {
     line.clear();
-    if (!m_file || (m_eof && m_pos >= m_len)) return false;
+    if (m_fd < 0 || (m_eof && m_pos >= m_len)) return false;
     bool got_any = false;
     for (;;) {
         if (m_pos >= m_len && !Fill()) return got_any;

@@ -3,7 +3,6 @@
 // a line ends at CR LF, LF or CR, a byte 26 (Ctrl-Z) ends the file, lines have
 // no length limit, and the line end itself is not part of the line.
 
-#include <cstdio>
 #include <string>
 #include <memory>
 
@@ -16,8 +15,9 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // False when the file could not be opened.
-    bool IsOpen() const { return m_file != nullptr; }
+    // False when there is no file at the path (a folder is none) or it could
+    // not be opened.
+    bool IsOpen() const { return m_fd >= 0; }
     // Puts the next line into `line`; false at the end of the file or after a read error.
     bool Next(std::string& line);
     // True when reading stopped because of an error, not because the file ended.
@@ -26,8 +26,9 @@ public:
 private:
     bool Fill();
 
-    std::FILE* m_file = nullptr;
-    std::unique_ptr<char[]> m_buffer;  // not cleared: only what fread put there is read
+    int m_fd = -1;
+    size_t m_capacity = 0;
+    std::unique_ptr<char[]> m_buffer;  // not cleared: only what read() put there is read
     size_t m_pos = 0;
     size_t m_len = 0;
     bool m_eof = false;
