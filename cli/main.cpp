@@ -179,15 +179,9 @@ int RunLinks(const std::string& page_arg, const TSettings& s) {
 int RunSettings(const TSettings& s, const std::string& save_file) {
     PrintLines(SettingsFieldLines(s));
     if (!save_file.empty()) {
-        TSettings copy(save_file);
-        copy.AlphaOrder = s.AlphaOrder;
-        copy.CheckEYoWords = s.CheckEYoWords;
-        copy.ExclusionFolders = s.ExclusionFolders;
-        copy.InitialFolder = s.InitialFolder;
-        copy.RecursiveScan = s.RecursiveScan;
-        copy.ShowUnusedAnchors = s.ShowUnusedAnchors;
-        copy.ShowUnusedFiles = s.ShowUnusedFiles;
-        copy.YoEncoding = s.YoEncoding;
+        // The same values, saved under the given name.
+        TSettings copy = s;
+        copy.IniFileName = save_file;
         copy.Save();
     }
     return kExitOk;
