@@ -63,6 +63,29 @@ int CreateTempBeside(const std::string& path, std::string& temp_path) {
 
 const char kWriteFailed[] = "Не удалось сохранить настройки в файл";
 
+// The folder will not take a new file or give up the old one (it is read-only,
+// or sticky and the file is another user's), though the file itself may be
+// writable: then the settings still reach the file, written over in place.
+bool FolderRefuses(int error) { return error == EACCES || error == EPERM; }
+
+bool IsWritableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+}
+
+// Not atomic: a crash part way leaves a cut file, the price of a folder that
+// allows no other way.
+void RewriteInPlace(const std::string& path, std::string_view content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) ThrowFileError(kWriteFailed, path, errno);
+    if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowFileError(kWriteFailed, path, error);
+    }
+    if (::close(fd) != 0) ThrowFileError(kWriteFailed, path, errno);
+}
+
 }  // namespace
 
 bool IniNamesEqual(std::string_view a, std::string_view b) {
@@ -186,7 +209,14 @@ void ReplaceIniFile(const std::string& path, std::string_view content) {
 
     std::string temp_path;
     const int fd = CreateTempBeside(path, temp_path);
-    if (fd < 0) ThrowFileError(kWriteFailed, path, errno);
+    if (fd < 0) {
+        const int error = errno;
+        if (had_file && FolderRefuses(error)) {
+            RewriteInPlace(path, content);
+            return;
+        }
+        ThrowFileError(kWriteFailed, path, error);
+    }
     auto fail = [&](int error, bool close_fd) {
         if (close_fd) ::close(fd);
         ::unlink(temp_path.c_str());
@@ -197,7 +227,15 @@ void ReplaceIniFile(const std::string& path, std::string_view content) {
     if (!WriteAll(fd, content)) fail(errno, true);
     if (::fsync(fd) != 0) fail(errno, true);
     if (::close(fd) != 0) fail(errno, false);
-    if (::rename(temp_path.c_str(), path.c_str()) != 0) fail(errno, false);
+    if (::rename(temp_path.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp_path.c_str());
+        if (had_file && FolderRefuses(error)) {
+            RewriteInPlace(path, content);
+            return;
+        }
+        ThrowFileError(kWriteFailed, path, error);
+    }
 
     // Makes the rename itself survive a crash; file systems that cannot sync
     // a folder lose nothing but that guarantee.
@@ -210,7 +248,13 @@ void ReplaceIniFile(const std::string& path, std::string_view content) {
 
 void RemoveIniFile(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return;
-    ThrowFileError("Не удалось удалить файл настроек", path, errno);
+    const int error = errno;
+    // An empty file loads as every default, which is what removing it means.
+    if (FolderRefuses(error) && IsWritableFile(path)) {
+        RewriteInPlace(path, {});
+        return;
+    }
+    ThrowFileError("Не удалось удалить файл настроек", path, error);
 }
 
 }  // namespace lm

@@ -71,12 +71,16 @@ std::string ReadIniFileBytes(const std::string& path);
 // Replaces the file with the given content so that the old file stays intact
 // until the new one is complete on disk: the content goes to a temporary file
 // in the same folder, which is flushed to disk and then renamed over the old
-// one. A missing folder is created. Throws std::runtime_error on any failure,
-// leaving the old file as it was and no temporary file behind.
+// one. A missing folder is created. When the folder refuses the temporary file
+// or the rename but the old file is writable, the old file is written over in
+// place instead. Throws std::runtime_error on any failure, leaving the old
+// file as it was (save for a failure part way through writing in place) and
+// no temporary file behind.
 void ReplaceIniFile(const std::string& path, std::string_view content);
 
-// Deletes the file if there is one; throws std::runtime_error when a file is
-// there and cannot be deleted.
+// Deletes the file if there is one. When the folder refuses the deletion but
+// the file is writable, the file is emptied instead. Throws std::runtime_error
+// when a file is there and can be neither deleted nor emptied.
 void RemoveIniFile(const std::string& path);
 
 }  // namespace lm

@@ -25,8 +25,9 @@ public:
 
     // Writes the fields that differ from their defaults to the settings file,
     // replacing it as a whole, or deletes the file when every field is at its
-    // default. Throws std::runtime_error when the file cannot be written or
-    // deleted; the old file is then left as it was.
+    // default (empties it when its folder will not let it go). Throws
+    // std::runtime_error when the file cannot be written or deleted; the old
+    // file is then left as it was.
     void Save() const;
 
     bool AlphaOrder = true;          // link lists sorted alphabetically, not in page order

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -408,13 +409,53 @@ TEST_F(SettingsFile, FailedSaveThrowsAndKeepsTheOldFile) {
     EXPECT_EQ(FolderNames(), (Lines{"folder.ini", "linkmeter.ini", "plain"}));
 }
 
+// Saves the settings, changed or not, in a child process that gives root up
+// first, since file permissions do not bind root. 0 when the save succeeded,
+// 1 when it threw.
+int SaveAsUser(const std::string& ini, bool changed) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        try {
+            TSettings settings(ini);
+            settings.CheckEYoWords = changed;
+            settings.Save();
+        } catch (const std::exception&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SettingsFile, SaveWritesInPlaceWhenOnlyTheFolderIsReadOnly) {
+    // A file the user may write, in a folder the user may not: the settings
+    // must still reach the file, and saving every default must empty it.
+    const std::string folder = m_dir + "/locked";
+    const std::string ini = folder + "/linkmeter.ini";
+    ASSERT_TRUE(fs::create_directory(folder));
+    WriteBytes(ini, "[SHOW]\r\nAlphaOrder=0\r\nUnknown=1\r\n");
+    ASSERT_EQ(::chmod(ini.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+    EXPECT_EQ(SaveAsUser(ini, true), 0);
+    EXPECT_EQ(ReadBytes(ini), "[CHECK]\r\nCheckEYoWords=1\r\n");
+    EXPECT_EQ(SaveAsUser(ini, false), 0);
+    EXPECT_EQ(ReadBytes(ini), "");
+    TSettings loaded(ini);
+    loaded.Load();
+    EXPECT_EQ(SettingsFieldLines(loaded), SettingsFieldLines(TSettings(ini)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);  // no temporary file left
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+}
+
 TEST_F(SettingsFile, SaveRefusesAReadOnlyFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     WriteBytes(m_ini, "[SHOW]\r\nAlphaOrder=0\r\n");
     ASSERT_EQ(::chmod(m_ini.c_str(), 0444), 0);
-    TSettings settings(m_ini);
-    settings.CheckEYoWords = true;
-    EXPECT_THROW(settings.Save(), std::runtime_error);
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0777), 0);  // only the file says no
+    EXPECT_EQ(SaveAsUser(m_ini, true), 1);
     EXPECT_EQ(ReadBytes(m_ini), "[SHOW]\r\nAlphaOrder=0\r\n");
 }
 
