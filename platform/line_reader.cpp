@@ -14,6 +14,14 @@ namespace lm {
 namespace {
 constexpr size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = 26;
+
+// A thread reads one page after another: the buffer of the last one serves
+// the next, unless a reader is still open on the same thread.
+struct ThreadBuffer {
+    std::unique_ptr<char[]> Data;
+    bool Busy = false;
+};
+thread_local ThreadBuffer t_buffer;
 }  // namespace
 
 LineReader::LineReader(const std::string& path) {
@@ -25,20 +33,26 @@ LineReader::LineReader(const std::string& path) {
         m_fd = -1;
         return;
     }
-    // A small page needs no big buffer; one byte more sees the end at once.
-    m_capacity = S_ISREG(st.st_mode) ? std::clamp<size_t>(size_t(st.st_size) + 1, 1, kChunk) : kChunk;
-    m_buffer.reset(new char[m_capacity]);
+    if (!t_buffer.Busy) {
+        if (!t_buffer.Data) t_buffer.Data.reset(new char[kChunk]);
+        t_buffer.Busy = m_borrowed = true;
+        m_buffer = t_buffer.Data.get();
+    } else {
+        m_own_buffer.reset(new char[kChunk]);
+        m_buffer = m_own_buffer.get();
+    }
 }
 
 LineReader::~LineReader() {
     if (m_fd >= 0) ::close(m_fd);
+    if (m_borrowed) t_buffer.Busy = false;
 }
 
 bool LineReader::Fill() {
     if (m_eof || m_fd < 0) return false;
     ssize_t got;
     do {
-        got = ::read(m_fd, m_buffer.get(), m_capacity);
+        got = ::read(m_fd, m_buffer, kChunk);
     } while (got < 0 && errno == EINTR);
     m_pos = 0;
     m_len = got > 0 ? size_t(got) : 0;
@@ -56,8 +70,8 @@ bool LineReader::Next(std::string& line) {
     bool got_any = false;
     for (;;) {
         if (m_pos >= m_len && !Fill()) return got_any;
-        const char* begin = m_buffer.get() + m_pos;
-        const char* end = m_buffer.get() + m_len;
+        const char* begin = m_buffer + m_pos;
+        const char* end = m_buffer + m_len;
         // The first LF, then the first CR or Ctrl-Z before it: three vector scans
         // beat one byte loop on lines of ordinary length.
         const char* stop = static_cast<const char*>(std::memchr(begin, '\n', size_t(end - begin)));

@@ -11,7 +11,7 @@ namespace lm {
 class LineReader {
 public:
     explicit LineReader(const std::string& path);
-    ~LineReader();
+    ~LineReader();  // hands the thread's buffer back
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
@@ -27,8 +27,9 @@ private:
     bool Fill();
 
     int m_fd = -1;
-    size_t m_capacity = 0;
-    std::unique_ptr<char[]> m_buffer;  // not cleared: only what read() put there is read
+    char* m_buffer = nullptr;  // not cleared: only what read() put there is read
+    std::unique_ptr<char[]> m_own_buffer;
+    bool m_borrowed = false;
     size_t m_pos = 0;
     size_t m_len = 0;
     bool m_eof = false;
