@@ -323,15 +323,19 @@ private:
         PageFindings f;
         const TPageLinks& links = *m_site.Pages[i].CachedLinks;
         const size_t own_place = m_site.PageIndex.find(m_site.PagePaths[i])->second;
+        // Each entry is judged on its own, so they are judged in page order and
+        // only the failing ones are put in the report's order.
         const auto judge = [&](std::string_view text, bool is_link, std::vector<std::string>& failed) {
-            for (const std::string_view e : LoadLineText(text, m_settings.AlphaOrder)) {
+            std::vector<std::string_view> failing;
+            for (const std::string_view e : SplitLineViews(text)) {
                 // External links are never checked.
                 if (!IsLocalLink(e)) continue;
                 const Verdict v = resolver.Judge(e, i, is_link);
                 // A page's links to itself do not make its file referenced.
                 if (v.Page != own_place && v.File != kNone) f.Referenced.push_back(v.File);
-                if (!v.Passes) failed.emplace_back(e);
+                if (!v.Passes) failing.push_back(e);
             }
+            failed = OrderedLines(failing, m_settings.AlphaOrder);
         };
         judge(links.LoadedResources, false, f.Failed[0]);
         judge(links.Links, true, f.Failed[1]);
@@ -339,8 +343,10 @@ private:
             // The same page path listed twice shares the references of its first place.
             const StringSet& referenced = m_referenced_anchors[own_place];
             const std::string own_anchors = SubtractLines(links.Anchors, links.FormNames);
-            for (const std::string_view e : LoadLineText(own_anchors, m_settings.AlphaOrder))
-                if (IsLocalLink(e) && referenced.find(e) == referenced.end()) f.Failed[2].emplace_back(e);
+            std::vector<std::string_view> unused;
+            for (const std::string_view e : SplitLineViews(own_anchors))
+                if (IsLocalLink(e) && referenced.find(e) == referenced.end()) unused.push_back(e);
+            f.Failed[2] = OrderedLines(unused, m_settings.AlphaOrder);
         }
         return f;
     }

@@ -7,14 +7,23 @@
 
 namespace lm {
 
+namespace {
+void SortUnique(std::vector<std::string_view>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), LessTextLocale);
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](std::string_view a, std::string_view b) { return CompareTextLocale(a, b) == 0; }),
+                  entries.end());
+}
+}  // namespace
+
+std::vector<std::string> OrderedLines(std::vector<std::string_view> entries, bool alpha_order) {
+    if (alpha_order) SortUnique(entries);
+    return std::vector<std::string>(entries.begin(), entries.end());
+}
+
 std::vector<std::string_view> LoadLineText(std::string_view text, bool alpha_order) {
     std::vector<std::string_view> entries = SplitLineViews(text);
-    if (alpha_order) {
-        std::stable_sort(entries.begin(), entries.end(), LessTextLocale);
-        entries.erase(std::unique(entries.begin(), entries.end(),
-                                  [](std::string_view a, std::string_view b) { return CompareTextLocale(a, b) == 0; }),
-                      entries.end());
-    }
+    if (alpha_order) SortUnique(entries);
     return entries;
 }
 

@@ -14,4 +14,8 @@ namespace lm {
 // the text.
 std::vector<std::string_view> LoadLineText(std::string_view text, bool alpha_order);
 
+// Entries taken from a line text in its order, put in the order LoadLineText
+// would give them, as texts of their own.
+std::vector<std::string> OrderedLines(std::vector<std::string_view> entries, bool alpha_order);
+
 }  // namespace lm
