@@ -20,9 +20,10 @@ struct IntegrityReport {
 };
 
 // Checks every page of `pages` in list order. `all_files` is the full list of
-// the last scan; the check works on its own copy, so every run starts from the
-// whole list. Pages get their CachedLinks as a side effect. `step` is called
-// 2 × pages.size() times: once per page in each of the two passes.
+// the last scan; the check only reads it, so every run starts from the whole
+// list. Pages get their CachedLinks as a side effect. `step` is called
+// 2 × pages.size() times, on the calling thread: once per page in each of the
+// two passes.
 IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
                                const std::vector<std::string>& all_files, const TSettings& settings,
                                const std::function<void()>& step = {});

@@ -3,8 +3,8 @@
 // a line ends at CR LF, LF or CR, a byte 26 (Ctrl-Z) ends the file, lines have
 // no length limit, and the line end itself is not part of the line.
 
-#include <string>
 #include <memory>
+#include <string>
 
 namespace lm {
 
