@@ -150,9 +150,19 @@ bool NextBlockState(bool inside, size_t open, size_t close) {
     return !(open < close);
 }
 
-// The tag text of the row whose tag comes first in the line (earlier row on a tie).
+// The longest "<" and tag name of a table.
 template <class Row, size_t N>
-const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& text, size_t& pos) {
+constexpr size_t LongestOpenTag(const Row (&rows)[N]) {
+    size_t longest = 0;
+    for (const Row& row : rows) longest = std::max(longest, row.OpenTag.size());
+    return longest;
+}
+
+// The tag text of the row whose tag comes first in the line (earlier row on a
+// tie). `from` (0-based) is where the walk over "<" may start: the caller
+// knows that no tag of the table starts before it.
+template <class Row, size_t N>
+const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& text, size_t& pos, size_t from) {
     const Row* best = nullptr;
     if (!line.KeepsPositions()) {
         // Upper-casing moves positions in this line: each row's search as it stands.
@@ -183,7 +193,7 @@ const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& text, siz
         }
         return letters;
     }();
-    for (size_t lt = s.find('<'); lt != std::string::npos && lt < last_close; lt = s.find('<', lt + 1)) {
+    for (size_t lt = s.find('<', from); lt != std::string::npos && lt < last_close; lt = s.find('<', lt + 1)) {
         if (!starts[static_cast<unsigned char>(s[lt + 1])]) continue;
         // Rows are tried in table order at each "<": the first hit is the earliest tag, earlier row first.
         for (const Row& row : rows) {
@@ -275,11 +285,19 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             CollectIds(line.Text(), line.KeepsPositions(), ids);
             std::string text;
             size_t pos = 0;
-            while (const ResourceTag* row = FirstTag(line, kResourceTags, text, pos)) {
+            // After a cut the walk over "<" starts again just before it: a tag
+            // further left matched no row before and still cannot, as none of
+            // the text its name would cover has changed. A long line with many
+            // tags is so read once, not once per tag.
+            const auto restart = [](size_t cut_pos, size_t longest) { return cut_pos > longest ? cut_pos - longest : 0; };
+            size_t from = 0;
+            while (const ResourceTag* row = FirstTag(line, kResourceTags, text, pos, from)) {
                 resources.Add(GetAttrValueIn(text, row->Attr, line.KeepsPositions()));
                 line.Erase(pos, text.size());
+                from = restart(pos, LongestOpenTag(kResourceTags));
             }
-            while (const LinkTag* row = FirstTag(line, kLinkTags, text, pos)) {
+            from = 0;
+            while (const LinkTag* row = FirstTag(line, kLinkTags, text, pos, from)) {
                 std::string link = GetAttrValueIn(text, row->LinkAttr, line.KeepsPositions());
                 const size_t q = link.find('?');
                 if (q != std::string::npos) link.resize(q);
@@ -288,6 +306,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
                 if (size_t(row - kLinkTags) == kFormRow) forms.Add(name);
                 anchors.Add(std::move(name));
                 line.Erase(pos, text.size());
+                from = restart(pos, LongestOpenTag(kLinkTags));
             }
         }
 

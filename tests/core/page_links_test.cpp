@@ -70,6 +70,8 @@ const ExtractCase kExtractCases[] = {
      "http://x.ru/a b\r\nmailto:me@x.ru\r\n/root.htm#t\r\n\\win\\p.htm\r\n", "", "", ""},
     {"AlsoMatchesLongerTagNames", "a.htm", "<abbr href=ab.htm><area href=ar.htm><links href=l.css>", "l.css\r\n",
      "ab.htm\r\nar.htm\r\n", "", "", ""},
+    {"CuttingATagCanJoinANewOne", "a.htm", "<I<img src=a.gif>MG src=b.gif> <<a href=1.htm>a href=2.htm>",
+     "a.gif\r\nb.gif\r\n", "1.htm\r\n2.htm\r\n", "", "", ""},
     {"IdsOfAnyTag", "a.htm", "<h2 id=\"part1\">x</h2><a name=n id=\"a1\"><div class=x id=d>", "", "", "n\r\n", "",
      "part1\r\na1\r\nd\r\n"},
     {"CyrillicNamesKeepTheirBytes", "a.htm", "Текст <a href=\"стр.htm#якорь\" name=\"Глава\"> ещё", "",
