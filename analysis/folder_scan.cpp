@@ -12,10 +12,6 @@ namespace lm {
 
 namespace {
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 using FolderId = std::pair<dev_t, ino_t>;
 
 struct ScanContext {
@@ -64,7 +60,7 @@ bool IsPageFileName(std::string_view name) {
     const std::string lower = LowerUtf8(name);
     const size_t dot = lower.find('.');
     if (dot != std::string::npos && lower.find("htm", dot + 1) != std::string::npos) return true;
-    return EndsWith(lower, ".asp") || EndsWith(lower, ".wml");
+    return lower.ends_with(".asp") || lower.ends_with(".wml");
 }
 
 void ScanFolder(const std::string& folder, bool recursive, std::string_view folder_text,

@@ -5,10 +5,6 @@
 
 namespace lm {
 
-namespace {
-bool StartsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
-}  // namespace
-
 bool IsLocalLink(std::string_view link) {
     const std::string_view t = TrimView(link);
     // Only ASCII can lower-case to the ASCII letters of a scheme, so the
@@ -24,7 +20,7 @@ bool IsLocalLink(std::string_view link) {
         lower = LowerUtf8(t);
     }
     for (std::string_view scheme : {"ftp:", "http:", "https:", "mailto:"})
-        if (StartsWith(lower, scheme)) return false;
+        if (lower.starts_with(scheme)) return false;
     return true;
 }
 
