@@ -188,9 +188,5 @@ DirectoryCache::Kind DirectoryCache::KindOfPath(const std::string& path) {
     return folder_only && kind == Kind::File ? Kind::Other : kind;
 }
 
-bool DirectoryCache::IsDirectory(const std::string& path) {
-    if (IsExpanded(path)) return KindOf(path) == Kind::Dir;
-    return KindOf(ExpandFileName(path)) == Kind::Dir;
-}
 
 }  // namespace lm

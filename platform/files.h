@@ -66,7 +66,6 @@ public:
     Kind KindOfPath(const std::string& path);
 
     bool FileExistsExactCase(const std::string& path) { return KindOfPath(path) == Kind::File; }
-    bool IsDirectory(const std::string& path);
 
 private:
     // Looked up by string_view, so a question costs no copy of the path.

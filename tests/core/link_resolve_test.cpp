@@ -4,6 +4,7 @@
 
 #include "analysis/link_resolve.h"
 #include "platform/files.h"
+#include "support/temp_site.h"
 
 namespace lm {
 namespace {
@@ -50,6 +51,30 @@ TEST(ResolveLink, Cases) {
         EXPECT_EQ(r.Path, c.path) << c.base << " + " << c.link;
         EXPECT_EQ(r.Anchor, c.anchor) << c.base << " + " << c.link;
     }
+}
+
+TEST(FileExistsExactCase, OnlyFilesUnderTheirOwnName) {
+    test::TempSite site;
+    site.Write("img/logo.gif", "g");
+    site.MakeDir("docs");
+    site.Symlink(site.Path("img/logo.gif"), "link.gif");
+    site.Symlink(site.Path("nowhere.gif"), "dangling.gif");
+    DirectoryCache cache;
+    const std::pair<std::string, bool> cases[] = {
+        {site.Path("img/logo.gif"), true},
+        {site.Path("img/../img/./logo.gif"), true},
+        {site.Path("img/Logo.GIF"), false},
+        {site.Path("img/logo.gif/"), false},
+        {site.Path("docs"), false},                 // a folder is no file
+        {site.Path("link.gif"), true},              // links are taken as what they point to
+        {site.Path("dangling.gif"), false},
+        {site.Path("missing.gif"), false},
+    };
+    for (const auto& [path, exists] : cases) {
+        EXPECT_EQ(FileExistsExactCase(path), exists) << path;
+        EXPECT_EQ(cache.FileExistsExactCase(path), exists) << path;
+    }
+    EXPECT_EQ(cache.KindOfPath(site.Path("docs/")), DirectoryCache::Kind::Dir);
 }
 
 TEST(ExpandFileName, RelativePathsStartAtTheCurrentFolder) {
