@@ -18,31 +18,28 @@ namespace {
 // Tag names and attributes as the case-insensitive searches look for them:
 // "<" and the tag name, " " and the attribute name and "=", in upper case.
 struct LinkTag {
-    std::string_view OpenTag;
-    std::string_view Tag;
+    std::string_view OpenTag;   // "<A"
     std::string_view LinkAttr;  // " HREF="
     std::string_view NameAttr;  // " NAME=", or empty for a tag without one
 };
 
 struct ResourceTag {
-    std::string_view OpenTag;
-    std::string_view Tag;
-    std::string_view Attr;
+    std::string_view OpenTag;  // "<IMG"
+    std::string_view Attr;     // " SRC="
 };
 
 constexpr std::string_view kIdAttr = " ID=";
 
 constexpr LinkTag kLinkTags[] = {
-    {"<A", "A", " HREF=", " NAME="},
-    {"<FORM", "Form", " ACTION=", " NAME="},
-    {"<GO", "Go", " HREF=", ""},
+    {"<A", " HREF=", " NAME="},
+    {"<FORM", " ACTION=", " NAME="},
+    {"<GO", " HREF=", ""},
 };
 constexpr size_t kFormRow = 1;
 
 constexpr ResourceTag kResourceTags[] = {
-    {"<BGSOUND", "BgSound", " SRC="},  {"<BODY", "Body", " BACKGROUND="}, {"<EMBED", "Embed", " SRC="},
-    {"<IMG", "Img", " SRC="},          {"<LINK", "Link", " HREF="},       {"<SCRIPT", "Script", " SRC="},
-    {"<TABLE", "Table", " BACKGROUND="}, {"<TD", "TD", " BACKGROUND="},
+    {"<BGSOUND", " SRC="}, {"<BODY", " BACKGROUND="}, {"<EMBED", " SRC="},       {"<IMG", " SRC="},
+    {"<LINK", " HREF="},   {"<SCRIPT", " SRC="},      {"<TABLE", " BACKGROUND="}, {"<TD", " BACKGROUND="},
 };
 
 // Whether the upper-case ASCII pattern stands at `at` in `s`, letter case ignored.
