@@ -285,13 +285,16 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             // After a cut the walk over "<" starts again just before it: a tag
             // further left matched no row before and still cannot, as none of
             // the text its name would cover has changed. A long line with many
-            // tags is so read once, not once per tag.
-            const auto restart = [](size_t cut_pos, size_t longest) { return cut_pos > longest ? cut_pos - longest : 0; };
+            // tags is so read once, not once per tag. (Only a walk in the
+            // line's own positions knows that; after the other search it starts over.)
+            const auto restart = [&line](size_t cut_pos, size_t longest) {
+                return line.KeepsPositions() && cut_pos > longest ? cut_pos - longest : 0;
+            };
             size_t from = 0;
             while (const ResourceTag* row = FirstTag(line, kResourceTags, text, pos, from)) {
                 resources.Add(GetAttrValueIn(text, row->Attr, line.KeepsPositions()));
-                line.Erase(pos, text.size());
                 from = restart(pos, LongestOpenTag(kResourceTags));
+                line.Erase(pos, text.size());
             }
             from = 0;
             while (const LinkTag* row = FirstTag(line, kLinkTags, text, pos, from)) {
@@ -302,8 +305,8 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
                 std::string name = GetAttrValueIn(text, row->NameAttr, line.KeepsPositions());
                 if (size_t(row - kLinkTags) == kFormRow) forms.Add(name);
                 anchors.Add(std::move(name));
-                line.Erase(pos, text.size());
                 from = restart(pos, LongestOpenTag(kLinkTags));
+                line.Erase(pos, text.size());
             }
         }
 
