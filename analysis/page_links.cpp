@@ -156,10 +156,12 @@ constexpr size_t LongestOpenTag(const Row (&rows)[N]) {
 }
 
 // The tag text of the row whose tag comes first in the line (earlier row on a
-// tie). `from` (0-based) is where the walk over "<" may start: the caller
-// knows that no tag of the table starts before it.
+// tie), as a view that holds until the line changes (into `storage` when the
+// slow search had to make a copy). `from` (0-based) is where the walk over "<"
+// may start: the caller knows that no tag of the table starts before it.
 template <class Row, size_t N>
-const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& text, size_t& pos, size_t from) {
+const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, std::string_view& text, size_t& pos,
+                    size_t from) {
     const Row* best = nullptr;
     if (!line.KeepsPositions()) {
         // Upper-casing moves positions in this line: each row's search as it stands.
@@ -170,9 +172,10 @@ const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& text, siz
             if (!best || p < pos) {
                 best = &row;
                 pos = p;
-                text = std::move(t);
+                storage = std::move(t);
             }
         }
+        text = storage;
         return best;
     }
     // One walk over the "<" of the line finds the first tag of every row at
@@ -202,7 +205,7 @@ const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& text, siz
         if (best) break;
     }
     if (!best) return nullptr;
-    text = s.substr(pos - 1, s.find('>', pos - 1) - (pos - 1) + 1);
+    text = std::string_view(s).substr(pos - 1, s.find('>', pos - 1) - (pos - 1) + 1);
     return best;
 }
 
@@ -280,7 +283,8 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
 
         if (line.Text().find('<') != std::string::npos) {
             CollectIds(line.Text(), line.KeepsPositions(), ids);
-            std::string text;
+            std::string storage;
+            std::string_view text;
             size_t pos = 0;
             // After a cut the walk over "<" starts again just before it: a tag
             // further left matched no row before and still cannot, as none of
@@ -291,13 +295,13 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
                 return line.KeepsPositions() && cut_pos > longest ? cut_pos - longest : 0;
             };
             size_t from = 0;
-            while (const ResourceTag* row = FirstTag(line, kResourceTags, text, pos, from)) {
+            while (const ResourceTag* row = FirstTag(line, kResourceTags, storage, text, pos, from)) {
                 resources.Add(GetAttrValueIn(text, row->Attr, line.KeepsPositions()));
                 from = restart(pos, LongestOpenTag(kResourceTags));
                 line.Erase(pos, text.size());
             }
             from = 0;
-            while (const LinkTag* row = FirstTag(line, kLinkTags, text, pos, from)) {
+            while (const LinkTag* row = FirstTag(line, kLinkTags, storage, text, pos, from)) {
                 std::string link = GetAttrValueIn(text, row->LinkAttr, line.KeepsPositions());
                 const size_t q = link.find('?');
                 if (q != std::string::npos) link.resize(q);
