@@ -99,6 +99,18 @@ StableUpperTable& StableTable() {
 
 }  // namespace
 
+namespace {
+// Whether each of the eight bytes is below 0xC0, or 0xD0 or 0xD1.
+inline bool IsAsciiOrCyrillicRun(uint64_t w) {
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t leads = w & (w << 1) & kHigh;  // bytes 0xC0 and above
+    if (leads == 0) return true;
+    const uint64_t y = (w ^ 0xD0D0D0D0D0D0D0D0ull) & 0xFEFEFEFEFEFEFEFEull;  // zero for 0xD0 and 0xD1
+    const uint64_t nonzero = (((y & ~kHigh) + ~kHigh) | y) & kHigh;
+    return (leads & nonzero) == 0;
+}
+}  // namespace
+
 // Ill-formed bytes pass through the case mapping unchanged, so they are stable too.
 bool UpperKeepsAsciiPositions(std::string_view text) {
     // Two-byte characters (Cyrillic among them) are looked up by their two
@@ -113,12 +125,16 @@ bool UpperKeepsAsciiPositions(std::string_view text) {
     const int32_t n = int32_t(text.size());
     int32_t i = 0;
     while (i < n) {
+        // Runs of ASCII and Cyrillic go eight bytes at a time: ASCII, the lead
+        // bytes D0 and D1 and continuation bytes, however they pair up, make
+        // only ASCII, characters of U+0400 to U+047F (all of which keep their
+        // length) or stray bytes.
+        uint64_t word;
+        while (i + 8 <= n && (std::memcpy(&word, s + i, 8), IsAsciiOrCyrillicRun(word))) i += 8;
+        if (i >= n) break;
         const uint8_t b = s[i];
         if (b < 0x80) {
             ++i;
-            // Runs of ASCII go eight bytes at a time.
-            uint64_t word;
-            while (i + 8 <= n && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ull) == 0)) i += 8;
             continue;
         }
         if (i + 1 < n && two_byte_stable[size_t((b << 8) | s[i + 1])]) {

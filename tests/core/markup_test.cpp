@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "analysis/markup.h"
 #include "platform/text.h"
@@ -82,6 +86,41 @@ TEST(FindNoCase, UpperCasingMakesNoAsciiMarks) {
             const bool ascii_mark = static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z');
             ASSERT_FALSE(ascii_mark) << "U+" << std::hex << cp;
         }
+    }
+}
+
+// The fast check of a line against the plain one: decode, upper-case each
+// character alone, compare lengths and look for ASCII.
+TEST(FindNoCase, FastStabilityCheckAgreesWithThePlainOne) {
+    const auto plain = [](const std::string& text) {
+        const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+        const int32_t n = int32_t(text.size());
+        for (int32_t i = 0; i < n;) {
+            const int32_t start = i;
+            UChar32 cp;
+            U8_NEXT(s, i, n, cp);
+            if (cp < 0x80) continue;  // ASCII, or a stray byte that passes through
+            const std::string upper = UpperUtf8(text.substr(size_t(start), size_t(i - start)));
+            if (upper.size() != size_t(i - start)) return false;
+            for (const char c : upper)
+                if (static_cast<unsigned char>(c) < 0x80) return false;
+        }
+        return true;
+    };
+    // Bytes that make ASCII, Cyrillic, characters that grow or shrink (ß, ſ,
+    // ı, ﬁ, ɐ) and stray bytes, in random mixtures.
+    const std::vector<std::string> pieces = {"a", " ", "<", "\xD0", "\xD1", "\x80", "\xBF", "\x90", "я", "Ё", "ё",
+                                             "ß", "ſ", "ı", "ﬁ", "ɐ", "é", "\xC3", "\xE2\x82", "\xFF", "\xEF\xAC"};
+    uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return size_t(state >> 33);
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const size_t length = next() % 40;
+        for (size_t k = 0; k < length; ++k) text += pieces[next() % pieces.size()];
+        ASSERT_EQ(UpperKeepsAsciiPositions(text), plain(text)) << testing::PrintToString(text);
     }
 }
 
