@@ -30,8 +30,6 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLo
         // Anchors are not cut: only the query is no part of the file's name.
         const bool from_root = !e.empty() && e[0] == '/';
         std::string link = LinkFilePart(std::string_view(e).substr(from_root ? 1 : 0));
-        // A decoded "%00" names no file, and the system call would stop reading the path at it.
-        if (link.find('\0') != std::string::npos) continue;
         // Either delimiter names a folder in a link, as page authors on other systems wrote them;
         // the site's own folder names are taken as they are.
         for (char& c : link)

@@ -23,7 +23,8 @@ void AppendSegments(std::string_view text, std::string& into) {
         text.remove_prefix(p == std::string_view::npos ? text.size() : p + 1);
         if (seg.empty() || seg == ".") continue;
         if (seg == "..") {
-            into.resize(into.rfind('/') == std::string::npos ? 0 : into.rfind('/'));
+            const size_t last = into.rfind('/');
+            into.resize(last == std::string::npos ? 0 : last);
             continue;
         }
         into += '/';
@@ -60,33 +61,32 @@ std::string_view FolderPart(std::string_view path) {
     return p == std::string_view::npos ? std::string_view() : path.substr(0, p + 1);
 }
 
+// The status of what the path names; false when nothing is there. A path
+// holding a NUL byte (a decoded "%00") names nothing: the system would read it
+// only up to that byte.
+static bool StatOf(const std::string& path, struct stat& st) {
+    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0;
+}
+
 bool FileExists(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return StatOf(path, st) && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return StatOf(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool FileExistsExactCase(const std::string& path) {
-    if (!FileExists(path)) return false;
-    // On a case-insensitive file system the lookup above also succeeds for
-    // another spelling; the name stored in the folder must match byte for byte.
-    const std::string expanded = ExpandFileName(path);
-    const std::string_view folder = FolderPart(expanded);
-    const std::string_view name = std::string_view(expanded).substr(folder.size());
-    bool found = false;
-    ForEachDirEntry(std::string(folder), [&](const DirEntryInfo& entry) {
-        if (!found && entry.Name == name && entry.IsFile) found = true;
-    });
-    return found;
+    // The name stored in the folder must match byte for byte, also where the
+    // file system would find another spelling: one question, one listing.
+    return DirectoryCache().FileExistsExactCase(path);
 }
 
 std::optional<std::int64_t> FileSizeOf(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (!StatOf(path, st)) return std::nullopt;
     if (S_ISDIR(st.st_mode)) return 0;
     return std::int64_t(st.st_size);
 }
