@@ -5,6 +5,15 @@
 
 namespace lm {
 
+namespace {
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
 bool IsLocalLink(std::string_view link) {
     const std::string_view t = TrimView(link);
     // Only ASCII can lower-case to the ASCII letters of a scheme, so the
@@ -46,6 +55,23 @@ std::string ResolveLinkPath(std::string_view base_path, std::string_view path_pa
     for (size_t i = folder_len; i < joined.size(); ++i)
         if (joined[i] == '\\') joined[i] = '/';
     return ExpandOwnedFileName(std::move(joined));
+}
+
+std::string LinkFilePart(std::string_view path_part) {
+    const size_t q = path_part.find('?');
+    if (q != std::string_view::npos) path_part = path_part.substr(0, q);
+    std::string out;
+    out.reserve(path_part.size());
+    for (size_t i = 0; i < path_part.size(); ++i) {
+        if (path_part[i] == '%' && i + 2 < path_part.size() && HexValue(path_part[i + 1]) >= 0 &&
+            HexValue(path_part[i + 2]) >= 0) {
+            out += char(HexValue(path_part[i + 1]) * 16 + HexValue(path_part[i + 2]));
+            i += 2;
+        } else {
+            out += path_part[i];
+        }
+    }
+    return out;
 }
 
 }  // namespace lm

@@ -20,13 +20,6 @@ namespace lm {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Whether one of the entries of a line text equals `entry`.
 bool HasLine(std::string_view text, std::string_view entry) {
     for (size_t from = 0; from < text.size();) {
@@ -425,23 +418,6 @@ private:
 };
 
 }  // namespace
-
-std::string LinkFilePart(std::string_view path_part) {
-    const size_t q = path_part.find('?');
-    if (q != std::string_view::npos) path_part = path_part.substr(0, q);
-    std::string out;
-    out.reserve(path_part.size());
-    for (size_t i = 0; i < path_part.size(); ++i) {
-        if (path_part[i] == '%' && i + 2 < path_part.size() && HexValue(path_part[i + 1]) >= 0 &&
-            HexValue(path_part[i + 2]) >= 0) {
-            out += char(HexValue(path_part[i + 1]) * 16 + HexValue(path_part[i + 2]));
-            i += 2;
-        } else {
-            out += path_part[i];
-        }
-    }
-    return out;
-}
 
 int ProgressPercent(long long k, long long total) {
     if (total <= 0) return 0;

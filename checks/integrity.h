@@ -32,8 +32,4 @@ IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view f
 // nearest whole number, exact halves to the even one.
 int ProgressPercent(long long k, long long total);
 
-// The path part of a local link as the file system names it: cut before the
-// first "?" and with "%XX" escapes decoded as bytes (a malformed escape stays).
-std::string LinkFilePart(std::string_view path_part);
-
 }  // namespace lm

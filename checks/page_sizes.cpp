@@ -6,7 +6,6 @@
 #include "analysis/link_resolve.h"
 #include "analysis/markup.h"
 #include "analysis/page_list.h"
-#include "checks/integrity.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
 

@@ -5,6 +5,7 @@
 
 #include "analysis/folder_scan.h"
 #include "analysis/page_list.h"
+#include "analysis/link_resolve.h"
 #include "checks/integrity.h"
 #include "settings/comma_text.h"
 #include "settings/settings.h"
