@@ -25,7 +25,7 @@ const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text) {
 
 int ComparePageCaptions(std::string_view a, std::string_view b) { return CompareBytes(LowerUtf8(a), LowerUtf8(b)); }
 
-void SortPagesByCaption(std::vector<PageEntry>& pages, bool descending) {
+std::vector<size_t> PageCaptionOrder(const std::vector<PageEntry>& pages, bool descending) {
     std::vector<std::string> keys;
     keys.reserve(pages.size());
     for (const auto& p : pages) keys.push_back(LowerUtf8(p.Caption));
@@ -37,6 +37,11 @@ void SortPagesByCaption(std::vector<PageEntry>& pages, bool descending) {
         if (descending) c = -c;
         return c < 0 || (c == 0 && x < y);
     });
+    return order;
+}
+
+void SortPagesByCaption(std::vector<PageEntry>& pages, bool descending) {
+    const std::vector<size_t> order = PageCaptionOrder(pages, descending);
     std::vector<PageEntry> sorted;
     sorted.reserve(pages.size());
     for (size_t i : order) sorted.push_back(std::move(pages[i]));

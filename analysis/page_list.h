@@ -25,6 +25,11 @@ const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text);
 // the first differing bytes, or of the lengths when one is a prefix of the other.
 int ComparePageCaptions(std::string_view a, std::string_view b);
 
+// The positions of the entries in the order of that column (ascending unless
+// `descending`): order[k] is the index of the entry that goes k-th. Captions
+// that compare equal are ordered by their own bytes.
+std::vector<size_t> PageCaptionOrder(const std::vector<PageEntry>& pages, bool descending = false);
+
 // Sorts the page list by that order (ascending unless `descending`). Captions
 // that compare equal keep a fixed order by their own bytes, so the result does
 // not depend on the order the file system listed them in.

@@ -267,10 +267,7 @@ public:
         if (m_lines.empty()) m_lines.emplace_back("Проверка целостности нарушений не выявила.");
         report.Lines = std::move(m_lines);
         report.SaveTitle = "Сохранение отчёта о целостности";
-        std::string_view folder = m_site.FolderText;
-        if (EndsWithDelimiter(folder)) folder.remove_suffix(1);
-        const size_t slash = folder.rfind('/');
-        report.FileName = std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1)) + ".txt";
+        report.FileName = SiteFolderName(m_site.FolderText) + ".txt";
         return report;
     }
 

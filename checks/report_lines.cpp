@@ -4,6 +4,7 @@
 
 #include "analysis/markup.h"
 #include "platform/collate.h"
+#include "platform/files.h"
 
 namespace lm {
 
@@ -25,6 +26,12 @@ std::vector<std::string_view> LoadLineText(std::string_view text, bool alpha_ord
     std::vector<std::string_view> entries = SplitLineViews(text);
     if (alpha_order) SortUnique(entries);
     return entries;
+}
+
+std::string SiteFolderName(std::string_view folder_text) {
+    if (EndsWithDelimiter(folder_text)) folder_text.remove_suffix(1);
+    const size_t slash = folder_text.rfind('/');
+    return std::string(slash == std::string_view::npos ? folder_text : folder_text.substr(slash + 1));
 }
 
 }  // namespace lm

@@ -1,5 +1,7 @@
 #include "checks/yo_check.h"
 
+#include "checks/report_lines.h"
+
 #include "platform/codepage.h"
 #include "platform/line_reader.h"
 #include "platform/parallel.h"
@@ -291,5 +293,7 @@ std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, con
 std::string YoReportCaption(const std::string& folder_text) {
     return "Проверка слов с буквой «ё» в " + folder_text;
 }
+
+std::string YoReportFileName(const std::string& folder_text) { return SiteFolderName(folder_text) + "-yo.txt"; }
 
 }  // namespace lm

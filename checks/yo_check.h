@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lm {
@@ -53,5 +54,9 @@ std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, con
 
 // The report window's caption for a check of the site folder `folder_text`.
 std::string YoReportCaption(const std::string& folder_text);
+// The name proposed for saving that report: the site folder's own name + "-yo.txt".
+std::string YoReportFileName(const std::string& folder_text);
+
+inline constexpr std::string_view kYoReportSaveTitle = "Сохранение отчёта о проверке буквы «ё»";
 
 }  // namespace lm

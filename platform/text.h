@@ -16,6 +16,10 @@ std::string Trim(std::string_view text);
 std::string_view TrimView(std::string_view text);
 bool IsAscii(std::string_view text);
 
+// Equal texts when the letter case of A to Z is ignored; every other byte,
+// UTF-8 letters included, must be identical.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // Full Unicode upper- and lower-case mapping of UTF-8 text (a character may
 // change its byte length, e.g. "ß" upper-cases to "SS").
 std::string UpperUtf8(std::string_view text);

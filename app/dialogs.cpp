@@ -1,0 +1,106 @@
+#include "app/dialogs.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "app/application.h"
+
+namespace lm::ui {
+
+namespace {
+
+struct HookState {
+    std::deque<std::optional<std::string>> Folders;
+    std::deque<std::optional<std::string>> SaveFiles;
+    std::deque<bool> Answers;
+    bool Record = false;
+    std::vector<ShownMessage> Messages;
+    int DialogCount = 0;
+};
+
+HookState& Hooks() {
+    static HookState state;
+    return state;
+}
+
+template <class T>
+std::optional<T> TakeFront(std::deque<T>& queue) {
+    if (queue.empty()) return std::nullopt;
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
+
+void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    if (Hooks().Record) {
+        Hooks().Messages.push_back({caption, text, icon == QMessageBox::Critical});
+        return;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace
+
+bool IsFolderChooserKey(int key, Qt::KeyboardModifiers modifiers) {
+    modifiers &= ~Qt::KeypadModifier;
+    return (key == Qt::Key_Down && modifiers == Qt::AltModifier) || (key == Qt::Key_F4 && modifiers == Qt::NoModifier);
+}
+
+QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string QStringToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title, const std::string& initial) {
+    ++Hooks().DialogCount;
+    if (auto prepared = TakeFront(Hooks().Folders)) return *prepared;
+    QFileDialog dialog(parent, title, PathToQString(initial));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QStringToPath(dialog.selectedFiles().first());
+}
+
+std::optional<std::string> ChooseSaveFile(QWidget* parent, const QString& title, const std::string& proposed,
+                                          const QString& filter) {
+    ++Hooks().DialogCount;
+    if (auto prepared = TakeFront(Hooks().SaveFiles)) return *prepared;
+    QFileDialog dialog(parent, title, PathToQString(proposed), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QStringToPath(dialog.selectedFiles().first());
+}
+
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
+    ++Hooks().DialogCount;
+    if (auto prepared = TakeFront(Hooks().Answers)) return *prepared;
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void ShowInformation(QWidget* parent, const QString& caption, const QString& text) {
+    ShowMessage(parent, QMessageBox::Information, caption, text);
+}
+
+void ShowError(QWidget* parent, const QString& text) {
+    ShowMessage(parent, QMessageBox::Critical, ApplicationTitle(), text);
+}
+
+void DialogHooks::SetNextFolder(std::optional<std::string> folder) { Hooks().Folders.push_back(std::move(folder)); }
+void DialogHooks::SetNextSaveFile(std::optional<std::string> file) { Hooks().SaveFiles.push_back(std::move(file)); }
+void DialogHooks::SetNextAnswer(bool yes) { Hooks().Answers.push_back(yes); }
+void DialogHooks::RecordMessages(bool on) { Hooks().Record = on; }
+std::vector<ShownMessage> DialogHooks::TakeMessages() { return std::exchange(Hooks().Messages, {}); }
+int DialogHooks::TakeDialogCount() { return std::exchange(Hooks().DialogCount, 0); }
+void DialogHooks::Reset() {
+    const bool record = Hooks().Record;
+    Hooks() = HookState{};
+    Hooks().Record = record;
+}
+
+}  // namespace lm::ui

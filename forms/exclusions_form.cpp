@@ -1,0 +1,199 @@
+#include "forms/exclusions_form.h"
+
+#include <QCollator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/application.h"
+#include "app/design_layout.h"
+#include "app/dialogs.h"
+#include "app/icons.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "settings/comma_text.h"
+
+namespace lm::ui {
+
+namespace {
+
+// Each entry keeps the folder's own bytes beside the text it shows.
+constexpr int kPathRole = Qt::UserRole;
+
+std::string EntryPath(const QListWidgetItem* item) { return item->data(kPathRole).toByteArray().toStdString(); }
+
+}  // namespace
+
+TExclusionsForm::TExclusionsForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ExclusionsForm"));
+    setWindowTitle(QStringLiteral("Исключения"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    auto* layout = new DesignLayout(this, QSize(372, 259));
+
+    FoldersLabel = new QLabel(QStringLiteral("Определите список тех папок, файлы в которых всегда будут считаться "
+                                             "используемыми (например, если они связаны с БД)."),
+                              this);
+    FoldersLabel->setObjectName(QStringLiteral("FoldersLabel"));
+    FoldersLabel->setWordWrap(true);
+    FoldersLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->Place(FoldersLabel, {16, 16, 340, 26});
+    FolderLabel = new QLabel(QStringLiteral("Папка:"), this);
+    FolderLabel->setObjectName(QStringLiteral("FolderLabel"));
+    layout->Place(FolderLabel, {16, 52, 38, 21});
+    FolderEdit = new QLineEdit(this);
+    FolderEdit->setObjectName(QStringLiteral("FolderEdit"));
+    FolderEdit->setReadOnly(true);
+    FolderEdit->installEventFilter(this);
+    FolderLabel->setBuddy(FolderEdit);
+    layout->Place(FolderEdit, {56, 52, 194, 21});
+    FolderSpeedButton = new QToolButton(this);
+    FolderSpeedButton->setObjectName(QStringLiteral("FolderSpeedButton"));
+    FolderSpeedButton->setAutoRaise(true);
+    FolderSpeedButton->setIcon(FolderGlyph());
+    FolderSpeedButton->setToolTip(QStringLiteral("Выберите папку с файлами баз данных"));
+    FolderSpeedButton->setFocusPolicy(Qt::NoFocus);
+    layout->Place(FolderSpeedButton, {250, 52, 21, 21});
+    AddButton = new QPushButton(QStringLiteral("&Добавить"), this);
+    AddButton->setObjectName(QStringLiteral("AddButton"));
+    AddButton->setAutoDefault(false);
+    layout->Place(AddButton, {281, 52, 75, 25});
+    FoldersListBox = new QListWidget(this);
+    FoldersListBox->setObjectName(QStringLiteral("FoldersListBox"));
+    FoldersListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FoldersListBox->setUniformItemSizes(true);
+    layout->Place(FoldersListBox, {16, 87, 255, 115});
+    DeleteButton = new QPushButton(QStringLiteral("&Удалить"), this);
+    DeleteButton->setObjectName(QStringLiteral("DeleteButton"));
+    DeleteButton->setAutoDefault(false);
+    layout->Place(DeleteButton, {281, 87, 75, 25});
+    OKButton = new QPushButton(QStringLiteral("О&К"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    layout->Place(OKButton, {196, 218, 75, 25});
+    CancelButton = new QPushButton(QStringLiteral("&Отмена"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAutoDefault(false);
+    layout->Place(CancelButton, {281, 218, 75, 25});
+
+    setTabOrder(FolderEdit, AddButton);
+    setTabOrder(AddButton, FoldersListBox);
+    setTabOrder(FoldersListBox, DeleteButton);
+    setTabOrder(DeleteButton, OKButton);
+    setTabOrder(OKButton, CancelButton);
+
+    connect(FolderEdit, &QLineEdit::textChanged, this, [this] { FolderEditChange(); });
+    connect(FoldersListBox, &QListWidget::itemSelectionChanged, this, [this] { FoldersListBoxClick(); });
+    connect(FolderSpeedButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { FolderSpeedButtonClick(); }); });
+    connect(AddButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { AddButtonClick(); }); });
+    connect(DeleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { DeleteButtonClick(); }); });
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    layout->Fit(false);
+    ApplyAddRule();
+    ApplyDeleteRule();
+}
+
+void TExclusionsForm::LoadFolders(std::string_view comma_text) {
+    FoldersListBox->clear();
+    for (const std::string& folder : CommaTextToList(comma_text)) AddFolder(folder);
+}
+
+std::vector<std::string> TExclusionsForm::Folders() const {
+    std::vector<std::string> folders;
+    for (int i = 0; i < FoldersListBox->count(); ++i) folders.push_back(EntryPath(FoldersListBox->item(i)));
+    return folders;
+}
+
+std::string TExclusionsForm::FoldersCommaText() const { return ListToCommaText(Folders()); }
+
+void TExclusionsForm::AddFolder(const std::string& folder) {
+    // Ascending without regard to letter case, in the user's collation; an
+    // added entry goes after the entries it equals.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QString text = PathToQString(folder);
+    int row = FoldersListBox->count();
+    for (int i = 0; i < FoldersListBox->count(); ++i) {
+        if (collator.compare(text, FoldersListBox->item(i)->text()) < 0) {
+            row = i;
+            break;
+        }
+    }
+    auto* item = new QListWidgetItem(text);
+    item->setData(kPathRole, QByteArray::fromStdString(folder));
+    FoldersListBox->insertItem(row, item);
+}
+
+void TExclusionsForm::SetFolderText(std::string folder_text) {
+    m_folder_text = std::move(folder_text);
+    const QString shown = Utf8(m_folder_text);
+    if (FolderEdit->text() == shown) FolderEditChange();  // the bytes changed even if the text did not
+    else FolderEdit->setText(shown);
+}
+
+int TExclusionsForm::ShowModal() {
+    CenterOnScreen(this);
+    return exec();
+}
+
+void TExclusionsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TExclusionsForm::FormShow() {
+    ApplyAddRule();
+    ApplyDeleteRule();
+}
+
+void TExclusionsForm::ApplyAddRule() {
+    bool listed = false;
+    for (int i = 0; i < FoldersListBox->count() && !listed; ++i)
+        listed = EqualsIgnoringAsciiCase(EntryPath(FoldersListBox->item(i)), m_folder_text);
+    AddButton->setEnabled(!m_folder_text.empty() && !listed);
+}
+
+void TExclusionsForm::ApplyDeleteRule() { DeleteButton->setEnabled(!FoldersListBox->selectedItems().isEmpty()); }
+
+void TExclusionsForm::FolderEditChange() { ApplyAddRule(); }
+
+void TExclusionsForm::FoldersListBoxClick() { ApplyDeleteRule(); }
+
+void TExclusionsForm::FolderSpeedButtonClick() {
+    const std::optional<std::string> chosen =
+        ChooseFolder(this, QStringLiteral("Выберите папку-исключение:"), m_folder_text);
+    if (!chosen) return;
+    SetFolderText(IncludeTrailingDelimiter(*chosen));
+}
+
+void TExclusionsForm::FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (IsFolderChooserKey(key, modifiers)) FolderSpeedButtonClick();
+}
+
+void TExclusionsForm::AddButtonClick() {
+    AddFolder(m_folder_text);
+    ApplyAddRule();
+}
+
+void TExclusionsForm::DeleteButtonClick() {
+    int index = 0;
+    while (index < FoldersListBox->count()) {
+        if (FoldersListBox->item(index)->isSelected()) delete FoldersListBox->takeItem(index);
+        else ++index;
+    }
+    ApplyDeleteRule();
+    ApplyAddRule();
+}
+
+bool TExclusionsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FolderEdit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        RunGuarded([&] { FolderEditKeyDown(key->key(), key->modifiers()); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace lm::ui

@@ -1,0 +1,577 @@
+#include "forms/main_form.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
+#include <numeric>
+
+#include "analysis/page_list.h"
+#include "app/application.h"
+#include "app/design_layout.h"
+#include "app/dialogs.h"
+#include "app/icons.h"
+#include "checks/integrity.h"
+#include "checks/link_list_report.h"
+#include "checks/page_sizes.h"
+#include "checks/yo_check.h"
+#include "forms/about.h"
+#include "forms/exclusions_form.h"
+#include "forms/globals.h"
+#include "forms/report_form.h"
+#include "forms/settings_form.h"
+#include "forms/yo_data_form.h"
+#include "platform/files.h"
+#include "settings/comma_text.h"
+
+namespace lm::ui {
+
+namespace {
+
+const char kMainCaption[] = "Проверка веб-страниц";
+
+}  // namespace
+
+// The page list as the list view shows it: the entries stay in the form's
+// vector; the model only answers for the visible rows.
+class PageListModel : public QAbstractTableModel {
+public:
+    PageListModel(const std::vector<PageEntry>& pages, QObject* parent) : QAbstractTableModel(parent), m_pages(pages) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_pages.size()); }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= int(m_pages.size())) return {};
+        const PageEntry& entry = m_pages[size_t(index.row())];
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return Utf8(index.column() == 0 ? entry.Caption : entry.SizeText);
+        if (role == Qt::TextAlignmentRole && index.column() == 1) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal) return {};
+        if (role == Qt::DisplayRole) return section == 0 ? QStringLiteral("Веб-страница") : QStringLiteral("Размер");
+        if (role == Qt::TextAlignmentRole)
+            return int((section == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    void RowChanged(int row) { emit dataChanged(index(row, 1), index(row, 1)); }
+    void AboutToMove() { emit layoutAboutToBeChanged(); }
+    // The entries were reordered: old_row_of[k] is where the entry now at k was.
+    void Moved(const std::vector<size_t>& old_row_of) {
+        std::vector<int> new_row(old_row_of.size());
+        for (size_t k = 0; k < old_row_of.size(); ++k) new_row[old_row_of[k]] = int(k);
+        const QModelIndexList persistent = persistentIndexList();
+        QModelIndexList moved;
+        for (const QModelIndex& i : persistent) moved.push_back(index(new_row[size_t(i.row())], i.column()));
+        changePersistentIndexList(persistent, moved);
+        emit layoutChanged();
+    }
+
+private:
+    const std::vector<PageEntry>& m_pages;
+};
+
+// The frame of every long operation: the controls are off while it runs, and
+// on every way out, a failure included, the progress bar returns to 0, the
+// controls come back and a minimized window is restored with its title.
+class TMainForm::LongOperation {
+public:
+    explicit LongOperation(TMainForm& form, bool minimize = false) : m_form(form), m_minimize(minimize) {
+        m_form.EnableControls(false);
+        if (m_minimize) {
+            m_title = m_form.windowTitle();
+            m_state = m_form.windowState();
+            m_form.setWindowState(m_state | Qt::WindowMinimized);
+        }
+    }
+    ~LongOperation() { Finish(); }
+    LongOperation(const LongOperation&) = delete;
+    LongOperation& operator=(const LongOperation&) = delete;
+
+    void Finish() {
+        if (m_finished) return;
+        m_finished = true;
+        m_form.ProgressBar->setValue(0);
+        m_form.EnableControls(true);
+        if (m_minimize) {
+            m_form.setWindowTitle(m_title);
+            m_form.setWindowState(m_state & ~Qt::WindowMinimized);
+            m_form.activateWindow();
+        }
+    }
+
+private:
+    TMainForm& m_form;
+    bool m_minimize;
+    bool m_finished = false;
+    QString m_title;
+    Qt::WindowStates m_state;
+};
+
+TMainForm::TMainForm(const std::string& ini_file_name) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QString::fromUtf8(kMainCaption));
+    setWindowIcon(ApplicationIcon());
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    CreateControls();
+    FormCreate(ini_file_name);
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::CreateControls() {
+    m_layout = new DesignLayout(this, QSize(500, 375));
+
+    FolderLabel = new QLabel(QStringLiteral("Папка с веб-страницами:"), this);
+    FolderLabel->setObjectName(QStringLiteral("FolderLabel"));
+    m_layout->Place(FolderLabel, {16, 16, 129, 21});
+    FolderEdit = new QLineEdit(this);
+    FolderEdit->setObjectName(QStringLiteral("FolderEdit"));
+    FolderEdit->setReadOnly(true);
+    FolderEdit->installEventFilter(this);
+    FolderLabel->setBuddy(FolderEdit);
+    m_layout->Place(FolderEdit, {150, 16, 313, 21}, AnchorLeft | AnchorTop | AnchorRight);
+    FolderSpeedButton = new QToolButton(this);
+    FolderSpeedButton->setObjectName(QStringLiteral("FolderSpeedButton"));
+    FolderSpeedButton->setAutoRaise(true);
+    FolderSpeedButton->setIcon(FolderGlyph());
+    FolderSpeedButton->setToolTip(QStringLiteral("Выбрать папку"));
+    FolderSpeedButton->setFocusPolicy(Qt::NoFocus);
+    m_layout->Place(FolderSpeedButton, {463, 16, 21, 21}, AnchorTop | AnchorRight);
+    TopBevel = new QFrame(this);
+    TopBevel->setObjectName(QStringLiteral("TopBevel"));
+    TopBevel->setFrameShape(QFrame::HLine);
+    TopBevel->setFrameShadow(QFrame::Sunken);
+    m_layout->Place(TopBevel, {16, 47, 468, 2}, AnchorLeft | AnchorTop | AnchorRight);
+
+    auto make_button = [this](const char* name, const char* caption, const char* hint, QRect design, unsigned anchors) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(QString::fromUtf8(hint));
+        button->setAutoDefault(false);
+        m_layout->Place(button, design, anchors);
+        return button;
+    };
+    ScanButton = make_button("ScanButton", "&Сканировать", "Сканировать папку с веб-страницами", {16, 59, 85, 25},
+                             AnchorTopLeft);
+    ValidButton = make_button("ValidButton", "&Проверить", "Проверить целостность ссылок сайта", {111, 59, 85, 25},
+                              AnchorTopLeft);
+    CalcButton = make_button("CalcButton", "Под&считать", "Подсчитать размеры всех веб-страниц", {206, 59, 85, 25},
+                             AnchorTopLeft);
+    YoButton = make_button("YoButton", "&Ё", "Проверить слова с буквой \"ё\"", {301, 59, 25, 25}, AnchorTopLeft);
+    SettingsButton = make_button("SettingsButton", "&Настройка...", "Настроить параметры работы", {399, 59, 85, 25},
+                                 AnchorTop | AnchorRight);
+    ValidButton->setEnabled(false);
+    CalcButton->setEnabled(false);
+    YoButton->setEnabled(false);
+
+    m_model = new PageListModel(m_pages, this);
+    PagesListView = new QTableView(this);
+    PagesListView->setObjectName(QStringLiteral("PagesListView"));
+    PagesListView->setModel(m_model);
+    PagesListView->setShowGrid(true);
+    PagesListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PagesListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    PagesListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PagesListView->setTabKeyNavigation(false);
+    PagesListView->setWordWrap(false);
+    PagesListView->setCornerButtonEnabled(false);
+    PagesListView->verticalHeader()->hide();
+    PagesListView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    PagesListView->verticalHeader()->setDefaultSectionSize(PagesListView->fontMetrics().height() + 6);
+    PagesListView->horizontalHeader()->setHighlightSections(false);
+    PagesListView->horizontalHeader()->setSectionsClickable(false);
+    PagesListView->horizontalHeader()->setStretchLastSection(false);
+    PagesListView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    PagesListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_layout->Place(PagesListView, {16, 94, 468, 243}, AnchorAll);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    m_layout->Place(StatusBar, {0, 352, 500, 23}, AnchorLeft | AnchorRight | AnchorBottom);
+    ProgressBar = new QProgressBar(StatusBar);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PopupMenu->setToolTipsVisible(true);
+    LinksPopupItem = PopupMenu->addAction(QStringLiteral("&Показать ссылки"));
+    LinksPopupItem->setObjectName(QStringLiteral("LinksPopupItem"));
+    LinksPopupItem->setToolTip(QStringLiteral("Показать список ресурсов, подгружаемых вместе с веб-страницей"));
+    CalcPopupItem = PopupMenu->addAction(QStringLiteral("Под&считать размер"));
+    CalcPopupItem->setObjectName(QStringLiteral("CalcPopupItem"));
+    CalcPopupItem->setToolTip(QStringLiteral("Подсчитать размер веб-страницы"));
+
+    WindowMenu = new QMenu(this);
+    WindowMenu->setObjectName(QStringLiteral("WindowMenu"));
+    WindowMenu->addAction(QStringLiteral("&Восстановить"), this, [this] { setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); });
+    WindowMenu->addAction(QStringLiteral("&Свернуть"), this, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
+    WindowMenu->addAction(QStringLiteral("Р&азвернуть"), this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
+    WindowMenu->addSeparator();
+    QAction* close_item = WindowMenu->addAction(QStringLiteral("&Закрыть"), this, [this] { close(); });
+    close_item->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    WindowMenu->addSeparator();
+    AboutItem = WindowMenu->addAction(QStringLiteral("&О программе…"), this, [this] { MainWindowProc(kAboutCommand); });
+    AboutItem->setObjectName(QStringLiteral("AboutItem"));
+    AboutItem->setShortcut(QKeySequence(Qt::Key_F1));
+    auto* about_key = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(about_key, &QShortcut::activated, this, [this] { RunGuarded([this] { MainWindowProc(kAboutCommand); }); });
+    connect(WindowMenu, &QMenu::aboutToShow, this, [this] {
+        const QList<QAction*> items = WindowMenu->actions();
+        const bool minimized = windowState() & Qt::WindowMinimized;
+        const bool maximized = windowState() & Qt::WindowMaximized;
+        items[0]->setEnabled(minimized || maximized);
+        items[1]->setEnabled(!minimized);
+        items[2]->setEnabled(!maximized);
+    });
+
+    setTabOrder(FolderEdit, ScanButton);
+    setTabOrder(ScanButton, ValidButton);
+    setTabOrder(ValidButton, CalcButton);
+    setTabOrder(CalcButton, YoButton);
+    setTabOrder(YoButton, SettingsButton);
+    setTabOrder(SettingsButton, PagesListView);
+
+    auto guarded = [this](void (TMainForm::*handler)()) { return [this, handler] { RunGuarded([&] { (this->*handler)(); }); }; };
+    connect(ScanButton, &QPushButton::clicked, this, guarded(&TMainForm::ScanButtonClick));
+    connect(ValidButton, &QPushButton::clicked, this, guarded(&TMainForm::ValidButtonClick));
+    connect(CalcButton, &QPushButton::clicked, this, guarded(&TMainForm::CalcButtonClick));
+    connect(YoButton, &QPushButton::clicked, this, guarded(&TMainForm::YoButtonClick));
+    connect(SettingsButton, &QPushButton::clicked, this, guarded(&TMainForm::SettingsButtonClick));
+    connect(FolderSpeedButton, &QToolButton::clicked, this, guarded(&TMainForm::FolderSpeedButtonClick));
+    connect(LinksPopupItem, &QAction::triggered, this, guarded(&TMainForm::LinksPopupItemClick));
+    connect(CalcPopupItem, &QAction::triggered, this, guarded(&TMainForm::CalcPopupItemClick));
+    connect(PagesListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunGuarded([&] { PagesListViewColumnClick(column); }); });
+    connect(PagesListView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { WebListViewSelectItem(); });
+    connect(PagesListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (m_popup_attached) PopupMenu->popup(PagesListView->viewport()->mapToGlobal(pos));
+    });
+
+    m_layout->Fit(true);
+    PagesListView->setColumnWidth(0, m_layout->Scaled(375));
+    PagesListView->setColumnWidth(1, m_layout->Scaled(80));
+}
+
+void TMainForm::FormCreate(const std::string& ini_file_name) {
+    // Qt's own window menu is out of reach on this desktop; WindowMenu stands
+    // in for it (context menu of the window, F1).
+    m_settings = ini_file_name.empty() ? std::make_unique<TSettings>() : std::make_unique<TSettings>(ini_file_name);
+    AppSettings = m_settings.get();
+    RunGuarded([this] { m_settings->Load(); });
+}
+
+void TMainForm::FormDestroy() {
+    // The settings are saved only by a confirmed settings dialog.
+    if (AppSettings == m_settings.get()) AppSettings = nullptr;
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shown_once) {
+        m_shown_once = true;
+        CenterOnScreen(this);
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow() {
+    SetFolderText(m_settings->InitialFolder);
+    ScanButton->setEnabled(!m_folder_text.empty());
+    if (ScanButton->isEnabled()) ScanButton->setFocus();
+    else FolderEdit->setFocus();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize() {
+    // The progress bar fills the status bar, which has no panels of its own.
+    ProgressBar->setGeometry(2, 2, std::max(StatusBar->width() - 4, 0), std::max(StatusBar->height() - 3, 0));
+}
+
+void TMainForm::contextMenuEvent(QContextMenuEvent* event) { WindowMenu->popup(event->globalPos()); }
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FolderEdit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        RunGuarded([&] { FolderEditKeyDown(key->key(), key->modifiers()); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::SetFolderText(std::string folder_text) {
+    m_folder_text = std::move(folder_text);
+    FolderEdit->setText(Utf8(m_folder_text));
+    FolderEdit->setCursorPosition(0);
+}
+
+int TMainForm::SelectedPage() const {
+    const QModelIndexList rows = PagesListView->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TMainForm::SelectPage(int page_index) {
+    PagesListView->selectRow(page_index);
+    PagesListView->setCurrentIndex(m_model->index(page_index, 0));
+}
+
+bool TMainForm::ColumnClicksAllowed() const { return PagesListView->horizontalHeader()->sectionsClickable(); }
+
+void TMainForm::EnableControls(bool enable) {
+    Tag = 0;
+    FolderLabel->setEnabled(enable);
+    FolderEdit->setEnabled(enable);
+    FolderSpeedButton->setEnabled(enable);
+    PagesListView->horizontalHeader()->setSectionsClickable(enable);
+    ScanButton->setEnabled(enable);
+    SettingsButton->setEnabled(enable);
+    m_select_handler_attached = enable;
+    m_popup_attached = enable;
+    const bool checks = enable && !m_pages.empty();
+    ValidButton->setEnabled(checks);
+    CalcButton->setEnabled(checks);
+    YoButton->setEnabled(checks);
+}
+
+void TMainForm::ClearPages() {
+    m_pages.clear();
+    m_all_files.clear();
+    m_model->Reset();
+}
+
+const TPageLinks& TMainForm::GetPageLinks(int page_index) {
+    return lm::GetPageLinks(m_pages.at(size_t(page_index)), m_folder_text);
+}
+
+void TMainForm::ScanButtonClick() {
+    LongOperation operation(*this);
+    ClearPages();
+    QCoreApplication::processEvents();
+    ScanFolder(m_folder_text, m_settings->RecursiveScan, m_folder_text, m_pages, m_all_files,
+               [] { QCoreApplication::processEvents(); });
+    // The file system lists a folder in no useful order: the list starts in
+    // the order of its "Веб-страница" column, as every report of the site does.
+    SortPagesByCaption(m_pages);
+    m_model->Reset();
+    operation.Finish();
+    if (ValidButton->isEnabled()) ValidButton->setFocus();
+    else FolderEdit->setFocus();
+}
+
+void TMainForm::ShowProgress() {
+    ++Tag;
+    const int percent = ProgressPercent(Tag, 2 * (long long)m_pages.size());
+    const QString title = QStringLiteral("Проверка (%1%)").arg(percent);
+    if (windowTitle() != title) setWindowTitle(title);
+    ProgressBar->setValue(std::min(ProgressBar->value() + 1, ProgressBar->maximum()));
+    QCoreApplication::processEvents();
+}
+
+void TMainForm::ValidButtonClick() {
+    LongOperation operation(*this, true);
+    ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
+    const IntegrityReport report =
+        CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { ShowProgress(); });
+    ReportForm->SetReport(report.Caption, report.Lines, report.SaveTitle, report.FileName);
+    operation.Finish();
+    ReportForm->ShowModal();
+    ValidButton->setFocus();
+}
+
+void TMainForm::CalcButtonClick() {
+    LongOperation operation(*this);
+    ProgressBar->setMaximum(std::max(int(m_pages.size()), 1));
+    QCoreApplication::processEvents();
+    int done = 0;
+    const SizeSummary summary = CalcPageSizes(m_pages, m_folder_text, [this, &done] {
+        PageSizeChanged(done++);
+        ProgressBar->setValue(std::min(ProgressBar->value() + 1, ProgressBar->maximum()));
+        QCoreApplication::processEvents();
+    });
+    operation.Finish();
+    const std::string separator = QLocale().decimalPoint().toStdString();
+    QString message = Utf8(FormatSizeMessage(summary, separator));
+    message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    ShowInformation(this, Utf8(kSizeMessageCaption), message);
+    CalcButton->setFocus();
+}
+
+void TMainForm::PageSizeChanged(int page_index) { m_model->RowChanged(page_index); }
+
+void TMainForm::CalcPopupItemClick() {
+    const int page = SelectedPage();
+    if (page < 0) return;
+    PageEntry& entry = m_pages[size_t(page)];
+    entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text));
+    PageSizeChanged(page);
+}
+
+void TMainForm::YoButtonClick() {
+    LongOperation operation(*this);
+    ProgressBar->setMaximum(std::max(int(m_pages.size()), 1));
+    QCoreApplication::processEvents();
+    std::vector<std::string> paths;
+    paths.reserve(m_pages.size());
+    for (const PageEntry& page : m_pages) paths.push_back(PagePath(m_folder_text, page));
+    std::vector<std::string> lines =
+        YoCheck(paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
+                m_settings->YoEncoding == kYoEncodingWindows1251, [this] {
+                    ProgressBar->setValue(std::min(ProgressBar->value() + 1, ProgressBar->maximum()));
+                    QCoreApplication::processEvents();
+                });
+    ReportForm->SetReport(YoReportCaption(m_folder_text), std::move(lines), std::string(kYoReportSaveTitle),
+                          YoReportFileName(m_folder_text));
+    operation.Finish();
+    ReportForm->ShowModal();
+    YoButton->setFocus();
+}
+
+void TMainForm::LinksPopupItemClick() {
+    const int page = SelectedPage();
+    if (page < 0) return;
+    const std::string page_path = PagePath(m_folder_text, m_pages[size_t(page)]);
+    const TPageLinks& links = GetPageLinks(page);
+    ReportForm->SetReport(LinkListCaption(page_path), BuildLinkListReport(links, m_settings->AlphaOrder),
+                          std::string(kLinkListSaveTitle), LinkListFileName(page_path));
+    ReportForm->ShowModal();
+    PagesListView->setFocus();
+}
+
+void TMainForm::FolderSpeedButtonClick() {
+    const std::optional<std::string> chosen =
+        ChooseFolder(this, QStringLiteral("Выберите папку с веб-страницами:"), m_folder_text);
+    if (!chosen) return;
+    SetFolderText(IncludeTrailingDelimiter(*chosen));
+    ClearPages();
+    EnableControls(true);
+    ScanButton->setFocus();
+}
+
+void TMainForm::FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (IsFolderChooserKey(key, modifiers)) FolderSpeedButtonClick();
+}
+
+void TMainForm::WebListViewSelectItem() {
+    if (!m_select_handler_attached) return;
+    if (!m_pages.empty()) m_popup_attached = true;
+}
+
+void TMainForm::PagesListViewColumnClick(int column) {
+    if (column < 0 || column > 1) return;
+    PageSortColumn = column;
+    m_column_order[column] = m_column_order[column] == 0 ? 1 : 0;
+    PageSortOrder = m_column_order[column];
+    SortPageList();
+}
+
+int TMainForm::PagesListViewCompare(const PageEntry& item1, const PageEntry& item2) const {
+    int compare = 0;
+    if (PageSortColumn == 0) {
+        compare = ComparePageCaptions(item1.Caption, item2.Caption);
+    } else {
+        // Sizes not computed yet sort before every computed one.
+        const bool empty1 = item1.SizeText.empty(), empty2 = item2.SizeText.empty();
+        if (empty1 || empty2) {
+            compare = int(empty2) - int(empty1);
+        } else {
+            const long long size1 = std::stoll(item1.SizeText), size2 = std::stoll(item2.SizeText);
+            compare = size1 < size2 ? -1 : size1 > size2 ? 1 : 0;
+        }
+    }
+    return PageSortOrder == 1 ? -compare : compare;
+}
+
+void TMainForm::SortPageList() {
+    std::vector<size_t> order;
+    if (PageSortColumn == 0) {
+        order = PageCaptionOrder(m_pages, PageSortOrder == 1);
+    } else {
+        order.resize(m_pages.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+            return PagesListViewCompare(m_pages[a], m_pages[b]) < 0;
+        });
+    }
+    m_model->AboutToMove();
+    std::vector<PageEntry> sorted;
+    sorted.reserve(m_pages.size());
+    for (size_t i : order) sorted.push_back(std::move(m_pages[i]));
+    m_pages.swap(sorted);
+    m_model->Moved(order);
+    PagesListView->horizontalHeader()->setSortIndicatorShown(true);
+    PagesListView->horizontalHeader()->setSortIndicator(PageSortColumn,
+                                                        PageSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TMainForm::SettingsButtonClick() {
+    TSettingsForm& form = *SettingsForm;
+    TSettings& settings = *m_settings;
+    form.ChosenFolder = m_folder_text;
+    form.SetFolderText(settings.InitialFolder);
+    form.RecursiveCheckBox->setChecked(settings.RecursiveScan);
+    form.UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
+    form.UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
+    form.UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
+    form.Windows1251RadioButton->setChecked(settings.YoEncoding == kYoEncodingWindows1251);
+    form.EYoCheckBox->setChecked(settings.CheckEYoWords);
+    form.NaturalOrderRadioButton->setChecked(!settings.AlphaOrder);
+    form.AlphabetOrderRadioButton->setChecked(settings.AlphaOrder);
+    if (form.ShowModal() != QDialog::Accepted) return;
+
+    settings.InitialFolder = form.FolderText();
+    settings.RecursiveScan = form.RecursiveCheckBox->isChecked();
+    settings.ShowUnusedFiles = form.UnusedFilesCheckBox->isChecked();
+    settings.ShowUnusedAnchors = form.UnusedAnchorsCheckBox->isChecked();
+    if (form.UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;
+    else if (form.Windows1251RadioButton->isChecked()) settings.YoEncoding = kYoEncodingWindows1251;
+    settings.CheckEYoWords = form.EYoCheckBox->isChecked();
+    if (form.NaturalOrderRadioButton->isChecked()) settings.AlphaOrder = false;
+    else if (form.AlphabetOrderRadioButton->isChecked()) settings.AlphaOrder = true;
+    settings.Save();
+
+    if (form.ChosenFolder != m_folder_text) {
+        SetFolderText(form.ChosenFolder);
+        ClearPages();
+        EnableControls(true);
+    }
+}
+
+void TMainForm::MainWindowProc(int command) {
+    if (command == kAboutCommand) ShowAbout(this);
+}
+
+}  // namespace lm::ui

@@ -1,0 +1,128 @@
+#pragma once
+// The main window: the site folder, the command buttons, the page list with
+// its pop-up menu, and the progress bar. It owns the page list with each
+// page's cached links, the list of all files of the last scan, and the
+// settings. Each command is a thin frame (controls off, progress, report,
+// focus) around one call of the core.
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/folder_scan.h"
+#include "settings/settings.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class QToolButton;
+
+namespace lm::ui {
+
+class DesignLayout;
+class PageListModel;
+
+class TMainForm : public QWidget {
+public:
+    // The settings live in `ini_file_name` (empty: the program's own file).
+    explicit TMainForm(const std::string& ini_file_name);
+    ~TMainForm() override;
+
+    QLabel* FolderLabel;
+    QLineEdit* FolderEdit;
+    QToolButton* FolderSpeedButton;
+    QFrame* TopBevel;
+    QPushButton* ScanButton;
+    QPushButton* ValidButton;
+    QPushButton* CalcButton;
+    QPushButton* YoButton;
+    QPushButton* SettingsButton;
+    QTableView* PagesListView;
+    QStatusBar* StatusBar;
+    QProgressBar* ProgressBar;
+    QMenu* PopupMenu;
+    QAction* LinksPopupItem;
+    QAction* CalcPopupItem;
+    // What the window menu of other desktops offers, with "&О программе…" last.
+    QMenu* WindowMenu;
+    QAction* AboutItem;
+
+    // Step counter of the integrity check's progress display.
+    int Tag = 0;
+    // Column last clicked (0 "Веб-страница", 1 "Размер") and whether the list is descending.
+    int PageSortColumn = 0;
+    int PageSortOrder = 0;
+
+    void EnableControls(bool enable);
+    void ClearPages();
+    const TPageLinks& GetPageLinks(int page_index);
+    // One completed step of the integrity check.
+    void ShowProgress();
+
+    // The site folder text (FolderEdit shows it); page paths are it followed by a caption.
+    const std::string& FolderText() const { return m_folder_text; }
+    void SetFolderText(std::string folder_text);
+    const std::vector<PageEntry>& Pages() const { return m_pages; }
+    const std::vector<std::string>& AllFiles() const { return m_all_files; }
+    // The selected entry of the page list, -1 when none is.
+    int SelectedPage() const;
+    void SelectPage(int page_index);
+    bool PopupMenuAttached() const { return m_popup_attached; }
+    bool ColumnClicksAllowed() const;
+
+    // Handlers.
+    void ScanButtonClick();
+    void ValidButtonClick();
+    void CalcButtonClick();
+    void YoButtonClick();
+    void SettingsButtonClick();
+    void FolderSpeedButtonClick();
+    void FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void PagesListViewColumnClick(int column);
+    int PagesListViewCompare(const PageEntry& item1, const PageEntry& item2) const;
+    void WebListViewSelectItem();
+    void LinksPopupItemClick();
+    void CalcPopupItemClick();
+    // Commands of the window menu; kAboutCommand opens the About box.
+    static constexpr int kAboutCommand = 1;
+    void MainWindowProc(int command);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class LongOperation;
+
+    void FormCreate(const std::string& ini_file_name);
+    void FormShow();
+    void FormResize();
+    void FormDestroy();
+    void CreateControls();
+    void SortPageList();
+    void PageSizeChanged(int page_index);
+
+    std::unique_ptr<TSettings> m_settings;
+    std::string m_folder_text;
+    std::vector<PageEntry> m_pages;
+    std::vector<std::string> m_all_files;
+    PageListModel* m_model = nullptr;
+    DesignLayout* m_layout = nullptr;
+    int m_column_order[2] = {0, 0};
+    bool m_popup_attached = false;
+    bool m_select_handler_attached = false;
+    bool m_shown_once = false;
+};
+
+}  // namespace lm::ui

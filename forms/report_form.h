@@ -1,0 +1,54 @@
+#pragma once
+// The report window: any report of the program (a page's link list, the
+// integrity report, the ё report) shown read-only and saved as a text file.
+// The producer sets the caption, the lines, and the title and file name the
+// save dialog proposes, then shows the window modally.
+
+#include <QDialog>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace lm::ui {
+
+class DesignLayout;
+
+class TReportForm : public QDialog {
+public:
+    explicit TReportForm(QWidget* parent);
+
+    QPlainTextEdit* ReportMemo;
+    QPushButton* SaveButton;
+    QPushButton* CloseButton;
+
+    // A whole report at once: caption, lines, and what the save dialog proposes.
+    void SetReport(std::string_view caption, std::vector<std::string> lines, std::string save_title,
+                   std::string file_name);
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    const std::string& SaveDialogTitle() const { return m_save_title; }
+    // The name proposed by the save dialog: the producer's, then the last saved one.
+    const std::string& SaveDialogFileName() const { return m_save_file_name; }
+
+    int ShowModal();
+    void SaveButtonClick();
+
+    // The ".txt" rule of saved reports: the name's extension (from its last
+    // "." on, unless that "." starts the name) is replaced by ".txt", and a
+    // name without one gets ".txt" appended.
+    static std::string ReportFileName(std::string_view chosen);
+
+protected:
+    void reject() override;
+
+private:
+    std::vector<std::string> m_lines;
+    std::string m_save_title;
+    std::string m_save_file_name;
+    DesignLayout* m_layout;
+};
+
+}  // namespace lm::ui

@@ -1,0 +1,155 @@
+#include "forms/settings_form.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "app/application.h"
+#include "app/design_layout.h"
+#include "app/dialogs.h"
+#include "app/icons.h"
+#include "forms/exclusions_form.h"
+#include "forms/globals.h"
+#include "platform/files.h"
+#include "settings/settings.h"
+
+namespace lm::ui {
+
+TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SettingsForm"));
+    setWindowTitle(QStringLiteral("Настройка"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    auto* layout = new DesignLayout(this, QSize(392, 408));
+    const QFont regular = font();
+    QFont bold = regular;
+    bold.setBold(true);
+
+    auto group = [&](const char* name, const char* title, QRect design) {
+        auto* box = new QGroupBox(QString::fromUtf8(title), this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setFont(bold);
+        layout->Place(box, design);
+        return box;
+    };
+    // Controls inside a group box keep the regular font under its bold caption.
+    auto inside = [&](QWidget* control, const char* name, QRect design) {
+        control->setObjectName(QString::fromLatin1(name));
+        control->setFont(regular);
+        layout->Place(control, design);
+    };
+
+    ScanGroupBox = group("ScanGroupBox", "Сканирование", {16, 16, 360, 84});
+    FolderLabel = new QLabel(QStringLiteral("Начальная папка:"), ScanGroupBox);
+    inside(FolderLabel, "FolderLabel", {8, 10, 94, 21});
+    FolderEdit = new QLineEdit(ScanGroupBox);
+    FolderEdit->setReadOnly(true);
+    FolderEdit->installEventFilter(this);
+    FolderLabel->setBuddy(FolderEdit);
+    inside(FolderEdit, "FolderEdit", {104, 10, 219, 21});
+    FolderSpeedButton = new QToolButton(ScanGroupBox);
+    FolderSpeedButton->setAutoRaise(true);
+    FolderSpeedButton->setIcon(FolderGlyph());
+    FolderSpeedButton->setToolTip(QStringLiteral("Выберите папку с файлами баз данных"));
+    FolderSpeedButton->setFocusPolicy(Qt::NoFocus);
+    inside(FolderSpeedButton, "FolderSpeedButton", {323, 10, 21, 21});
+    RecursiveCheckBox = new QCheckBox(QStringLiteral("&Сканировать включая вложенные папки"), ScanGroupBox);
+    inside(RecursiveCheckBox, "RecursiveCheckBox", {8, 41, 336, 17});
+
+    CheckLinksGroupBox = group("CheckLinksGroupBox", "Проверка ссылок", {16, 110, 360, 88});
+    UnusedFilesCheckBox = new QCheckBox(QStringLiteral("Показывать &файлы, на которые нет ссылок"), CheckLinksGroupBox);
+    inside(UnusedFilesCheckBox, "UnusedFilesCheckBox", {8, 10, 245, 25});
+    ExclusionButton = new QPushButton(QStringLiteral("&Исключения"), CheckLinksGroupBox);
+    ExclusionButton->setAutoDefault(false);
+    inside(ExclusionButton, "ExclusionButton", {259, 10, 85, 25});
+    UnusedAnchorsCheckBox =
+        new QCheckBox(QStringLiteral("Показывать внутристраничные &якоря, на которые нет ссылок"), CheckLinksGroupBox);
+    inside(UnusedAnchorsCheckBox, "UnusedAnchorsCheckBox", {8, 45, 336, 17});
+
+    CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208, 361, 82});
+    EncodingLabel = new QLabel(QStringLiteral("Кодировка файлов:"), CheckYoGroupBox);
+    inside(EncodingLabel, "EncodingLabel", {8, 10, 100, 17});
+    UTF8RadioButton = new QRadioButton(QStringLiteral("UTF-8"), CheckYoGroupBox);
+    inside(UTF8RadioButton, "UTF8RadioButton", {112, 10, 50, 17});
+    Windows1251RadioButton = new QRadioButton(QStringLiteral("Windows-1251"), CheckYoGroupBox);
+    inside(Windows1251RadioButton, "Windows1251RadioButton", {165, 10, 100, 17});
+    EYoCheckBox = new QCheckBox(QStringLiteral("Проверять сомнительные слова с буквой «е»/«ё»"), CheckYoGroupBox);
+    inside(EYoCheckBox, "EYoCheckBox", {8, 39, 336, 17});
+
+    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300, 361, 51});
+    NaturalOrderRadioButton = new QRadioButton(QStringLiteral("В естественном порядке"), OrderGroupBox);
+    inside(NaturalOrderRadioButton, "NaturalOrderRadioButton", {8, 8, 180, 17});
+    AlphabetOrderRadioButton = new QRadioButton(QStringLiteral("В алфавитном порядке"), OrderGroupBox);
+    inside(AlphabetOrderRadioButton, "AlphabetOrderRadioButton", {192, 8, 160, 17});
+
+    OKButton = new QPushButton(QStringLiteral("О&К"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    layout->Place(OKButton, {210, 367, 75, 25});
+    CancelButton = new QPushButton(QStringLiteral("&Отмена"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAutoDefault(false);
+    layout->Place(CancelButton, {301, 367, 75, 25});
+
+    setTabOrder(FolderEdit, RecursiveCheckBox);
+    setTabOrder(RecursiveCheckBox, UnusedFilesCheckBox);
+    setTabOrder(UnusedFilesCheckBox, ExclusionButton);
+    setTabOrder(ExclusionButton, UnusedAnchorsCheckBox);
+    setTabOrder(UnusedAnchorsCheckBox, Windows1251RadioButton);
+    setTabOrder(Windows1251RadioButton, EYoCheckBox);
+    setTabOrder(EYoCheckBox, UTF8RadioButton);
+    setTabOrder(UTF8RadioButton, NaturalOrderRadioButton);
+    setTabOrder(NaturalOrderRadioButton, AlphabetOrderRadioButton);
+    setTabOrder(AlphabetOrderRadioButton, OKButton);
+    setTabOrder(OKButton, CancelButton);
+
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ExclusionButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { ExclusionButtonClick(); }); });
+    connect(FolderSpeedButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { FolderSpeedButtonClick(); }); });
+    layout->Fit(false);
+}
+
+void TSettingsForm::SetFolderText(std::string folder_text) {
+    m_folder_text = std::move(folder_text);
+    FolderEdit->setText(Utf8(m_folder_text));
+    FolderEdit->setCursorPosition(0);
+}
+
+int TSettingsForm::ShowModal() {
+    CenterOnScreen(this);
+    FolderEdit->setFocus();
+    return exec();
+}
+
+void TSettingsForm::ExclusionButtonClick() {
+    ExclusionsForm->LoadFolders(AppSettings->ExclusionFolders);
+    if (ExclusionsForm->ShowModal() == QDialog::Accepted) AppSettings->ExclusionFolders = ExclusionsForm->FoldersCommaText();
+}
+
+void TSettingsForm::FolderSpeedButtonClick() {
+    const std::optional<std::string> chosen =
+        ChooseFolder(this, QStringLiteral("Выберите папку с веб-страницами:"), m_folder_text);
+    if (!chosen) return;
+    SetFolderText(IncludeTrailingDelimiter(*chosen));
+    ChosenFolder = m_folder_text;
+}
+
+void TSettingsForm::FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (IsFolderChooserKey(key, modifiers)) FolderSpeedButtonClick();
+}
+
+bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FolderEdit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        RunGuarded([&] { FolderEditKeyDown(key->key(), key->modifiers()); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace lm::ui

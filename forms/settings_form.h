@@ -1,0 +1,63 @@
+#pragma once
+// The settings dialog: every setting of the program, the exclusion folders
+// through their own dialog. The main window fills it, shows it and copies it
+// back when it is confirmed.
+
+#include <QDialog>
+
+#include <string>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace lm::ui {
+
+class TSettingsForm : public QDialog {
+public:
+    explicit TSettingsForm(QWidget* parent);
+
+    QGroupBox* ScanGroupBox;
+    QLabel* FolderLabel;
+    QLineEdit* FolderEdit;
+    QToolButton* FolderSpeedButton;
+    QCheckBox* RecursiveCheckBox;
+    QGroupBox* CheckLinksGroupBox;
+    QCheckBox* UnusedFilesCheckBox;
+    QPushButton* ExclusionButton;
+    QCheckBox* UnusedAnchorsCheckBox;
+    QGroupBox* CheckYoGroupBox;
+    QLabel* EncodingLabel;
+    QRadioButton* UTF8RadioButton;
+    QRadioButton* Windows1251RadioButton;
+    QCheckBox* EYoCheckBox;
+    QGroupBox* OrderGroupBox;
+    QRadioButton* NaturalOrderRadioButton;
+    QRadioButton* AlphabetOrderRadioButton;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+
+    // The main window's folder when the dialog opened, or the folder picked in it.
+    std::string ChosenFolder;
+
+    // The initial folder as the field shows it.
+    const std::string& FolderText() const { return m_folder_text; }
+    void SetFolderText(std::string folder_text);
+
+    int ShowModal();
+    void ExclusionButtonClick();
+    void FolderSpeedButtonClick();
+    void FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::string m_folder_text;
+};
+
+}  // namespace lm::ui
