@@ -174,7 +174,8 @@ void TMainForm::CreateControls() {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(QString::fromUtf8(hint));
-        button->setAutoDefault(false);
+        // Enter presses the button that has the focus, as Space does.
+        button->setAutoDefault(true);
         m_layout->Place(button, design, anchors);
         return button;
     };
