@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "app/application.h"
@@ -46,6 +47,30 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption
 bool IsFolderChooserKey(int key, Qt::KeyboardModifiers modifiers) {
     modifiers &= ~Qt::KeypadModifier;
     return (key == Qt::Key_Down && modifiers == Qt::AltModifier) || (key == Qt::Key_F4 && modifiers == Qt::NoModifier);
+}
+
+namespace {
+class KeyDownFilter : public QObject {
+public:
+    KeyDownFilter(QWidget* field, std::function<void(int, Qt::KeyboardModifiers)> key_down)
+        : QObject(field), m_key_down(std::move(key_down)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            RunGuarded([&] { m_key_down(key->key(), key->modifiers()); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int, Qt::KeyboardModifiers)> m_key_down;
+};
+}  // namespace
+
+void OnKeyDown(QWidget* field, std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down) {
+    field->installEventFilter(new KeyDownFilter(field, std::move(key_down)));
 }
 
 QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }

@@ -7,6 +7,7 @@
 #include <Qt>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ QString Utf8(std::string_view text);
 // Alt+Down, or F4 alone, in a read-only folder field opens its folder chooser,
 // as they open the list of a drop-down box.
 bool IsFolderChooserKey(int key, Qt::KeyboardModifiers modifiers);
+
+// Calls `key_down` (guarded) with every key pressed in the field; the field
+// still gets the key.
+void OnKeyDown(QWidget* field, std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down);
 
 // The folder chooser: the chosen folder (it exists), or nullopt when the user
 // cancels. `initial` presets the selection.

@@ -1,7 +1,6 @@
 #include "forms/exclusions_form.h"
 
 #include <QCollator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,7 +45,7 @@ TExclusionsForm::TExclusionsForm(QWidget* parent) : QDialog(parent) {
     FolderEdit = new QLineEdit(this);
     FolderEdit->setObjectName(QStringLiteral("FolderEdit"));
     FolderEdit->setReadOnly(true);
-    FolderEdit->installEventFilter(this);
+    OnKeyDown(FolderEdit, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
     FolderLabel->setBuddy(FolderEdit);
     layout->Place(FolderEdit, {56, 52, 194, 21});
     FolderSpeedButton = new QToolButton(this);
@@ -186,14 +185,6 @@ void TExclusionsForm::DeleteButtonClick() {
     }
     ApplyDeleteRule();
     ApplyAddRule();
-}
-
-bool TExclusionsForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FolderEdit && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        RunGuarded([&] { FolderEditKeyDown(key->key(), key->modifiers()); });
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace lm::ui

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -154,7 +153,7 @@ void TMainForm::CreateControls() {
     FolderEdit = new QLineEdit(this);
     FolderEdit->setObjectName(QStringLiteral("FolderEdit"));
     FolderEdit->setReadOnly(true);
-    FolderEdit->installEventFilter(this);
+    OnKeyDown(FolderEdit, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
     FolderLabel->setBuddy(FolderEdit);
     m_layout->Place(FolderEdit, {150, 16, 313, 21}, AnchorLeft | AnchorTop | AnchorRight);
     FolderSpeedButton = new QToolButton(this);
@@ -326,13 +325,6 @@ void TMainForm::FormResize() {
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event) { WindowMenu->popup(event->globalPos()); }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FolderEdit && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        RunGuarded([&] { FolderEditKeyDown(key->key(), key->modifiers()); });
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 void TMainForm::SetFolderText(std::string folder_text) {
     m_folder_text = std::move(folder_text);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,7 +48,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     inside(FolderLabel, "FolderLabel", {8, 10, 94, 21});
     FolderEdit = new QLineEdit(ScanGroupBox);
     FolderEdit->setReadOnly(true);
-    FolderEdit->installEventFilter(this);
+    OnKeyDown(FolderEdit, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
     FolderLabel->setBuddy(FolderEdit);
     inside(FolderEdit, "FolderEdit", {104, 10, 219, 21});
     FolderSpeedButton = new QToolButton(ScanGroupBox);
@@ -142,14 +141,6 @@ void TSettingsForm::FolderSpeedButtonClick() {
 
 void TSettingsForm::FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (IsFolderChooserKey(key, modifiers)) FolderSpeedButtonClick();
-}
-
-bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FolderEdit && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        RunGuarded([&] { FolderEditKeyDown(key->key(), key->modifiers()); });
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace lm::ui

@@ -53,9 +53,6 @@ public:
     void FolderSpeedButtonClick();
     void FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     std::string m_folder_text;
 };
