@@ -71,6 +71,11 @@ private:
 }  // namespace lm::ui
 
 namespace lm::ui {
+// The decorations of a dialog of fixed size: a title with the window menu and
+// the close box, no minimize or maximize.
+inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 // Moves a window to the middle of the screen it is on (the primary one before it is shown).
 void CenterOnScreen(QWidget* window);
 }  // namespace lm::ui

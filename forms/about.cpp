@@ -51,7 +51,7 @@ void ShowAbout(QWidget* parent) {
     auto window = std::make_unique<QDialog>(parent);
     window->setObjectName(QStringLiteral("AboutBox"));
     window->setWindowTitle(QStringLiteral("О программе"));
-    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    window->setWindowFlags(kFixedDialogFlags);
 
     auto* icon = new QLabel(window.get());
     icon->setObjectName(QStringLiteral("AboutIcon"));

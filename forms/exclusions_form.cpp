@@ -29,7 +29,7 @@ std::string EntryPath(const QListWidgetItem* item) { return item->data(kPathRole
 TExclusionsForm::TExclusionsForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ExclusionsForm"));
     setWindowTitle(QStringLiteral("Исключения"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     auto* layout = new DesignLayout(this, QSize(372, 259));
 
     FoldersLabel = new QLabel(QStringLiteral("Определите список тех папок, файлы в которых всегда будут считаться "

@@ -14,8 +14,7 @@ namespace lm::ui {
 TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Отчёт"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags | Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     m_layout = new DesignLayout(this, QSize(500, 381));
 

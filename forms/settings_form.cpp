@@ -23,7 +23,7 @@ namespace lm::ui {
 TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(QStringLiteral("Настройка"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     auto* layout = new DesignLayout(this, QSize(392, 408));
     const QFont regular = font();
     QFont bold = regular;
