@@ -18,4 +18,7 @@ std::vector<std::string_view> LoadLineText(std::string_view text, bool alpha_ord
 // would give them, as texts of their own.
 std::vector<std::string> OrderedLines(std::vector<std::string_view> entries, bool alpha_order);
 
+// The places in `entries` of the entries OrderedLines keeps, in its order.
+std::vector<size_t> OrderedIndexes(const std::vector<std::string_view>& entries, bool alpha_order);
+
 }  // namespace lm
