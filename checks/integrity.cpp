@@ -332,11 +332,9 @@ private:
         PageFindings f;
         const TPageLinks& links = *m_site.Pages[i].CachedLinks;
         const size_t own_place = m_site.PageIndex.find(m_site.PagePaths[i])->second;
-        // Each entry is judged on its own, so they are judged in page order and
-        // only the failing ones are put in the report's order.
         const std::string& page_path = m_site.PagePaths[i];
-        // The failing entries of one section go into the report's order, each
-        // with its finding; `lines` are the page lines of the section's text.
+        // Each entry is judged on its own, so they are judged in page order and
+        // only the failing ones, each with its finding, are put in the report's order.
         std::vector<std::string_view> failing;
         std::vector<Finding> found;
         const auto take = [&](std::vector<std::string>& failed) {
@@ -347,6 +345,7 @@ private:
             failing.clear();
             found.clear();
         };
+        // `lines` are the page lines of the entries of `text`.
         const auto judge = [&](std::string_view text, const std::vector<int>& lines, bool is_link) {
             size_t index = 0;
             for (const std::string_view e : SplitLineViews(text)) {
@@ -375,7 +374,8 @@ private:
             size_t index = 0;
             for (const std::string_view e : SplitLineViews(links.Anchors)) {
                 const int line = EntryLine(links.AnchorLines, index++);
-                if (HasLine(links.FormNames, e) || StartsWithWebScheme(e) || referenced.find(e) != referenced.end()) continue;
+                if (HasLine(links.FormNames, e) || StartsWithWebScheme(e) || referenced.find(e) != referenced.end())
+                    continue;
                 failing.push_back(e);
                 found.push_back({FindingKind::UnusedAnchor, page_path, line, std::string(e), {}});
             }

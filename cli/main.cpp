@@ -3,8 +3,8 @@
 // order of the page list's "Веб-страница" column, so the output does not
 // depend on the order in which the file system lists a folder.
 // Exit status: 0 success, 1 a check found something, 2 a usage error or a
-// folder or page that does not exist. --format json and --format github give
-// the same results for programs (see cli/output.h); the status stays the same.
+// folder or page that does not exist. --format json and --format github put
+// the same results in forms other programs read (cli/output.h), with the same status.
 
 #include <CLI/CLI.hpp>
 
@@ -178,17 +178,23 @@ void PrintGithub(const std::vector<Finding>& findings) {
     for (const Finding& f : findings) PrintLine(cli::GithubCommand(f, current));
 }
 
+// The pages as objects {"page": ...}, with "bytes" once their sizes are known.
+Json PagesJson(const std::vector<PageEntry>& pages, bool with_bytes) {
+    Json out = Json::array();
+    for (const auto& page : pages) {
+        Json item = Json::object();
+        cli::PutBytes(item, "page", page.Caption);
+        if (with_bytes) item["bytes"] = std::stoll(page.SizeText);
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
 int RunPages(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
     const ScannedSite site = ScanSite(folder, s, progress);
     if (format == OutputFormat::Json) {
         Json doc = cli::JsonHeader("pages", "folder", site.FolderText, s);
-        Json pages = Json::array();
-        for (const auto& page : site.Pages) {
-            Json item = Json::object();
-            cli::PutBytes(item, "page", page.Caption);
-            pages.push_back(std::move(item));
-        }
-        doc["pages"] = std::move(pages);
+        doc["pages"] = PagesJson(site.Pages, false);
         PrintJson(doc);
         return kExitOk;
     }
@@ -271,14 +277,7 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
     }
     if (format == OutputFormat::Json) {
         Json doc = cli::JsonHeader("sizes", "folder", site.FolderText, s);
-        Json pages = Json::array();
-        for (const auto& page : site.Pages) {
-            Json item = Json::object();
-            cli::PutBytes(item, "page", page.Caption);
-            item["bytes"] = std::stoll(page.SizeText);
-            pages.push_back(std::move(item));
-        }
-        doc["pages"] = std::move(pages);
+        doc["pages"] = PagesJson(site.Pages, true);
         // In bytes; the text summary gives the same figures in kilobytes.
         Json totals = nullptr;
         if (summary.Count > 0) {
