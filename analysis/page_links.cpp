@@ -124,6 +124,7 @@ public:
     std::string Join(Keep keep, std::vector<int>& lines) const {
         std::string out;
         lines.clear();
+        lines.reserve(m_items.size());
         for (const auto& [item, line] : m_items) {
             if (!keep(*item)) continue;
             out += *item;
