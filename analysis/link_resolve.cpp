@@ -16,6 +16,26 @@ int HexValue(char c) {
 
 bool IsLocalLink(std::string_view link) {
     const std::string_view t = TrimView(link);
+    // A scheme is a letter and at least one more letter, digit, "+", "-" or
+    // "." before the ":". One letter alone is a drive or a file name, so
+    // a:b.htm stays local.
+    const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (t.empty() || !is_letter(t[0])) return true;
+    size_t end = 1;
+    while (end < t.size() && (is_letter(t[end]) || (t[end] >= '0' && t[end] <= '9') || t[end] == '+' ||
+                              t[end] == '-' || t[end] == '.'))
+        ++end;
+    if (end < 2 || end >= t.size() || t[end] != ':') return true;
+    // A file: address names a place on the author's own machine; on a
+    // published site it is broken for every visitor, so it is checked.
+    const std::string_view scheme = t.substr(0, end);
+    const bool is_file = scheme.size() == 4 && (scheme[0] | 0x20) == 'f' && (scheme[1] | 0x20) == 'i' &&
+                         (scheme[2] | 0x20) == 'l' && (scheme[3] | 0x20) == 'e';
+    return is_file;
+}
+
+bool StartsWithWebScheme(std::string_view text) {
+    const std::string_view t = TrimView(text);
     // Only ASCII can lower-case to the ASCII letters of a scheme, so the
     // longest scheme's worth of ASCII bytes decides without full case mapping.
     constexpr size_t kLongestScheme = 7;  // "mailto:"
@@ -29,8 +49,8 @@ bool IsLocalLink(std::string_view link) {
         lower = LowerUtf8(t);
     }
     for (std::string_view scheme : {"ftp:", "http:", "https:", "mailto:"})
-        if (lower.starts_with(scheme)) return false;
-    return true;
+        if (lower.starts_with(scheme)) return true;
+    return false;
 }
 
 ResolvedLink ResolveLink(std::string_view base_path, std::string_view link) {

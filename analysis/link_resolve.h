@@ -6,9 +6,16 @@
 
 namespace lm {
 
-// False for addresses with the schemes ftp:, http:, https: and mailto: (any
-// letter case, leading blanks ignored); every other text is local.
+// False for addresses that start with a scheme (a letter, then at least one
+// more letter, digit, "+", "-" or ".", then ":"; any letter case, leading
+// blanks ignored), such as http:, mailto:, javascript: or data:. file: stays
+// local, and so does a one-letter prefix such as a:b.htm.
 bool IsLocalLink(std::string_view link);
+
+// Whether the text starts with ftp:, http:, https: or mailto: (any letter
+// case, leading blanks ignored). Anchor names are sorted out by this narrower
+// rule: a name such as sec:intro is no address.
+bool StartsWithWebScheme(std::string_view text);
 
 struct ResolvedLink {
     std::string Path;    // full path of the target

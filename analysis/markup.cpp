@@ -26,6 +26,18 @@ void CollapsePairs(std::string& s, char c) {
     }
     s.resize(out);
 }
+
+// Two quotes of one kind with nothing between them and the end of the value
+// right after them: an empty value, not the opening of a doubled-quote one.
+bool IsEmptyQuotedValue(std::string_view v) {
+    if (v.size() < 2 || (v[0] != '"' && v[0] != '\'') || v[1] != v[0]) return false;
+    const std::string_view rest = v.substr(2);
+    return rest.empty() || rest[0] == ' ' || rest[0] == '>' || rest.starts_with("/>");
+}
+
+std::string ReadTagValue(std::string_view after_equals) {
+    return IsEmptyQuotedValue(after_equals) ? std::string() : ReadAttrValue(after_equals);
+}
 }  // namespace
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -142,14 +154,14 @@ std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name) 
     pattern += '=';
     const size_t p = FindNoCase(tag_text, pattern);
     if (p == 0) return {};
-    return ReadAttrValue(AfterPosition(tag_text, p + attr_name.size() + 2));
+    return ReadTagValue(AfterPosition(tag_text, p + attr_name.size() + 2));
 }
 
 std::string GetAttrValueIn(std::string_view tag_text, std::string_view upper_search, bool keeps_positions) {
     if (tag_text.empty() || upper_search.size() <= 2) return {};
     const size_t p = FindNoCaseAscii(tag_text, upper_search, keeps_positions);
     if (p == 0) return {};
-    return ReadAttrValue(AfterPosition(tag_text, p + upper_search.size()));
+    return ReadTagValue(AfterPosition(tag_text, p + upper_search.size()));
 }
 
 }  // namespace lm

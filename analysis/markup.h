@@ -37,7 +37,9 @@ std::string FindTag(std::string_view line, std::string_view tag_name);
 // the tag name in upper case, `keeps_positions` is UpperKeepsAsciiPositions(line).
 std::string FindTagIn(std::string_view line, std::string_view upper_open_tag, bool keeps_positions);
 // The value of attribute `attr_name` in `tag_text`, read by the quoting rules
-// of hand-written markup (see ReadAttrValue); empty when absent.
+// of hand-written markup (see ReadAttrValue); empty when absent, and empty
+// when written as two quotes of one kind followed by a blank, ">", "/>" or the
+// end of the tag text (href="" is no link, while ""page.htm"" still reads page.htm).
 std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name);
 // GetAttrValue for a tag text cut from a line searched many times:
 // `upper_search` is " ", the attribute name in upper case and "=";

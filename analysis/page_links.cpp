@@ -110,27 +110,32 @@ private:
     State m_state = State::Unknown;
 };
 
-// An unsorted list of unique, non-empty texts in order of first addition.
+// An unsorted list of unique, non-empty texts in order of first addition,
+// each with the line it was first added from.
 class UniqueList {
 public:
-    void Add(std::string value) {
+    void Add(std::string value, int line) {
         if (value.empty()) return;
         const auto [it, inserted] = m_seen.insert(std::move(value));
-        if (inserted) m_items.push_back(&*it);  // set nodes stay where they are
+        if (inserted) m_items.push_back({&*it, line});  // set nodes stay where they are
     }
+    // The kept entries as a line text, and their lines into `lines`.
     template <class Keep>
-    std::string Join(Keep keep) const {
+    std::string Join(Keep keep, std::vector<int>& lines) const {
         std::string out;
-        for (const std::string* item : m_items) {
+        lines.clear();
+        lines.reserve(m_items.size());
+        for (const auto& [item, line] : m_items) {
             if (!keep(*item)) continue;
             out += *item;
             out += "\r\n";
+            lines.push_back(line);
         }
         return out;
     }
 
 private:
-    std::vector<const std::string*> m_items;
+    std::vector<std::pair<const std::string*, int>> m_items;
     std::unordered_set<std::string> m_seen;
 };
 
@@ -220,14 +225,14 @@ bool IsAspPage(const std::string& page_file) {
 }
 
 // Collects the id attribute of every tag of the line.
-void CollectIds(std::string_view line, bool keeps_positions, UniqueList& ids) {
+void CollectIds(std::string_view line, bool keeps_positions, int line_number, UniqueList& ids) {
     size_t from = 0;
     for (;;) {
         const size_t open = line.find('<', from);
         if (open == std::string_view::npos) return;
         const size_t close = line.find('>', open);
         if (close == std::string_view::npos) return;
-        ids.Add(GetAttrValueIn(line.substr(open, close - open + 1), kIdAttr, keeps_positions));
+        ids.Add(GetAttrValueIn(line.substr(open, close - open + 1), kIdAttr, keeps_positions), line_number);
         from = close + 1;
     }
 }
@@ -247,7 +252,9 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
 
     std::string raw;
     WorkLine line;
+    int n = 0;  // the number of the line being read, from 1
     while (reader.Next(raw)) {
+        ++n;
         line.Reset(TrimView(raw));
         if (line.Text().empty()) continue;
 
@@ -258,7 +265,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             if (q1 != std::string::npos) {
                 rest.erase(0, q1 + 1);
                 const size_t q2 = rest.find('"');
-                if (q2 != std::string::npos) links.Add(rest.substr(0, q2));
+                if (q2 != std::string::npos) links.Add(rest.substr(0, q2), n);
             }
         }
 
@@ -269,7 +276,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             const size_t p = line.Find(".SRC=");
             // A match that upper-casing moved past the end of the line cannot be removed; stop there.
             if (p <= 1 || p > line.Text().size()) break;
-            resources.Add(ReadAttrValue(std::string_view(line.Text()).substr(std::min(line.Text().size(), p + 4))));
+            resources.Add(ReadAttrValue(std::string_view(line.Text()).substr(std::min(line.Text().size(), p + 4))), n);
             line.Erase(p, 6);
         }
 
@@ -282,7 +289,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
         if (comment_line) continue;
 
         if (line.Text().find('<') != std::string::npos) {
-            CollectIds(line.Text(), line.KeepsPositions(), ids);
+            CollectIds(line.Text(), line.KeepsPositions(), n, ids);
             std::string storage;
             std::string_view text;
             size_t pos = 0;
@@ -296,7 +303,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             };
             size_t from = 0;
             while (const ResourceTag* row = FirstTag(line, kResourceTags, storage, text, pos, from)) {
-                resources.Add(GetAttrValueIn(text, row->Attr, line.KeepsPositions()));
+                resources.Add(GetAttrValueIn(text, row->Attr, line.KeepsPositions()), n);
                 from = restart(pos, LongestOpenTag(kResourceTags));
                 line.Erase(pos, text.size());
             }
@@ -305,10 +312,10 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
                 std::string link = GetAttrValueIn(text, row->LinkAttr, line.KeepsPositions());
                 const size_t q = link.find('?');
                 if (q != std::string::npos) link.resize(q);
-                links.Add(std::move(link));
+                links.Add(std::move(link), n);
                 std::string name = GetAttrValueIn(text, row->NameAttr, line.KeepsPositions());
-                if (size_t(row - kLinkTags) == kFormRow) forms.Add(name);
-                anchors.Add(std::move(name));
+                if (size_t(row - kLinkTags) == kFormRow) forms.Add(name, n);
+                anchors.Add(std::move(name), n);
                 from = restart(pos, LongestOpenTag(kLinkTags));
                 line.Erase(pos, text.size());
             }
@@ -327,21 +334,22 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             const size_t q = FindExact(line.Text(), ")");
             std::string arg = q >= p ? line.Text().substr(p - 1, q - p + 1) : std::string();
             arg = Trim(StripOuter(Trim(StripOuter(Trim(arg)))));
-            links.Add(std::move(arg));
+            links.Add(std::move(arg), n);
             if (q >= p) line.Erase(p, q - p + 1);
         }
     }
     if (reader.Failed()) return result;
 
     const auto contains = [](const std::string& s, std::string_view what) { return s.find(what) != std::string::npos; };
-    result.LoadedResources = resources.Join([&](const std::string& e) { return e.back() != '/' && !contains(e, "<%"); });
-    result.Links = links.Join([&](const std::string& e) {
-        return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:");
-    });
+    result.LoadedResources = resources.Join(
+        [&](const std::string& e) { return e.back() != '/' && !contains(e, "<%"); }, result.LoadedResourceLines);
+    result.Links = links.Join(
+        [&](const std::string& e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
+        result.LinkLines);
     const auto anchor_kept = [&](const std::string& e) { return !contains(e, "<%") && e[0] != '&'; };
-    result.Anchors = anchors.Join(anchor_kept);
-    result.FormNames = forms.Join([](const std::string&) { return true; });
-    result.Ids = ids.Join(anchor_kept);
+    result.Anchors = anchors.Join(anchor_kept, result.AnchorLines);
+    result.FormNames = forms.Join([](const std::string&) { return true; }, result.FormNameLines);
+    result.Ids = ids.Join(anchor_kept, result.IdLines);
     return result;
 }
 

@@ -3,6 +3,7 @@
 // reads them from the page file.
 
 #include <string>
+#include <vector>
 
 namespace lm {
 
@@ -15,7 +16,19 @@ struct TPageLinks {
     std::string Anchors;          // anchor names and form names it declares
     std::string FormNames;        // names of its forms only
     std::string Ids;              // values of id attributes: fragment targets, never anchors of their own
+
+    // Beside each text, the 1-based page line (as the page is read line by
+    // line) where each of its entries first occurs, one number per entry in
+    // the text's order. A record put together by hand may lack them.
+    std::vector<int> LoadedResourceLines;
+    std::vector<int> LinkLines;
+    std::vector<int> AnchorLines;
+    std::vector<int> FormNameLines;
+    std::vector<int> IdLines;
 };
+
+// The line of entry `index` (0-based) from one of the line lists; 0 when the list does not tell.
+inline int EntryLine(const std::vector<int>& lines, size_t index) { return index < lines.size() ? lines[index] : 0; }
 
 // Reads the page file line by line and collects its references. A missing or
 // unreadable file gives five empty texts.

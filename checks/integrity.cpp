@@ -1,6 +1,7 @@
 #include "checks/integrity.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -54,6 +55,7 @@ struct SiteIndex {
 struct Verdict {
     size_t File = kNone;  // first place of the target in all_files
     size_t Page = kNone;  // first place of the target among the page paths
+    bool FileFound = false;  // the target is a file, whether or not it declares the anchor
     bool Passes = false;
 };
 
@@ -91,7 +93,8 @@ public:
         if (NamesItsOwnPage(entry)) {
             Verdict v;
             v.Page = m_site.PageIndex.find(page_path)->second;
-            v.Passes = m_dirs.FileExistsExactCase(page_path) && PageHasAnchor(page_path, AnchorOf(entry));
+            v.FileFound = m_dirs.FileExistsExactCase(page_path);
+            v.Passes = v.FileFound && PageHasAnchor(page_path, AnchorOf(entry));
             return v;
         }
         UseFolderOf(page_path);
@@ -102,12 +105,23 @@ public:
             Target t = Resolve(entry, page_path);
             const DirectoryCache::Kind kind = is_link ? FollowFolderTarget(t) : m_dirs.KindOfPath(t.Path);
             Verdict v;
-            v.Passes = kind == DirectoryCache::Kind::File && (t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor));
+            v.FileFound = kind == DirectoryCache::Kind::File;
+            v.Passes = v.FileFound && (t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor));
             v.File = PlaceOf(m_site.FileIndex, t.Path);
             v.Page = PlaceOf(m_site.PageIndex, t.Path);
             it = cache.emplace(std::string(entry), v).first;
         }
         return it->second;
+    }
+
+    // The full path entry E of a page resolves to, as Judge followed it; asked
+    // for the few entries that fail, so it is worked out again, not kept.
+    std::string TargetPath(std::string_view entry, size_t page, bool is_link) {
+        const std::string& page_path = m_site.PagePaths[page];
+        if (NamesItsOwnPage(entry)) return page_path;
+        Target t = Resolve(entry, page_path);
+        if (is_link) FollowFolderTarget(t);
+        return std::move(t.Path);
     }
 
 private:
@@ -266,6 +280,7 @@ public:
         ReportUnusedFiles();
         if (m_lines.empty()) m_lines.emplace_back("Проверка целостности нарушений не выявила.");
         report.Lines = std::move(m_lines);
+        report.Findings = std::move(m_findings);
         report.SaveTitle = "Сохранение отчёта о целостности";
         report.FileName = SiteFolderName(m_site.FolderText) + ".txt";
         return report;
@@ -306,6 +321,7 @@ private:
     // sections and the files its entries refer to.
     struct PageFindings {
         std::vector<std::string> Failed[3];
+        std::vector<Finding> Found;      // the failing entries of the three sections, in report order
         std::vector<size_t> Referenced;  // first places in all_files
     };
 
@@ -313,30 +329,54 @@ private:
         PageFindings f;
         const TPageLinks& links = *m_site.Pages[i].CachedLinks;
         const size_t own_place = m_site.PageIndex.find(m_site.PagePaths[i])->second;
+        const std::string& page_path = m_site.PagePaths[i];
         // Each entry is judged on its own, so they are judged in page order and
-        // only the failing ones are put in the report's order.
-        const auto judge = [&](std::string_view text, bool is_link, std::vector<std::string>& failed) {
-            std::vector<std::string_view> failing;
+        // only the failing ones, each with its finding, are put in the report's order.
+        std::vector<std::string_view> failing;
+        std::vector<Finding> found;
+        const auto take = [&](std::vector<std::string>& failed) {
+            for (const size_t k : OrderedIndexes(failing, m_settings.AlphaOrder)) {
+                failed.emplace_back(failing[k]);
+                f.Found.push_back(std::move(found[k]));
+            }
+            failing.clear();
+            found.clear();
+        };
+        // `lines` are the page lines of the entries of `text`.
+        const auto judge = [&](std::string_view text, const std::vector<int>& lines, bool is_link) {
+            size_t index = 0;
             for (const std::string_view e : SplitLineViews(text)) {
+                const int line = EntryLine(lines, index++);
                 // External links are never checked.
                 if (!IsLocalLink(e)) continue;
                 const Verdict v = resolver.Judge(e, i, is_link);
                 // A page's links to itself do not make its file referenced.
                 if (v.Page != own_place && v.File != kNone) f.Referenced.push_back(v.File);
-                if (!v.Passes) failing.push_back(e);
+                if (v.Passes) continue;
+                const FindingKind kind = !is_link     ? FindingKind::MissingResource
+                                         : v.FileFound ? FindingKind::BrokenAnchor
+                                                       : FindingKind::BrokenLink;
+                failing.push_back(e);
+                found.push_back({kind, page_path, line, std::string(e), resolver.TargetPath(e, i, is_link)});
             }
-            failed = OrderedLines(failing, m_settings.AlphaOrder);
         };
-        judge(links.LoadedResources, false, f.Failed[0]);
-        judge(links.Links, true, f.Failed[1]);
+        judge(links.LoadedResources, links.LoadedResourceLines, false);
+        take(f.Failed[0]);
+        judge(links.Links, links.LinkLines, true);
+        take(f.Failed[1]);
         if (m_settings.ShowUnusedAnchors) {
             // The same page path listed twice shares the references of its first place.
             const StringSet& referenced = m_referenced_anchors[own_place];
-            const std::string own_anchors = SubtractLines(links.Anchors, links.FormNames);
-            std::vector<std::string_view> unused;
-            for (const std::string_view e : SplitLineViews(own_anchors))
-                if (IsLocalLink(e) && referenced.find(e) == referenced.end()) unused.push_back(e);
-            f.Failed[2] = OrderedLines(unused, m_settings.AlphaOrder);
+            // A form name is an anchor too, but not a place to jump to.
+            size_t index = 0;
+            for (const std::string_view e : SplitLineViews(links.Anchors)) {
+                const int line = EntryLine(links.AnchorLines, index++);
+                if (HasLine(links.FormNames, e) || StartsWithWebScheme(e) || referenced.find(e) != referenced.end())
+                    continue;
+                failing.push_back(e);
+                found.push_back({FindingKind::UnusedAnchor, page_path, line, std::string(e), {}});
+            }
+            take(f.Failed[2]);
         }
         return f;
     }
@@ -347,13 +387,14 @@ private:
             m_site.Pages.size(), m_resolvers.size(), kBatch,
             [&](size_t i, size_t worker) { found[i % kBatch] = CheckPage(i, *m_resolvers[worker]); },
             [&](size_t i) {
-                const PageFindings& f = found[i % kBatch];
+                PageFindings& f = found[i % kBatch];
                 if (m_settings.ShowUnusedFiles)
                     for (const size_t place : f.Referenced) Strike(place);
                 const std::string& page_path = m_site.PagePaths[i];
                 AddSection("Несуществующие ресурсы страницы ", page_path, "- ", f.Failed[0]);
                 AddSection("Недействительные ссылки страницы ", page_path, "- ", f.Failed[1]);
                 AddSection("Неиспользуемые якори страницы ", page_path, "+ ", f.Failed[2]);
+                std::move(f.Found.begin(), f.Found.end(), std::back_inserter(m_findings));
                 Step();
             });
     }
@@ -398,7 +439,10 @@ private:
         if (!m_lines.empty()) m_lines.emplace_back();
         m_lines.emplace_back("Файлы, на которые нет ссылок вообще");
         std::sort(rest.begin(), rest.end(), LessTextLocale);
-        for (std::string_view path : rest) m_lines.push_back("+ " + std::string(path));
+        for (std::string_view path : rest) {
+            m_lines.push_back("+ " + std::string(path));
+            m_findings.push_back({FindingKind::UnreferencedFile, std::string(path), 0, std::string(path), {}});
+        }
     }
 
     SiteIndex m_site;
@@ -412,6 +456,7 @@ private:
     std::vector<StringSet> m_referenced_anchors;  // per page: the anchors some link of the site names
     std::vector<std::unique_ptr<TargetResolver>> m_resolvers;  // one per worker
     std::vector<std::string> m_lines;
+    std::vector<Finding> m_findings;
 };
 
 }  // namespace

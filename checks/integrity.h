@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/folder_scan.h"
+#include "checks/findings.h"
 #include "settings/settings.h"
 
 namespace lm {
@@ -17,6 +18,8 @@ struct IntegrityReport {
     std::string Caption;    // "Отчёт о целостности %s"
     std::string SaveTitle;  // "Сохранение отчёта о целостности"
     std::string FileName;   // last component of the folder text + ".txt"
+    // One finding per "- " or "+ " line of Lines, in the same order.
+    std::vector<Finding> Findings;
 };
 
 // Checks every page of `pages` in list order. `all_files` is the full list of

@@ -1,5 +1,7 @@
 #include "checks/link_list_report.h"
 
+#include <algorithm>
+
 #include "analysis/markup.h"
 #include "checks/report_lines.h"
 
@@ -20,6 +22,29 @@ std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha
     section("Внутристраничные якори", SubtractLines(links.Anchors, links.FormNames));
     if (report.empty()) report.emplace_back("Страница не содержит никаких ссылок.");
     return report;
+}
+
+LinkListSections BuildLinkListSections(const TPageLinks& links, bool alpha_order) {
+    LinkListSections out;
+    const auto section = [&](std::string_view text, const std::vector<int>& lines, const std::string_view* left_out,
+                             std::vector<LinkListEntry>& entries) {
+        std::vector<std::string_view> kept;
+        std::vector<int> kept_lines;
+        size_t index = 0;
+        const std::vector<std::string_view> removed = left_out ? SplitLineViews(*left_out) : std::vector<std::string_view>();
+        for (const std::string_view e : SplitLineViews(text)) {
+            const int line = EntryLine(lines, index++);
+            if (std::find(removed.begin(), removed.end(), e) != removed.end()) continue;
+            kept.push_back(e);
+            kept_lines.push_back(line);
+        }
+        for (const size_t k : OrderedIndexes(kept, alpha_order)) entries.push_back({std::string(kept[k]), kept_lines[k]});
+    };
+    section(links.LoadedResources, links.LoadedResourceLines, nullptr, out.LoadedResources);
+    section(links.Links, links.LinkLines, nullptr, out.Links);
+    const std::string_view forms = links.FormNames;
+    section(links.Anchors, links.AnchorLines, &forms, out.Anchors);
+    return out;
 }
 
 std::string LinkListCaption(std::string_view page_path) {

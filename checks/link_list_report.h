@@ -11,6 +11,20 @@
 namespace lm {
 
 std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha_order);
+
+struct LinkListEntry {
+    std::string Entry;
+    int Line = 0;  // 1-based page line of its first occurrence; 0 when the record does not tell
+};
+
+struct LinkListSections {
+    std::vector<LinkListEntry> LoadedResources;
+    std::vector<LinkListEntry> Links;
+    std::vector<LinkListEntry> Anchors;  // form names left out
+};
+
+// The entries of the three sections of BuildLinkListReport, in its order, with their lines.
+LinkListSections BuildLinkListSections(const TPageLinks& links, bool alpha_order);
 // "Список ссылок для %s" with the page path.
 std::string LinkListCaption(std::string_view page_path);
 // The page's file name without its last extension, followed by ".txt".

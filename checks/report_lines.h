@@ -18,6 +18,9 @@ std::vector<std::string_view> LoadLineText(std::string_view text, bool alpha_ord
 // would give them, as texts of their own.
 std::vector<std::string> OrderedLines(std::vector<std::string_view> entries, bool alpha_order);
 
+// The places in `entries` of the entries OrderedLines keeps, in its order.
+std::vector<size_t> OrderedIndexes(const std::vector<std::string_view>& entries, bool alpha_order);
+
 // The site folder's own name, the last component of its text without the
 // trailing delimiter: the name a saved report of the whole site is given.
 std::string SiteFolderName(std::string_view folder_text);

@@ -60,9 +60,12 @@ public:
     bool Gather(const std::string& path, bool windows1251) {
         m_words.Clear();
         m_hashes.clear();
+        m_word_lines.clear();
+        m_line_number = 0;
         LineReader reader(path);
         if (!reader.IsOpen()) return false;
         while (reader.Next(m_line)) {
+            ++m_line_number;
             std::string_view text = TrimBlanks(m_line);
             if (text.empty()) continue;
             if (windows1251) {
@@ -76,6 +79,7 @@ public:
             // What was read before the failure does not count either.
             m_words.Clear();
             m_hashes.clear();
+            m_word_lines.clear();
             return false;
         }
         return true;
@@ -85,6 +89,8 @@ public:
     const YoWordList& Words() const { return m_words; }
     // YoWordList::HashFolded of each word's folded form.
     uint64_t HashAt(int index) const { return m_hashes[size_t(index)]; }
+    // The 1-based page line where the word was first met.
+    int LineAt(int index) const { return m_word_lines[size_t(index)]; }
 
     // Puts the given indexes of Words() into alphabetical order.
     void SortIndexes(std::vector<int>& indexes) {
@@ -142,7 +148,10 @@ private:
 
     void AddWord(std::string_view word) {
         const uint64_t hash = YoWordList::HashFolded(m_fold);
-        if (m_words.AddFolded(word, m_fold, hash)) m_hashes.push_back(hash);
+        if (m_words.AddFolded(word, m_fold, hash)) {
+            m_hashes.push_back(hash);
+            m_word_lines.push_back(m_line_number);
+        }
     }
 
     void AppendSortKey(std::string_view word) {
@@ -179,6 +188,8 @@ private:
     UCollator* m_collator = nullptr;
     YoWordList m_words;
     std::vector<uint64_t> m_hashes;
+    std::vector<int> m_word_lines;
+    int m_line_number = 0;
     std::string m_line, m_converted, m_fold;
     std::vector<UChar> m_utf16;
     std::string m_key_bytes;
@@ -186,9 +197,15 @@ private:
     std::vector<std::pair<std::string_view, int>> m_sorted;
 };
 
+// What the check gives for one page: its report lines and its findings.
+struct PageSections {
+    std::vector<std::string> Lines;
+    std::vector<Finding> Findings;
+};
+
 // Appends a section of the page words whose indexes the list holds, when there are any.
-void AppendSection(std::vector<std::string>& report, const std::string& header, PageWordCollector& collector,
-                   const YoWordList& list, std::vector<int>& found) {
+void AppendSection(PageSections& out, const std::string& path, FindingKind kind, const std::string& header,
+                   PageWordCollector& collector, const YoWordList& list, std::vector<int>& found) {
     found.clear();
     const YoWordList& words = collector.Words();
     // The lookups land all over a table of a megabyte; asking for the slots a
@@ -202,9 +219,12 @@ void AppendSection(std::vector<std::string>& report, const std::string& header, 
     }
     if (found.empty()) return;
     collector.SortIndexes(found);
-    if (!report.empty()) report.emplace_back();
-    report.push_back(header);
-    for (const int i : found) report.push_back("- " + std::string(words.At(i)));
+    if (!out.Lines.empty()) out.Lines.emplace_back();
+    out.Lines.push_back(header);
+    for (const int i : found) {
+        out.Lines.push_back("- " + std::string(words.At(i)));
+        out.Findings.push_back({kind, path, collector.LineAt(i), std::string(words.At(i)), {}});
+    }
 }
 
 }  // namespace
@@ -255,35 +275,44 @@ std::string CheckYoFile(const std::string& path, bool windows1251) {
 
 std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
                                  bool check_doubtful, bool windows1251, const std::function<void()>& step) {
+    return YoCheckWithFindings(page_paths, dict, check_doubtful, windows1251, step).Lines;
+}
+
+YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, const YoDictionary& dict,
+                                  bool check_doubtful, bool windows1251, const std::function<void()>& step) {
     // Pages are read a batch at a time, one reader per core; each page's
     // sections are built on their own and joined in page order, so the report
     // and the steps come out as one reader would give them.
     constexpr size_t kBatch = 256;
     std::vector<std::unique_ptr<PageWordCollector>> collectors;
     for (size_t w = 0; w < WorkerCount(); ++w) collectors.push_back(std::make_unique<PageWordCollector>());
-    std::vector<std::vector<std::string>> sections(kBatch);
-    std::vector<std::string> report;
+    std::vector<PageSections> sections(kBatch);
+    YoCheckReport report;
     ForEachInOrder(
         page_paths.size(), collectors.size(), kBatch,
         [&](size_t i, size_t worker) {
-            std::vector<std::string>& lines = sections[i % kBatch];
-            lines.clear();
+            PageSections& page = sections[i % kBatch];
+            page.Lines.clear();
+            page.Findings.clear();
             PageWordCollector& collector = *collectors[worker];
             const std::string& path = page_paths[i];
             // Only the words found need sorting; the page's other words never show.
             if (!collector.Gather(path, windows1251)) return;
             std::vector<int> found;
-            AppendSection(lines, "Ошибочные слова с буквой «ё» на странице " + path, collector, dict.YoWords, found);
+            AppendSection(page, path, FindingKind::YoWord, "Ошибочные слова с буквой «ё» на странице " + path,
+                          collector, dict.YoWords, found);
             if (check_doubtful) {
-                AppendSection(lines, "Сомнительные слова с буквой «е»/«ё» на странице " + path, collector,
-                              dict.DoubtfulWords, found);
+                AppendSection(page, path, FindingKind::DoubtfulWord,
+                              "Сомнительные слова с буквой «е»/«ё» на странице " + path, collector, dict.DoubtfulWords,
+                              found);
             }
         },
         [&](size_t i) {
-            std::vector<std::string>& lines = sections[i % kBatch];
-            if (!lines.empty()) {
-                if (!report.empty()) report.emplace_back();
-                std::move(lines.begin(), lines.end(), std::back_inserter(report));
+            PageSections& page = sections[i % kBatch];
+            if (!page.Lines.empty()) {
+                if (!report.Lines.empty()) report.Lines.emplace_back();
+                std::move(page.Lines.begin(), page.Lines.end(), std::back_inserter(report.Lines));
+                std::move(page.Findings.begin(), page.Findings.end(), std::back_inserter(report.Findings));
             }
             if (step) step();
         });

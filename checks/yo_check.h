@@ -2,6 +2,7 @@
 // The ё check: the Russian words of each page that the dictionary says must be
 // written with "ё", and optionally the page's doubtful words.
 
+#include "checks/findings.h"
 #include "checks/yo_dictionary.h"
 
 #include <functional>
@@ -51,6 +52,15 @@ std::string CheckYoFile(const std::string& path, bool windows1251);
 // with nothing to report gives no lines. `step` is called once after each page.
 std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
                                  bool check_doubtful, bool windows1251, const std::function<void()>& step);
+
+struct YoCheckReport {
+    std::vector<std::string> Lines;  // the report as YoCheck gives it
+    std::vector<Finding> Findings;   // one per word line of the report, in its order, with the page line of the word
+};
+
+// YoCheck with the findings beside the report lines.
+YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, const YoDictionary& dict,
+                                  bool check_doubtful, bool windows1251, const std::function<void()>& step);
 
 // The report window's caption for a check of the site folder `folder_text`.
 std::string YoReportCaption(const std::string& folder_text);

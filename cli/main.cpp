@@ -3,7 +3,8 @@
 // order of the page list's "Веб-страница" column, so the output does not
 // depend on the order in which the file system lists a folder.
 // Exit status: 0 success, 1 a check found something, 2 a usage error or a
-// folder or page that does not exist.
+// folder or page that does not exist. --format json and --format github put
+// the same results in forms other programs read (cli/output.h), with the same status.
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +14,8 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "checks/page_sizes.h"
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
+#include "cli/output.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "settings/comma_text.h"
@@ -32,6 +36,8 @@
 namespace {
 
 using namespace lm;
+using lm::cli::Json;
+using lm::cli::OutputFormat;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFindings = 1;
@@ -51,6 +57,7 @@ struct CommonOptions {
     bool Doubtful = false;
     bool NaturalOrder = false;
     bool Quiet = false;
+    OutputFormat Format = OutputFormat::Text;
 };
 
 void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
@@ -163,17 +170,79 @@ ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress
     return site;
 }
 
-int RunPages(const std::string& folder, const TSettings& s, Progress& progress) {
+void PrintJson(const Json& document) { PrintLine(cli::DumpJson(document)); }
+
+// One workflow command per finding, with paths relative to the current folder.
+void PrintGithub(const std::vector<Finding>& findings) {
+    const std::string current = WithTrailingSlash(std::filesystem::current_path().native());
+    for (const Finding& f : findings) PrintLine(cli::GithubCommand(f, current));
+}
+
+// The pages as objects {"page": ...}, with "bytes" once their sizes are known.
+Json PagesJson(const std::vector<PageEntry>& pages, bool with_bytes) {
+    Json out = Json::array();
+    for (const auto& page : pages) {
+        Json item = Json::object();
+        cli::PutBytes(item, "page", page.Caption);
+        if (with_bytes) item["bytes"] = std::stoll(page.SizeText);
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+int RunPages(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
     const ScannedSite site = ScanSite(folder, s, progress);
+    if (format == OutputFormat::Json) {
+        Json doc = cli::JsonHeader("pages", "folder", site.FolderText, s);
+        doc["pages"] = PagesJson(site.Pages, false);
+        PrintJson(doc);
+        return kExitOk;
+    }
     for (const auto& page : site.Pages) PrintLine(page.Caption);
     return kExitOk;
 }
 
-int RunLinks(const std::string& page_arg, const TSettings& s) {
+Json LinkEntriesJson(const std::vector<LinkListEntry>& entries) {
+    Json out = Json::array();
+    for (const LinkListEntry& e : entries) {
+        Json item = Json::object();
+        cli::PutBytes(item, "entry", e.Entry);
+        item["line"] = e.Line > 0 ? Json(e.Line) : Json(nullptr);
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat format) {
     const std::string page = ExpandFileName(page_arg);
     if (!FileExists(page)) throw UsageError("page not found: " + page_arg);
-    PrintLines(BuildLinkListReport(ExtractPageLinks(page), s.AlphaOrder));
+    const TPageLinks links = ExtractPageLinks(page);
+    if (format == OutputFormat::Json) {
+        const LinkListSections sections = BuildLinkListSections(links, s.AlphaOrder);
+        Json doc = cli::JsonHeader("links", "page", page, s);
+        doc["loaded_resources"] = LinkEntriesJson(sections.LoadedResources);
+        doc["links"] = LinkEntriesJson(sections.Links);
+        doc["anchors"] = LinkEntriesJson(sections.Anchors);
+        PrintJson(doc);
+        return kExitOk;
+    }
+    PrintLines(BuildLinkListReport(links, s.AlphaOrder));
     return kExitOk;
+}
+
+// The findings in the chosen format; the text report otherwise.
+void PrintFindings(std::string_view command, const ScannedSite& site, const TSettings& s, OutputFormat format,
+                   const std::vector<std::string>& lines, const std::vector<Finding>& findings) {
+    switch (format) {
+        case OutputFormat::Text: PrintLines(lines); break;
+        case OutputFormat::Github: PrintGithub(findings); break;
+        case OutputFormat::Json: {
+            Json doc = cli::JsonHeader(command, "folder", site.FolderText, s);
+            doc["findings"] = cli::FindingsJson(findings, site.FolderText);
+            PrintJson(doc);
+            break;
+        }
+    }
 }
 
 int RunSettings(const TSettings& s, const std::string& save_file) {
@@ -187,23 +256,42 @@ int RunSettings(const TSettings& s, const std::string& save_file) {
     return kExitOk;
 }
 
-int RunCheck(const std::string& folder, const TSettings& s, Progress& progress) {
+int RunCheck(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
     ScannedSite site = ScanSite(folder, s, progress);
     progress.Start("Проверка", 2 * (long long)site.Pages.size());
     const IntegrityReport report =
         CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, [&] { progress.Step(); });
     progress.Clear();
-    PrintLines(report.Lines);
+    PrintFindings("check", site, s, format, report.Lines, report.Findings);
     const bool all_clear = report.Lines.size() == 1 && report.Lines[0] == "Проверка целостности нарушений не выявила.";
     return all_clear ? kExitOk : kExitFindings;
 }
 
-int RunSizes(const std::string& folder, const TSettings& s, Progress& progress) {
+int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
     ScannedSite site = ScanSite(folder, s, progress);
+    SizeSummary summary;
+    if (!site.Pages.empty()) {
+        progress.Start("Подсчёт", (long long)site.Pages.size());
+        summary = CalcPageSizes(site.Pages, site.FolderText, [&] { progress.Step(); });
+        progress.Clear();
+    }
+    if (format == OutputFormat::Json) {
+        Json doc = cli::JsonHeader("sizes", "folder", site.FolderText, s);
+        doc["pages"] = PagesJson(site.Pages, true);
+        // In bytes; the text summary gives the same figures in kilobytes.
+        Json totals = nullptr;
+        if (summary.Count > 0) {
+            totals = Json::object();
+            totals["min"] = summary.Min;
+            totals["avg"] = double(summary.Sum) / double(summary.Count);
+            totals["max"] = summary.Max;
+        }
+        doc["summary"] = std::move(totals);
+        PrintJson(doc);
+        return kExitOk;
+    }
+    // Sizes are no findings: the GitHub format prints them as the text does.
     if (site.Pages.empty()) return kExitOk;
-    progress.Start("Подсчёт", (long long)site.Pages.size());
-    const SizeSummary summary = CalcPageSizes(site.Pages, site.FolderText, [&] { progress.Step(); });
-    progress.Clear();
     for (const auto& page : site.Pages) {
         std::fwrite(page.Caption.data(), 1, page.Caption.size(), stdout);
         std::fputc('\t', stdout);
@@ -217,22 +305,21 @@ int RunSizes(const std::string& folder, const TSettings& s, Progress& progress) 
     return kExitOk;
 }
 
-int RunYo(const std::string& folder, const TSettings& s, Progress& progress) {
+int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
     ScannedSite site = ScanSite(folder, s, progress);
     const YoDictionary dictionary = BuildYoDictionary();
     std::vector<std::string> paths;
     paths.reserve(site.Pages.size());
     for (const auto& page : site.Pages) paths.push_back(PagePath(site.FolderText, page));
     progress.Start("Проверка «ё»", (long long)paths.size());
-    const std::vector<std::string> report = YoCheck(paths, dictionary, s.CheckEYoWords,
-                                                    s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); });
+    const YoCheckReport report = YoCheckWithFindings(paths, dictionary, s.CheckEYoWords,
+                                                     s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); });
     progress.Clear();
-    PrintLines(report);
-    return report.empty() ? kExitOk : kExitFindings;
+    PrintFindings("yo", site, s, format, report.Lines, report.Findings);
+    return report.Lines.empty() ? kExitOk : kExitFindings;
 }
 
 }  // namespace
-
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     static char out_buffer[1 << 16];
@@ -253,6 +340,12 @@ int main(int argc, char** argv) {
     auto* yo = app.add_subcommand("yo", "Words that must be written with \"ё\" (exit 1 when any is found)");
     for (auto* cmd : {pages, links, settings, check, sizes, yo}) AddCommonOptions(*cmd, common);
     for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, "Site folder")->required();
+    const std::map<std::string, OutputFormat> formats{
+        {"text", OutputFormat::Text}, {"json", OutputFormat::Json}, {"github", OutputFormat::Github}};
+    for (auto* cmd : {pages, links, check, sizes, yo}) {
+        cmd->add_option("--format", common.Format, "Output: text (default), json, or github workflow commands")
+            ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+    }
     links->add_option("PAGE", page, "Page file")->required();
     settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
 
@@ -271,12 +364,13 @@ int main(int argc, char** argv) {
         const TSettings s = EffectiveSettings(common);
         Progress progress(common.Quiet);
         int rc = kExitOk;
-        if (*pages) rc = RunPages(folder, s, progress);
-        else if (*links) rc = RunLinks(page, s);
+        const OutputFormat format = common.Format;
+        if (*pages) rc = RunPages(folder, s, format, progress);
+        else if (*links) rc = RunLinks(page, s, format);
         else if (*settings) rc = RunSettings(s, save_file);
-        else if (*check) rc = RunCheck(folder, s, progress);
-        else if (*sizes) rc = RunSizes(folder, s, progress);
-        else if (*yo) rc = RunYo(folder, s, progress);
+        else if (*check) rc = RunCheck(folder, s, format, progress);
+        else if (*sizes) rc = RunSizes(folder, s, format, progress);
+        else if (*yo) rc = RunYo(folder, s, format, progress);
         std::fflush(stdout);
         return rc;
     } catch (const UsageError& e) {

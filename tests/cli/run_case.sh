@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs linkmeter-cli once and compares its exit status and its whole stdout
 # with the expected ones. The absolute path of the example site is written
-# "SITE/" in expected files, so they hold no machine's paths.
+# "SITE/" in expected files, so they hold no machine's paths; the program's
+# version in JSON output is written "VERSION", so a new version changes no
+# expected file.
 #   run_case.sh CLI SITE_ROOT EXPECTED_STATUS EXPECTED_STDOUT|- [VAR=VALUE ...] -- ARGS...
 # "@SITE@" in ARGS stands for the site root, "@TMP@" for a fresh temporary folder.
 # With EXPECTED_STDOUT "-" only the status is compared, and stdout must be empty.
 # After the run, any "FILE=@TMP@/x" given as CHECK_FILE compares a written file.
+# "CWD=DIR" runs the CLI in DIR ("@SITE@" allowed), for output relative to the current folder.
 set -u
 cli=$1 site=$2 status=$3 expected=$4
 shift 4
@@ -13,11 +16,12 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # Sorted lists follow the user's collation: the expected files are those of the C locale.
 envs=(LC_ALL=C.UTF-8)
-check_file="" check_expected=""
+check_file="" check_expected="" cwd=.
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   case $1 in
     CHECK_FILE=*) check_file=${1#CHECK_FILE=}; check_file=${check_file//@TMP@/$tmp} ;;
     CHECK_EXPECTED=*) check_expected=${1#CHECK_EXPECTED=} ;;
+    CWD=*) cwd=${1#CWD=}; cwd=${cwd//@SITE@/$site} ;;
     *) envs+=("$1") ;;
   esac
   shift
@@ -26,10 +30,12 @@ shift
 args=()
 for a in "$@"; do a=${a//@SITE@/$site}; args+=("${a//@TMP@/$tmp}"); done
 
-actual=$(env ${envs[@]+"${envs[@]}"} "$cli" "${args[@]}" 2>"$tmp/stderr"; echo "rc=$?")
+actual=$(cd "$cwd" && env ${envs[@]+"${envs[@]}"} "$cli" "${args[@]}" 2>"$tmp/stderr"; echo "rc=$?")
 rc=${actual##*rc=}
 out=${actual%rc=*}
 out=${out//$site\//SITE/}
+out=$(printf '%s' "$out" | sed -E '0,/^  "version": "[^"]*",$/s//  "version": "VERSION",/'; echo x)
+out=${out%x}
 fail=0
 if [ "$rc" != "$status" ]; then
   echo "exit status $rc, expected $status"; fail=1

@@ -16,6 +16,21 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Findings as "kind page:line entry -> target", paths relative to the site.
+Lines Describe(const std::vector<Finding>& findings) {
+    Lines out;
+    for (const Finding& f : findings) {
+        const auto relative = [](const std::string& path) {
+            const size_t slash = path.rfind("linkmeter-test-");
+            return slash == std::string::npos ? path : path.substr(path.find('/', slash) + 1);
+        };
+        out.push_back(std::string(FindingKindName(f.Kind)) + " " + relative(f.Page) + ":" + std::to_string(f.Line) + " " +
+                      (f.Kind == FindingKind::UnreferencedFile ? relative(f.Entry) : f.Entry) + " -> " +
+                      relative(f.Target));
+    }
+    return out;
+}
+
 const std::string kResources = "Несуществующие ресурсы страницы ";
 const std::string kLinks = "Недействительные ссылки страницы ";
 const std::string kAnchors = "Неиспользуемые якори страницы ";
@@ -57,7 +72,7 @@ TEST_F(IntegrityTest, ReportSectionsPagesAndUnusedFilesInOrder) {
                "<html><body background=\"bg.gif\">\n"
                "<img src=\"missing.gif\"><img src=\"Logo.GIF\">\n"
                "<script src=\"http://cdn.example.com/lib.js\"></script>\n"
-               "<a name=\"top\"></a><a name=\"unused\"></a><a name=\"Mailto:me\"></a>\n"
+               "<a name=\"top\"></a><a name=\"unused\"></a><a name=\"Mailto:me\"></a><a name=\"sec:intro\"></a>\n"
                "<form name=\"f1\" action=\"b.htm\"></form>\n"
                "<a href=\"#top\">up</a>\n"
                "<a href=\"b.htm#sec\">1</a> <a href=\"b.htm#nosuch\">2</a> <a href=\"b.htm\">3</a>\n"
@@ -67,6 +82,7 @@ TEST_F(IntegrityTest, ReportSectionsPagesAndUnusedFilesInOrder) {
                "<a href=\"http://example.com/\">x</a> <a href=\"HTTPS://example.com/\">x</a>\n"
                "<a href=\"ftp://example.com/f\">x</a> <a href=\"mailto:me@example.com\">x</a>\n"
                "<a href=\" http://example.com/\">x</a> <a href=\"Mailto:me@example.com\">x</a>\n"
+               "<a href=\"\">self</a> <a href=\"tel:+7000\">t</a> <a href=\"file:///x.htm\">f</a> <img src=\"data:,x\">\n"
                "<a href=\"nope.htm\">x</a>\n");
     site.Write("b.htm",
                "<a name=\"sec\"></a><a name=\"lonely\"></a>\n"
@@ -91,11 +107,12 @@ TEST_F(IntegrityTest, ReportSectionsPagesAndUnusedFilesInOrder) {
         "- b.htm#nosuch",
         "- notes.txt#top",  // notes.txt exists but is no listed page
         "- docs/",
-        "- javascript:void(0)",
+        "- file:///x.htm",  // other schemes, javascript: and tel: among them, are never checked
         "- nope.htm",
         "",
         kAnchors + R("a.htm"),
         "+ unused",  // top is used by "#top"; f1 is a form; an address is never an unused anchor
+        "+ sec:intro",  // but a name with a colon in it is no address
         "",
         kResources + R("b.htm"),
         "- missing2.gif",
@@ -109,6 +126,41 @@ TEST_F(IntegrityTest, ReportSectionsPagesAndUnusedFilesInOrder) {
         "+ " + R("orphan.dat"),
     };
     EXPECT_EQ(report.Lines, expected);
+
+    // The same findings as values: the page line of each entry, and where a
+    // link to an existing file names an anchor that file lacks.
+    const Lines expected_findings = {
+        "missing-resource a.htm:2 missing.gif -> missing.gif",
+        "missing-resource a.htm:2 Logo.GIF -> Logo.GIF",
+        "broken-anchor a.htm:7 b.htm#nosuch -> b.htm",
+        "broken-anchor a.htm:8 notes.txt#top -> notes.txt",
+        "broken-link a.htm:9 docs/ -> docs/",
+        "broken-link a.htm:14 file:///x.htm -> file:/x.htm",
+        "broken-link a.htm:15 nope.htm -> nope.htm",
+        "unused-anchor a.htm:4 unused -> ",
+        "unused-anchor a.htm:4 sec:intro -> ",
+        "missing-resource b.htm:2 missing2.gif -> missing2.gif",
+        "unused-anchor b.htm:1 lonely -> ",
+        "unreferenced-file docs/readme.txt:0 docs/readme.txt -> ",
+        "unreferenced-file logo.gif:0 logo.gif -> ",
+        "unreferenced-file orphan.dat:0 orphan.dat -> ",
+    };
+    EXPECT_EQ(Describe(report.Findings), expected_findings);
+}
+
+TEST_F(IntegrityTest, FindingsFollowTheAlphabeticalOrderOfTheLines) {
+    site.Write("a.htm", "<a href=\"z.htm\">\n\n<a href=\"b.htm#x\"><a href=\"m.htm\">\n<a href=\"b.htm\"><img src=\"q.gif\">\n");
+    site.Write("b.htm", "<a href=\"#self\"><a href=\"a.htm\">\n");
+    const IntegrityReport report = Check();
+    EXPECT_EQ(report.Lines, (Lines{kResources + R("a.htm"), "- q.gif", "", kLinks + R("a.htm"), "- b.htm#x", "- m.htm",
+                                   "- z.htm", "", kLinks + R("b.htm"), "- #self"}));
+    EXPECT_EQ(Describe(report.Findings), (Lines{
+                                             "missing-resource a.htm:4 q.gif -> q.gif",
+                                             "broken-anchor a.htm:3 b.htm#x -> b.htm",
+                                             "broken-link a.htm:3 m.htm -> m.htm",
+                                             "broken-link a.htm:1 z.htm -> z.htm",  // the empty line 2 counts
+                                             "broken-anchor b.htm:1 #self -> b.htm",
+                                         }));
 }
 
 TEST_F(IntegrityTest, AllClearLine) {

@@ -40,6 +40,36 @@ TEST(LinkListReport, MissingSectionsLeaveNoGaps) {
     EXPECT_EQ(BuildLinkListReport(TPageLinks{}, false), (Lines{"Страница не содержит никаких ссылок."}));
 }
 
+TEST(LinkListReport, SectionsWithLinesMatchTheReport) {
+    TPageLinks links;
+    links.LoadedResources = "img/b.gif\r\nimg/a.gif\r\nimg/a.gif\r\n";  // a record put together by hand may repeat
+    links.LoadedResourceLines = {3, 1, 7};
+    links.Links = "b.htm\r\na.htm\r\n";
+    links.LinkLines = {2};  // and may lack numbers
+    links.Anchors = "top\r\nform1\r\nbottom\r\n";
+    links.AnchorLines = {1, 4, 9};
+    links.FormNames = "form1\r\n";
+    const auto flat = [](const std::vector<LinkListEntry>& entries) {
+        Lines out;
+        for (const auto& e : entries) out.push_back(e.Entry + ":" + std::to_string(e.Line));
+        return out;
+    };
+    for (const bool alpha : {true, false}) {
+        const LinkListSections s = BuildLinkListSections(links, alpha);
+        Lines report = {"Подгружаемые ресурсы"};
+        for (const auto& e : s.LoadedResources) report.push_back(e.Entry);
+        report.insert(report.end(), {"", "Ссылки на ресурсы"});
+        for (const auto& e : s.Links) report.push_back(e.Entry);
+        report.insert(report.end(), {"", "Внутристраничные якори"});
+        for (const auto& e : s.Anchors) report.push_back(e.Entry);
+        EXPECT_EQ(report, BuildLinkListReport(links, alpha)) << alpha;
+    }
+    const LinkListSections sorted = BuildLinkListSections(links, true);
+    EXPECT_EQ(flat(sorted.LoadedResources), (Lines{"img/a.gif:1", "img/b.gif:3"}));  // the first of equal entries
+    EXPECT_EQ(flat(sorted.Links), (Lines{"a.htm:0", "b.htm:2"}));
+    EXPECT_EQ(flat(sorted.Anchors), (Lines{"bottom:9", "top:1"}));
+}
+
 TEST(LinkListReport, CaptionAndFileName) {
     EXPECT_EQ(LinkListCaption("/site/news/index.html"), "Список ссылок для /site/news/index.html");
     EXPECT_EQ(LinkListFileName("/site/news/index.html"), "index.txt");

@@ -9,14 +9,28 @@
 namespace lm {
 namespace {
 
-TEST(IsLocalLink, OnlyFourSchemesAreExternal) {
+TEST(IsLocalLink, SchemesAreExternalExceptFile) {
     const std::pair<const char*, bool> cases[] = {
         {"http://x.ru", false}, {"HTTP://X.RU", false}, {"  http://x", false}, {"https://x", false},
         {"ftp://x", false},     {"Mailto:a@b", false},  {"\t\nmailto:a@b", false},
-        {"", true},             {"javascript:void(0)", true}, {"//cdn.x.ru/a.js", true}, {"news:x", true},
-        {"file:///c/x", true},  {"http", true},         {"page.htm", true},   {"ＨＴＴＰ://x", true},
+        {"javascript:void(0)", false}, {"JavaScript:go()", false}, {"tel:+7000", false}, {"sms:1", false},
+        {"data:image/gif;base64,R0l", false}, {"news:x", false}, {"x-y+z.1:rest", false},  // every scheme character
+        {"ab:", false},                                   // two letters are enough, nothing needed after ":"
+        {"file:///c/x", true},  {"FILE:x.htm", true},     // checked: broken for every visitor
+        {"a:b.htm", true},      {"C:\\site\\a.htm", true},  // one letter is a drive or a name
+        {"1a:x", true},         {"+a:x", true},  {"a_b:x", true}, {"a b:x", true},  // no scheme starts or holds these
+        {"", true},             {"//cdn.x.ru/a.js", true}, {"http", true}, {"page.htm", true},
+        {"dir/a:b.htm", true},  {"ＨＴＴＰ://x", true}, {"#sec:intro", true},
     };
     for (const auto& [link, local] : cases) EXPECT_EQ(IsLocalLink(link), local) << link;
+}
+
+TEST(StartsWithWebScheme, OnlyTheFourOfAddresses) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://x", true}, {" HTTPS://x", true}, {"ftp:x", true}, {"MailTo:a@b", true},
+        {"sec:intro", false}, {"javascript:x", false}, {"file:x", false}, {"http", false},
+    };
+    for (const auto& [text, web] : cases) EXPECT_EQ(StartsWithWebScheme(text), web) << text;
 }
 
 struct ResolveCase {

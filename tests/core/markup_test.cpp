@@ -24,7 +24,13 @@ TEST(GetAttrValue, QuotingRules) {
         {"<img src=pic.gif />", "Src", "pic.gif"},
         {"<img SRC=pic.gif alt=x>", "src", "pic.gif"},
         {R"(<a href=""page.htm"">)", "HRef", "page.htm"},               // written inside a script string
-        {R"(<a href="" name="top">)", "HRef", " name="},                // the pair collapses into an opening quote
+        {R"(<a href="" name="top">)", "HRef", ""},                      // two quotes and a blank: an empty value
+        {R"(<a href="">)", "HRef", ""},
+        {R"(<a href=''>)", "HRef", ""},
+        {R"(<img src=""/>)", "Src", ""},
+        {R"(<a href="")", "HRef", ""},                                  // the end of the tag text
+        {R"(<a href=""/index.htm"">)", "HRef", "/index.htm"},           // doubled quotes around a value
+        {"<a href=\"\"\tname=\"top\">", "HRef", "\tname="},          // a tab is no blank here either
         {R"(<a href="it's.htm">)", "HRef", "it"},                       // either quote closes the value
         {R"(<a href='say "hi".htm'>)", "HRef", "say "},
         {R"(<a href ="x.htm">)", "HRef", ""},                           // blank before "="

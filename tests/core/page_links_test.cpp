@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "analysis/page_links.h"
 #include "support/temp_site.h"
 
@@ -12,6 +14,9 @@ struct ExtractCase {
     std::string content;
     std::string resources, links, anchors, forms, ids;
 };
+
+// ctest lists each row by its name, not by its bytes.
+void PrintTo(const ExtractCase& c, std::ostream* os) { *os << c.name; }
 
 class ExtractPageLinksTest : public ::testing::TestWithParam<ExtractCase> {};
 
@@ -30,6 +35,9 @@ const ExtractCase kExtractCases[] = {
     {"EmptyPage", "a.htm", "", "", "", "", "", ""},
     {"BlankLines", "a.htm", "  \r\n\t\n\r", "", "", "", "", ""},
     {"QueryCutKeepsAnchorAfterIt", "a.htm", "<a href=\"page.htm?x=1#top\">", "", "page.htm\r\n", "", "", ""},
+    {"EmptyQuotedValuesAreNoEntries", "a.htm",
+     "<a href=\"\">self</a><a href='' name=\"n\"><img src=\"\" alt=x><img src=\"\"/><a href=\"\"x.htm\"\">", "",
+     "x.htm\r\n", "n\r\n", "", ""},
     {"InPageAnchorAndLoneHash", "a.htm", "<a href=\"#top\"><a href=\"#\">", "", "#top\r\n", "", "", ""},
     {"JavaScriptFilterIsCaseSensitive", "a.htm",
      "<a href=\"javascript:void(0)\">\n<a href=\"JavaScript:go()\">", "", "javascript:void(0)\r\n", "", "", ""},
@@ -80,6 +88,33 @@ const ExtractCase kExtractCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ExtractPageLinksTest, ::testing::ValuesIn(kExtractCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExtractPageLinks, EveryEntryKeepsTheLineOfItsFirstOccurrence) {
+    test::TempSite site;
+    // Lines 1 to 11; line 3 is empty, line 6 ends with a CR alone, and the
+    // entries that are dropped (#, <%...%>) leave no gap in the numbers.
+    const TPageLinks r = ExtractPageLinks(site.Write("p.asp",
+                                                     "<html>\n"
+                                                     "<img src=a.gif><a href=\"#\">\n"
+                                                     "\n"
+                                                     "<a href=one.htm name=n1 id=i1><img src=\"<%=x%>\">\n"
+                                                     "<img src=a.gif><a href=two.htm><form name=f action=send.asp>\n"
+                                                     "<script>\r"
+                                                     "pic.src=\"b.gif\"\n"
+                                                     "</script><!-- #include file=\"inc.asp\" -->\n"
+                                                     "<% db = Server.MapPath(\"data.mdb\")\n"
+                                                     "%><a href=one.htm name=n2><div id=i2>\n"
+                                                     "<a href=\"http://x.ru/\">\n"));
+    EXPECT_EQ(r.LoadedResources, "a.gif\r\nb.gif\r\n");
+    EXPECT_EQ(r.LoadedResourceLines, (std::vector<int>{2, 7}));
+    EXPECT_EQ(r.Links, "one.htm\r\ntwo.htm\r\nsend.asp\r\ninc.asp\r\ndata.mdb\r\nhttp://x.ru/\r\n");
+    EXPECT_EQ(r.LinkLines, (std::vector<int>{4, 5, 5, 8, 9, 11}));
+    EXPECT_EQ(r.Anchors, "n1\r\nf\r\nn2\r\n");
+    EXPECT_EQ(r.AnchorLines, (std::vector<int>{4, 5, 10}));
+    EXPECT_EQ(r.FormNameLines, (std::vector<int>{5}));
+    EXPECT_EQ(r.Ids, "i1\r\ni2\r\n");
+    EXPECT_EQ(r.IdLines, (std::vector<int>{4, 10}));
+}
 
 TEST(ExtractPageLinks, MissingFileGivesEmptyTexts) {
     const TPageLinks r = ExtractPageLinks("/nonexistent/folder/page.htm");

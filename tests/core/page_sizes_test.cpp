@@ -50,6 +50,9 @@ TEST(PageSize, WhereEachResourceIsLookedUp) {
     site.WriteSized("sub/my pic.gif", 7);
     site.WriteSized("sub/пр.gif", 3);
     site.WriteSized("sub/mailto:x", 50000);
+    site.WriteSized("sub/data:x", 60000);
+    site.WriteSized("sub/file:x.gif", 20);
+    site.WriteSized("sub/a:b.gif", 30);
     struct Row {
         const char* resource;
         std::int64_t added;
@@ -69,6 +72,9 @@ TEST(PageSize, WhereEachResourceIsLookedUp) {
         {"img/a.gif#frag", 0},          // an anchor stays part of the name
         {"img", 0},                     // a folder counts nothing
         {"mailto:x", 0},                // external, whatever the disk holds
+        {"data:x", 0},                  // a data: picture is part of the page's own bytes
+        {"file:x.gif", 20},             // file: is looked up like any file name
+        {"a:b.gif", 30},                // so is a one-letter prefix
     };
     for (const Row& r : rows) {
         PageEntry entry = CachedEntry("sub/p.htm", std::string(r.resource) + "\r\n");

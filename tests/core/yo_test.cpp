@@ -288,6 +288,19 @@ TEST_F(YoReport, ReadsWindows1251WhenAsked) {
     EXPECT_EQ(YoCheck(m_pages, Dict(), true, true, nullptr), expected);
 }
 
+TEST_F(YoReport, FindingsCarryTheLineWhereEachWordFirstOccurs) {
+    // Lines: two empty ones (CR LF, then a lone CR), then three with words.
+    m_pages = {m_site.Write("a.htm", "\r\n\rабв ежик все\nЕЖИК елка\r\nелка"), m_site.Write("b.htm", "ещё\nеще")};
+    const YoCheckReport report = YoCheckWithFindings(m_pages, Dict(), true, false, nullptr);
+    EXPECT_EQ(report.Lines, YoCheck(m_pages, Dict(), true, false, nullptr));
+    std::vector<std::string> found;
+    for (const Finding& f : report.Findings)
+        found.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Page.substr(m_site.Root().size()) + ":" +
+                        std::to_string(f.Line) + " " + f.Entry + (f.Target.empty() ? "" : " -> " + f.Target));
+    EXPECT_EQ(found, (std::vector<std::string>{"yo-word a.htm:3 ежик", "yo-word a.htm:4 елка", "doubtful-word a.htm:3 все",
+                                               "yo-word b.htm:2 еще"}));
+}
+
 TEST(YoReportCaption, NamesTheFolder) {
     EXPECT_EQ(YoReportCaption("/home/site/"), "Проверка слов с буквой «ё» в /home/site/");
 }

@@ -1,0 +1,33 @@
+#pragma once
+// What the checks find, as values: one per entry of a report, in the report's
+// order, for front ends that need more than the report's lines (structured
+// output, jumping to the page line).
+
+#include <string>
+#include <string_view>
+
+namespace lm {
+
+enum class FindingKind {
+    MissingResource,   // a resource the page loads does not exist
+    BrokenLink,        // a link leads to no file
+    BrokenAnchor,      // the file a link leads to exists, the anchor it names does not
+    UnusedAnchor,      // an anchor of the page that no link uses
+    UnreferencedFile,  // a file of the site that nothing refers to
+    YoWord,            // a word written with "е" that must be written with "ё"
+    DoubtfulWord,      // a word that may need its "ё"
+};
+
+// "missing-resource", "broken-link", "broken-anchor", "unused-anchor",
+// "unreferenced-file", "yo-word", "doubtful-word".
+std::string_view FindingKindName(FindingKind kind);
+
+struct Finding {
+    FindingKind Kind = FindingKind::BrokenLink;
+    std::string Page;    // full path of the page; for an unreferenced file, that file
+    int Line = 0;        // 1-based line of the page where the entry first occurs; 0 when none
+    std::string Entry;   // the entry as the report line shows it, without its "- " or "+ "
+    std::string Target;  // full path a local entry resolves to; empty when it names none
+};
+
+}  // namespace lm

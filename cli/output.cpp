@@ -1,0 +1,157 @@
+#include "cli/output.h"
+
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/files.h"
+
+namespace lm::cli {
+
+namespace {
+
+// The bytes with U+FFFD for every byte that is no part of a valid UTF-8
+// character; `valid` tells whether there was none.
+std::string ReplaceInvalid(std::string_view bytes, bool& valid) {
+    std::string out;
+    out.reserve(bytes.size());
+    valid = true;
+    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    const int32_t n = int32_t(bytes.size());
+    for (int32_t i = 0; i < n;) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, n, c);
+        if (c < 0) {
+            // U8_NEXT skips the whole ill-formed sequence; each of its bytes is one replacement.
+            valid = false;
+            for (int32_t k = start; k < i; ++k) out += "\xEF\xBF\xBD";
+        } else {
+            out.append(bytes.substr(size_t(start), size_t(i - start)));
+        }
+    }
+    return out;
+}
+
+std::string Hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+std::string Escape(std::string_view text, bool property) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '%': out += "%25"; break;
+            case '\r': out += "%0D"; break;
+            case '\n': out += "%0A"; break;
+            case ':': out += property ? "%3A" : ":"; break;
+            case ',': out += property ? "%2C" : ","; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+struct GithubKind {
+    const char* Command;
+    const char* Title;
+};
+
+GithubKind GithubKindOf(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::MissingResource: return {"error", "Missing resource"};
+        case FindingKind::BrokenLink: return {"error", "Broken link"};
+        case FindingKind::BrokenAnchor: return {"error", "Broken anchor"};
+        case FindingKind::UnusedAnchor: return {"warning", "Unused anchor"};
+        case FindingKind::UnreferencedFile: return {"warning", "Unreferenced file"};
+        case FindingKind::YoWord: return {"error", "Word without ё"};
+        case FindingKind::DoubtfulWord: return {"warning", "Doubtful word"};
+    }
+    return {"error", ""};
+}
+
+}  // namespace
+
+void PutBytes(Json& object, std::string_view key, std::string_view bytes) {
+    bool valid = true;
+    std::string text = ReplaceInvalid(bytes, valid);
+    object[std::string(key)] = std::move(text);
+    if (!valid) object[std::string(key) + "_hex"] = Hex(bytes);
+}
+
+std::string RelativeToFolder(std::string_view folder, std::string_view path) {
+    if (path.size() > folder.size() && path.starts_with(folder)) return std::string(path.substr(folder.size()));
+    return std::string(path);
+}
+
+Json JsonHeader(std::string_view command, std::string_view folder_key, std::string_view folder,
+                const TSettings& settings) {
+    Json doc = Json::object();
+    doc["tool"] = "linkmeter-cli";
+    doc["version"] = LINKMETER_VERSION;
+    doc["command"] = command;
+    PutBytes(doc, folder_key, folder);
+    Json s = Json::object();
+    s["recursive"] = settings.RecursiveScan;
+    s["unused_anchors"] = settings.ShowUnusedAnchors;
+    s["unused_files"] = settings.ShowUnusedFiles;
+    PutBytes(s, "exclusion_folders", settings.ExclusionFolders);
+    s["encoding"] = settings.YoEncoding;
+    s["doubtful"] = settings.CheckEYoWords;
+    s["alpha_order"] = settings.AlphaOrder;
+    doc["settings"] = std::move(s);
+    return doc;
+}
+
+Json FindingsJson(const std::vector<Finding>& findings, std::string_view folder) {
+    Json out = Json::array();
+    for (const Finding& f : findings) {
+        Json item = Json::object();
+        item["kind"] = FindingKindName(f.Kind);
+        PutBytes(item, "page", RelativeToFolder(folder, f.Page));
+        item["line"] = f.Line > 0 ? Json(f.Line) : Json(nullptr);
+        // An unreferenced file is its own entry, named like the pages.
+        PutBytes(item, "entry", f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : f.Entry);
+        if (!f.Target.empty()) PutBytes(item, "target", RelativeToFolder(folder, f.Target));
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+std::string GithubEscapeData(std::string_view text) { return Escape(text, false); }
+
+std::string GithubEscapeProperty(std::string_view text) { return Escape(text, true); }
+
+std::string GithubCommand(const Finding& finding, std::string_view current_folder) {
+    const GithubKind kind = GithubKindOf(finding.Kind);
+    std::string file = std::filesystem::path(finding.Page).lexically_relative(std::string(current_folder)).native();
+    if (file.empty()) file = finding.Page;
+    std::string line = "::";
+    line += kind.Command;
+    line += " file=";
+    line += GithubEscapeProperty(file);
+    if (finding.Line > 0) {
+        line += ",line=";
+        line += std::to_string(finding.Line);
+    }
+    line += ",title=";
+    line += GithubEscapeProperty(kind.Title);
+    line += "::";
+    line += finding.Kind == FindingKind::UnreferencedFile ? "nothing refers to this file"
+                                                          : GithubEscapeData(finding.Entry);
+    return line;
+}
+
+std::string DumpJson(const Json& document) { return document.dump(2); }
+
+}  // namespace lm::cli

@@ -1,0 +1,55 @@
+#pragma once
+// The machine-readable forms of linkmeter-cli's output: a JSON document per
+// run, and GitHub Actions workflow commands, one per finding.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks/findings.h"
+#include "settings/settings.h"
+
+namespace lm::cli {
+
+enum class OutputFormat { Text, Json, Github };
+
+using Json = nlohmann::ordered_json;
+
+// Puts the bytes under `key`. Valid UTF-8 goes in as it is (JSON escapes
+// line breaks and quotes itself). Other bytes cannot be a JSON string: the
+// string then holds U+FFFD for each byte that is no part of a valid
+// character, and `key` + "_hex" beside it holds every byte as two lower-case
+// hex digits, so the name can always be had back exactly.
+void PutBytes(Json& object, std::string_view key, std::string_view bytes);
+
+// `path` relative to `folder` (a folder text ending with "/") when it lies
+// inside it; otherwise `path` unchanged.
+std::string RelativeToFolder(std::string_view folder, std::string_view path);
+
+// The start of every JSON document: tool, version, command, folder (or page)
+// and the effective settings.
+Json JsonHeader(std::string_view command, std::string_view folder_key, std::string_view folder,
+                const TSettings& settings);
+
+// One object per finding, in the given order: kind, page, line (null when
+// unknown), entry and, for an entry that names one, target; paths (and the
+// entry of an unreferenced file) relative to `folder`.
+Json FindingsJson(const std::vector<Finding>& findings, std::string_view folder);
+
+// Escapes for the data of a workflow command ("%", CR, LF) and for its
+// property values (those and ":" and ",").
+std::string GithubEscapeData(std::string_view text);
+std::string GithubEscapeProperty(std::string_view text);
+
+// The workflow command of one finding: "::error" or "::warning" with the file
+// relative to `current_folder` (an absolute folder text ending with "/"), the
+// line when known and a title naming the kind; the message is the entry
+// (for an unreferenced file, that nothing refers to it).
+std::string GithubCommand(const Finding& finding, std::string_view current_folder);
+
+// The document as UTF-8 text, indented by two blanks, without a final line break.
+std::string DumpJson(const Json& document);
+
+}  // namespace lm::cli

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "analysis/folder_scan.h"
+#include "analysis/page_list.h"
+#include "checks/integrity.h"
+#include "checks/yo_check.h"
+#include "cli/output.h"
+#include "platform/files.h"
+
+namespace lm::cli {
+namespace {
+
+struct GithubCase {
+    const char* name;
+    Finding finding;
+    const char* expected;
+};
+
+void PrintTo(const GithubCase& c, std::ostream* os) { *os << c.name; }
+
+class GithubCommandTest : public ::testing::TestWithParam<GithubCase> {};
+
+TEST_P(GithubCommandTest, EscapesDataAndProperties) {
+    EXPECT_EQ(GithubCommand(GetParam().finding, "/repo/"), GetParam().expected);
+}
+
+const GithubCase kGithubCases[] = {
+    {"BrokenLinkWithLine", {FindingKind::BrokenLink, "/repo/site/a.htm", 12, "b.htm", "/repo/site/b.htm"},
+     "::error file=site/a.htm,line=12,title=Broken link::b.htm"},
+    {"WarningsForUnusedAnchors", {FindingKind::UnusedAnchor, "/repo/a.htm", 3, "top", ""},
+     "::warning file=a.htm,line=3,title=Unused anchor::top"},
+    {"UnreferencedFileHasNoLine", {FindingKind::UnreferencedFile, "/repo/img/x.gif", 0, "/repo/img/x.gif", ""},
+     "::warning file=img/x.gif,title=Unreferenced file::nothing refers to this file"},
+    {"DoubtfulWordIsAWarning", {FindingKind::DoubtfulWord, "/repo/a.htm", 1, "все", ""},
+     "::warning file=a.htm,line=1,title=Doubtful word::все"},
+    {"PercentCrLfInData", {FindingKind::MissingResource, "/repo/a.htm", 2, "50%\r\nx.gif", ""},
+     "::error file=a.htm,line=2,title=Missing resource::50%25%0D%0Ax.gif"},
+    {"ColonAndCommaStayInData", {FindingKind::BrokenLink, "/repo/a.htm", 2, "file:///a,b.htm", ""},
+     "::error file=a.htm,line=2,title=Broken link::file:///a,b.htm"},
+    {"ColonCommaPercentLineBreaksInProperties",
+     {FindingKind::BrokenAnchor, "/repo/a:b,c%d\ne.htm", 7, "#x", ""},
+     "::error file=a%3Ab%2Cc%25d%0Ae.htm,line=7,title=Broken anchor::#x"},
+    {"OutsideTheCurrentFolder", {FindingKind::YoWord, "/elsewhere/a.htm", 5, "еще", ""},
+     "::error file=../elsewhere/a.htm,line=5,title=Word without ё::еще"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, GithubCommandTest, ::testing::ValuesIn(kGithubCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PutBytes, ValidUtf8AsItIsOtherBytesAlsoAsHex) {
+    Json object = Json::object();
+    PutBytes(object, "plain", "страница.htm");
+    PutBytes(object, "breaks", "a\nb\r\"c\".htm");
+    PutBytes(object, "odd", std::string("caf\xE9\n\xD0.htm"));
+    const Json back = Json::parse(DumpJson(object));
+    EXPECT_EQ(back["plain"], "страница.htm");
+    EXPECT_FALSE(back.contains("plain_hex"));
+    EXPECT_EQ(back["breaks"], "a\nb\r\"c\".htm");  // JSON's own escapes keep them
+    EXPECT_FALSE(back.contains("breaks_hex"));
+    EXPECT_EQ(back["odd"], "caf\xEF\xBF\xBD\n\xEF\xBF\xBD.htm");
+    EXPECT_EQ(back["odd_hex"], "636166e90ad02e68746d");
+}
+
+// The findings of a JSON document against the text report of the same run:
+// each "- " or "+ " line, under its section's header, is the next finding.
+struct Section {
+    std::string Header;  // the header line without the page path
+    std::vector<std::string> Kinds;
+};
+
+void ExpectSameFindings(const std::vector<std::string>& lines, const Json& findings, std::string_view folder,
+                        const std::vector<Section>& sections) {
+    size_t next = 0;
+    std::vector<std::string> kinds;
+    std::string page;
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        if (line.starts_with("- ") || line.starts_with("+ ")) {
+            ASSERT_LT(next, findings.size()) << line;
+            const Json& f = findings[next++];
+            EXPECT_NE(std::find(kinds.begin(), kinds.end(), f["kind"]), kinds.end()) << line;
+            const std::string entry = line.substr(2);
+            if (page.empty()) {  // the files nothing refers to: the entry is the file
+                EXPECT_EQ(f["page"], RelativeToFolder(folder, entry));
+                EXPECT_EQ(f["entry"], RelativeToFolder(folder, entry));
+            } else {
+                EXPECT_EQ(f["page"], RelativeToFolder(folder, page));
+                EXPECT_EQ(f["entry"], entry);
+            }
+            continue;
+        }
+        bool known = false;
+        for (const Section& s : sections) {
+            if (!line.starts_with(s.Header)) continue;
+            kinds = s.Kinds;
+            page = line.substr(s.Header.size());
+            known = true;
+        }
+        ASSERT_TRUE(known) << line;
+    }
+    EXPECT_EQ(next, findings.size());
+}
+
+TEST(JsonFindings, SameAsTheTextReportOnTheDemoSite) {
+    const std::string folder = WithTrailingSlash(std::string(LINKMETER_EXAMPLES) + "/demo-site");
+    std::vector<PageEntry> pages;
+    std::vector<std::string> files;
+    ScanFolder(folder, true, folder, pages, files);
+    SortPagesByCaption(pages);
+    TSettings settings("/nonexistent/linkmeter-test.ini");
+    settings.ShowUnusedAnchors = true;
+    settings.CheckEYoWords = true;
+
+    const IntegrityReport integrity = CheckIntegrity(pages, folder, files, settings);
+    const Json check = Json::parse(DumpJson(FindingsJson(integrity.Findings, folder)));
+    EXPECT_EQ(check.size(), 6u);
+    ExpectSameFindings(integrity.Lines, check, folder,
+                       {{"Несуществующие ресурсы страницы ", {"missing-resource"}},
+                        {"Недействительные ссылки страницы ", {"broken-link", "broken-anchor"}},
+                        {"Неиспользуемые якори страницы ", {"unused-anchor"}},
+                        {"Файлы, на которые нет ссылок вообще", {"unreferenced-file"}}});
+
+    std::vector<std::string> paths;
+    for (const PageEntry& page : pages) paths.push_back(PagePath(folder, page));
+    const YoCheckReport yo = YoCheckWithFindings(paths, BuildYoDictionary(), true, false, nullptr);
+    const Json words = Json::parse(DumpJson(FindingsJson(yo.Findings, folder)));
+    EXPECT_EQ(words.size(), 2u);
+    ExpectSameFindings(yo.Lines, words, folder,
+                       {{"Ошибочные слова с буквой «ё» на странице ", {"yo-word"}},
+                        {"Сомнительные слова с буквой «е»/«ё» на странице ", {"doubtful-word"}}});
+}
+
+}  // namespace
+}  // namespace lm::cli
