@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +189,43 @@ private slots:
         QVERIFY(!MainForm->ValidButton->isEnabled());  // no pages yet
         QVERIFY(MainForm->ColumnClicksAllowed());
         QVERIFY(MainForm->PopupMenuAttached());
+    }
+
+    // Widening the window widens the list, the folder box and the line, keeps
+    // the right-hand buttons at the right edge, and the window cannot shrink
+    // below its design size; the report window keeps its buttons in the corners.
+    void resizeKeepsAnchors() {
+        TMainForm& form = *MainForm;
+        const QSize start = form.size();
+        QCOMPARE(form.minimumSize(), start);
+        const int settings_gap = form.width() - form.SettingsButton->x();
+        const int folder_button_gap = form.width() - form.FolderSpeedButton->x();
+        const QRect list = form.PagesListView->geometry(), edit = form.FolderEdit->geometry();
+        const QPoint scan = form.ScanButton->pos();
+        form.resize(start + QSize(120, 60));
+        QTRY_COMPARE(form.size(), start + QSize(120, 60));
+        QCOMPARE(form.PagesListView->geometry(), list.adjusted(0, 0, 120, 60));
+        QCOMPARE(form.FolderEdit->geometry(), edit.adjusted(0, 0, 120, 0));
+        QCOMPARE(form.TopBevel->width(), list.width() + 120);
+        QCOMPARE(form.width() - form.SettingsButton->x(), settings_gap);
+        QCOMPARE(form.width() - form.FolderSpeedButton->x(), folder_button_gap);
+        QCOMPARE(form.ScanButton->pos(), scan);
+        QCOMPARE(form.StatusBar->geometry().bottom(), form.height() - 1);
+        QCOMPARE(form.ProgressBar->width(), form.StatusBar->width() - 4);
+        form.resize(start);
+        QTRY_COMPARE(form.size(), start);
+
+        TReportForm& report = *ReportForm;
+        report.show();
+        const QSize report_start = report.size();
+        const QRect memo = report.ReportMemo->geometry(), save = report.SaveButton->geometry(),
+                    close = report.CloseButton->geometry();
+        report.resize(report_start + QSize(200, 100));
+        QTRY_COMPARE(report.size(), report_start + QSize(200, 100));
+        QCOMPARE(report.ReportMemo->geometry(), memo.adjusted(0, 0, 200, 100));
+        QCOMPARE(report.SaveButton->geometry(), save.translated(0, 100));
+        QCOMPARE(report.CloseButton->geometry(), close.translated(200, 100));
+        report.hide();
     }
 
     // The folder chooser: chosen folders get their "/", the same folder again
