@@ -48,12 +48,7 @@ TExclusionsForm::TExclusionsForm(QWidget* parent) : QDialog(parent) {
     OnKeyDown(FolderEdit, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
     FolderLabel->setBuddy(FolderEdit);
     layout->Place(FolderEdit, {56, 52, 194, 21});
-    FolderSpeedButton = new QToolButton(this);
-    FolderSpeedButton->setObjectName(QStringLiteral("FolderSpeedButton"));
-    FolderSpeedButton->setAutoRaise(true);
-    FolderSpeedButton->setIcon(FolderGlyph());
-    FolderSpeedButton->setToolTip(QStringLiteral("Выберите папку с файлами баз данных"));
-    FolderSpeedButton->setFocusPolicy(Qt::NoFocus);
+    FolderSpeedButton = NewFolderButton(this, QStringLiteral("Выберите папку с файлами баз данных"));
     layout->Place(FolderSpeedButton, {250, 52, 21, 21});
     AddButton = new QPushButton(QStringLiteral("&Добавить"), this);
     AddButton->setObjectName(QStringLiteral("AddButton"));

@@ -156,12 +156,7 @@ void TMainForm::CreateControls() {
     OnKeyDown(FolderEdit, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
     FolderLabel->setBuddy(FolderEdit);
     m_layout->Place(FolderEdit, {150, 16, 313, 21}, AnchorLeft | AnchorTop | AnchorRight);
-    FolderSpeedButton = new QToolButton(this);
-    FolderSpeedButton->setObjectName(QStringLiteral("FolderSpeedButton"));
-    FolderSpeedButton->setAutoRaise(true);
-    FolderSpeedButton->setIcon(FolderGlyph());
-    FolderSpeedButton->setToolTip(QStringLiteral("Выбрать папку"));
-    FolderSpeedButton->setFocusPolicy(Qt::NoFocus);
+    FolderSpeedButton = NewFolderButton(this, QStringLiteral("Выбрать папку"));
     m_layout->Place(FolderSpeedButton, {463, 16, 21, 21}, AnchorTop | AnchorRight);
     TopBevel = new QFrame(this);
     TopBevel->setObjectName(QStringLiteral("TopBevel"));

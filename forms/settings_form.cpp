@@ -51,11 +51,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     OnKeyDown(FolderEdit, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
     FolderLabel->setBuddy(FolderEdit);
     inside(FolderEdit, "FolderEdit", {104, 10, 219, 21});
-    FolderSpeedButton = new QToolButton(ScanGroupBox);
-    FolderSpeedButton->setAutoRaise(true);
-    FolderSpeedButton->setIcon(FolderGlyph());
-    FolderSpeedButton->setToolTip(QStringLiteral("Выберите папку с файлами баз данных"));
-    FolderSpeedButton->setFocusPolicy(Qt::NoFocus);
+    FolderSpeedButton = NewFolderButton(ScanGroupBox, QStringLiteral("Выберите папку с файлами баз данных"));
     inside(FolderSpeedButton, "FolderSpeedButton", {323, 10, 21, 21});
     RecursiveCheckBox = new QCheckBox(QStringLiteral("&Сканировать включая вложенные папки"), ScanGroupBox);
     inside(RecursiveCheckBox, "RecursiveCheckBox", {8, 41, 336, 17});
