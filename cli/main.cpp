@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -237,6 +238,9 @@ int RunYo(const std::string& folder, const TSettings& s, Progress& progress) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // A write past the file size limit fails like any other, with a message,
+    // instead of killing the program between the temporary file and the rename.
+    std::signal(SIGXFSZ, SIG_IGN);
     static char out_buffer[1 << 16];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 

@@ -14,9 +14,13 @@ namespace lm::test {
 
 class TempSite {
 public:
-    TempSite() {
+    // In TMPDIR (else /tmp); with `in_memory`, in /dev/shm where it can be
+    // written, for sites of many files.
+    explicit TempSite(bool in_memory = false) {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/linkmeter-test-XXXXXX";
+        std::string base = tmp && *tmp ? tmp : "/tmp";
+        if (in_memory && ::access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+        std::string pattern = base + "/linkmeter-test-XXXXXX";
         if (!::mkdtemp(pattern.data())) std::abort();
         m_root = pattern + "/";
     }
