@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,10 +53,14 @@ std::string Noise(size_t size, uint32_t seed) {
 
 // One run of the CLI whose outcome is checked: it ended in time, by itself,
 // with a status the CLI documents, and a failure says so on one line.
-CliResult RunChecked(const Args& args, const test::CliRunOptions& options = {}) {
-    std::string shown;
+std::string CommandLine(const Args& args) {
+    std::string shown = "linkmeter-cli";
     for (const std::string& a : args) shown += " " + a;
-    SCOPED_TRACE("linkmeter-cli" + shown);
+    return shown;
+}
+
+CliResult RunChecked(const Args& args, const test::CliRunOptions& options = {}) {
+    SCOPED_TRACE(CommandLine(args));
     CliResult r = test::RunCli(kCli, args, options);
     EXPECT_FALSE(r.TimedOut) << "hung";
     EXPECT_TRUE(r.Status == 0 || r.Status == 1 || r.Status == 2) << "status " << r.Status << "\n" << r.Err;
@@ -82,9 +84,7 @@ void RunAndCompare(const std::string& root, const std::vector<std::pair<Args, st
     for (const auto& [args, expected] : runs) {
         const CliResult r = RunChecked(args);
         if (!expected) continue;
-        std::string shown;
-        for (const std::string& a : args) shown += " " + a;
-        SCOPED_TRACE("linkmeter-cli" + shown);
+        SCOPED_TRACE(CommandLine(args));
         EXPECT_EQ(r.Status, expected->Status);
         EXPECT_EQ(ReplaceAll(r.Out, root, "SITE/"), expected->Out);
     }
@@ -160,27 +160,14 @@ TEST(HostileSite, BinaryNoise) {
     });
 }
 
-// Leaves a UNIX socket file at the path.
-void MakeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof addr.sun_path);
-    path.copy(addr.sun_path, path.size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
-    ::close(fd);
-}
-
 TEST(HostileSite, SpecialFilesAndSymbolicLinks) {
     TempSite site;
     const std::string& root = site.Root();
     site.Write("index.htm",
                "<a href=\"fifo.htm\">f</a><a href=\"sock.htm\">s</a><a href=\"gone.htm\">g</a>"
                "<a href=\"folder.htm/\">d</a>\n<img src=\"fifo.htm\">еще\n");
-    // Nothing writes to the FIFO: opening it the ordinary way would wait for ever.
-    ASSERT_EQ(::mkfifo(site.Path("fifo.htm").c_str(), 0644), 0);
-    MakeSocket(site.Path("sock.htm"));
+    site.MakeFifo("fifo.htm");
+    site.MakeSocket("sock.htm");
     site.Symlink("nowhere.htm", "gone.htm");  // dangling
     site.Write("real/in.htm", "<a href=\"../index.htm\">");
     site.Symlink("real", "folder.htm");  // a link named like a page that leads to a folder
@@ -327,9 +314,7 @@ TEST(HostileSettings, OddFilesReadAsFarAsTheyMakeSense) {
         EXPECT_EQ(r.Out, c.lines);
     }
     // A settings file that is a FIFO is no settings file; it is never opened.
-    const std::string fifo = site.Path("fifo.ini");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    EXPECT_EQ(RunChecked({"settings", "--settings", fifo}).Status, 2);
+    EXPECT_EQ(RunChecked({"settings", "--settings", site.MakeFifo("fifo.ini")}).Status, 2);
 }
 
 TEST(HostileSettings, ExclusionListOfTenThousandFolders) {

@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,23 +24,10 @@ namespace {
 using Lines = std::vector<std::string>;
 using test::TempSite;
 
-void MakeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }
-
-void MakeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof addr.sun_path);
-    path.copy(addr.sun_path, path.size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
-    ::close(fd);
-}
-
 TEST(LineReader, OpensOnlyRegularFilesAndNeverWaits) {
     TempSite site;
-    MakeFifo(site.Path("fifo.htm"));
-    MakeSocket(site.Path("sock.htm"));
+    site.MakeFifo("fifo.htm");
+    site.MakeSocket("sock.htm");
     site.Symlink(site.Path("fifo.htm"), "to-fifo.htm");
     site.Symlink("/dev/zero", "zero.htm");  // a device that never ends
     site.Write("page.htm", "one\r\ntwo");
@@ -87,7 +69,7 @@ TEST(UnreadablePages, PagesThatChangeBetweenScanAndCheck) {
     // After the scan: one page vanishes, one becomes a FIFO, one a folder.
     std::filesystem::remove(site.Path("gone.htm"));
     std::filesystem::remove(site.Path("fifo.htm"));
-    MakeFifo(site.Path("fifo.htm"));
+    site.MakeFifo("fifo.htm");
     std::filesystem::remove(site.Path("dir.htm"));
     site.MakeDir("dir.htm");
 
