@@ -51,14 +51,14 @@ std::string Noise(size_t size, uint32_t seed) {
     return bytes;
 }
 
-// One run of the CLI whose outcome is checked: it ended in time, by itself,
-// with a status the CLI documents, and a failure says so on one line.
 std::string CommandLine(const Args& args) {
     std::string shown = "linkmeter-cli";
     for (const std::string& a : args) shown += " " + a;
     return shown;
 }
 
+// One run of the CLI whose outcome is checked: it ended in time, by itself,
+// with a status the CLI documents, and a failure says so on one line.
 CliResult RunChecked(const Args& args, const test::CliRunOptions& options = {}) {
     SCOPED_TRACE(CommandLine(args));
     CliResult r = test::RunCli(kCli, args, options);
