@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -31,6 +32,7 @@
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "settings/comma_text.h"
+#include "settings/ini_file.h"
 #include "settings/settings.h"
 
 namespace {
@@ -82,7 +84,8 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     // Without --settings every field keeps its default: the desktop program's own file is never read.
     TSettings s(o.SettingsFile);
     if (!o.SettingsFile.empty()) {
-        if (!FileExists(o.SettingsFile)) throw UsageError("settings file not found: " + o.SettingsFile);
+        // Only a regular file is a settings file; a FIFO or a device in its place is not read.
+        if (!IniFileExists(o.SettingsFile)) throw UsageError("settings file not found: " + o.SettingsFile);
         s.Load();
     }
     if (o.NoRecursive) s.RecursiveScan = false;
@@ -91,7 +94,7 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     if (o.Doubtful) s.CheckEYoWords = true;
     if (o.NaturalOrder) s.AlphaOrder = false;
     if (!o.Encoding.empty())
-        s.YoEncoding = (o.Encoding == "windows-1251" || o.Encoding == "Windows-1251") ? kYoEncodingWindows1251 : kYoEncodingUtf8;
+        s.YoEncoding = IniNamesEqual(o.Encoding, kYoEncodingWindows1251) ? kYoEncodingWindows1251 : kYoEncodingUtf8;
     if (!o.Exclude.empty()) {
         std::vector<std::string> folders = CommaTextToList(s.ExclusionFolders);
         for (const auto& dir : o.Exclude) folders.push_back(AbsoluteFolderText(dir));
@@ -322,6 +325,9 @@ int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, Pr
 }  // namespace
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // A write past the file size limit fails like any other, with a message,
+    // instead of killing the program between the temporary file and the rename.
+    std::signal(SIGXFSZ, SIG_IGN);
     static char out_buffer[1 << 16];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 

@@ -25,10 +25,16 @@ thread_local ThreadBuffer t_buffer;
 }  // namespace
 
 LineReader::LineReader(const std::string& path) {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A path holding a NUL byte names nothing: the system would read it only up to that byte.
+    if (path.find('\0') != std::string::npos) return;
+    // Opening never waits: a FIFO without a writer would block a plain open
+    // for ever. Only a regular file is read, and it is the descriptor that is
+    // asked, so a file swapped for something else after the scan cannot
+    // slip through.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) return;
     struct stat st;
-    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
         return;

@@ -15,8 +15,8 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // False when there is no file at the path (a folder is none) or it could
-    // not be opened.
+    // False when there is no regular file at the path (a folder, FIFO, socket
+    // or device is none) or it could not be opened. Never blocks.
     bool IsOpen() const { return m_fd >= 0; }
     // Puts the next line into `line`; false at the end of the file or after a read error.
     bool Next(std::string& line);

@@ -75,6 +75,14 @@ std::string UnquoteIniValue(std::string value) {
     return value;
 }
 
+std::string QuoteIniValue(std::string_view value) {
+    const bool loses_blanks = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+    const bool loses_quotes = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                              value.back() == value.front();
+    if (!loses_blanks && !loses_quotes) return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
 void IniWriter::Write(std::string_view section, std::string_view key, std::string_view value) {
     IniSection* target = nullptr;
     for (IniSection& s : m_sections) {
@@ -113,8 +121,14 @@ bool IniFileExists(const std::string& path) {
 }
 
 std::string ReadIniFileBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening never waits (a FIFO put in the file's place), and only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) ThrowFileError("Не удалось открыть файл настроек", path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        ThrowFileError("Не удалось открыть файл настроек", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
     std::string content;
     char buffer[8192];
     for (;;) {

@@ -47,6 +47,11 @@ private:
 // unchanged.
 std::string UnquoteIniValue(std::string value);
 
+// The text to write for a value so that reading it back (blanks trimmed, then
+// UnquoteIniValue) gives the value again: quoted when blanks at its ends or a
+// pair of quotes around it would otherwise be lost; any other value unchanged.
+std::string QuoteIniValue(std::string_view value);
+
 // Collects keys and produces the file text: sections in the order of their
 // first written key, keys in the order written, "key=value" lines, an empty
 // line between sections, every line ending with CR LF.

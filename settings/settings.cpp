@@ -64,7 +64,7 @@ void TSettings::Save() const {
     if (!AlphaOrder) ini.Write(kShow, "AlphaOrder", "0");
     if (CheckEYoWords) ini.Write(kCheck, "CheckEYoWords", "1");
     if (!ExclusionFolders.empty()) ini.Write(kCheck, "ExclusionFolders", ExclusionFolders);
-    if (!InitialFolder.empty()) ini.Write(kScan, "InitialFolder", WithTrailingDelimiter(InitialFolder));
+    if (!InitialFolder.empty()) ini.Write(kScan, "InitialFolder", QuoteIniValue(WithTrailingDelimiter(InitialFolder)));
     if (!RecursiveScan) ini.Write(kScan, "ResursiveScan", "0");
     if (ShowUnusedAnchors) ini.Write(kCheck, "ShowUnusedAnchors", "1");
     if (!ShowUnusedFiles) ini.Write(kCheck, "ShowUnusedFiles", "0");

@@ -18,6 +18,7 @@
 #include "platform/executable.h"
 #include "settings/comma_text.h"
 #include "settings/ini_location.h"
+#include "settings/ini_file.h"
 #include "settings/settings.h"
 
 namespace lm {
@@ -337,6 +338,32 @@ TEST_F(SettingsFile, SavedSettingsReadBack) {
     saved.InitialFolder = "/site/";
     EXPECT_EQ(SettingsFieldLines(loaded), SettingsFieldLines(saved));
     EXPECT_EQ(CommaTextToList(loaded.ExclusionFolders), (Lines{"/a", "", "/with \"quote\"", "/b,c"}));
+}
+
+TEST_F(SettingsFile, StartFolderKeepsItsBlanksAndQuotesThroughSaveAndLoad) {
+    const struct {
+        const char* folder;
+        const char* written;
+    } cases[] = {
+        {"/site/", "/site/"},
+        {" /site/", "\" /site/\""},         // a leading blank is trimmed unless quoted
+        {"\"/site\"/", "\"/site\"/"},      // quotes not around the whole value stay as they are
+        {"'/a/'x/", "'/a/'x/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TSettings saved(m_ini);
+        saved.InitialFolder = c.folder;
+        saved.Save();
+        EXPECT_EQ(ReadBytes(m_ini), std::string("[SCAN]\r\nInitialFolder=") + c.written + "\r\n");
+        TSettings loaded(m_ini);
+        loaded.Load();
+        EXPECT_EQ(loaded.InitialFolder, c.folder);
+    }
+    EXPECT_EQ(QuoteIniValue("\"x\""), "\"\"x\"\"");
+    EXPECT_EQ(QuoteIniValue("'"), "'");
+    EXPECT_EQ(QuoteIniValue("a\t"), "\"a\t\"");
+    EXPECT_EQ(QuoteIniValue(""), "");
 }
 
 TEST_F(SettingsFile, SaveWithEveryDefaultLeavesNoFile) {

@@ -1,7 +1,9 @@
 #pragma once
 // A site folder built in a fresh temporary directory for one test, removed afterwards.
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,9 +16,13 @@ namespace lm::test {
 
 class TempSite {
 public:
-    TempSite() {
+    // In TMPDIR (else /tmp); with `in_memory`, in /dev/shm where it can be
+    // written, for sites of many files.
+    explicit TempSite(bool in_memory = false) {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/linkmeter-test-XXXXXX";
+        std::string base = tmp && *tmp ? tmp : "/tmp";
+        if (in_memory && ::access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+        std::string pattern = base + "/linkmeter-test-XXXXXX";
         if (!::mkdtemp(pattern.data())) std::abort();
         m_root = pattern + "/";
     }
@@ -47,6 +53,24 @@ public:
     }
     void Symlink(std::string_view target, std::string_view relative) const {
         std::filesystem::create_symlink(std::string(target), Path(relative));
+    }
+    // A FIFO that nothing writes to: opening it the ordinary way waits for ever.
+    std::string MakeFifo(std::string_view relative) const {
+        const std::string path = Path(relative);
+        if (::mkfifo(path.c_str(), 0644) != 0) std::abort();
+        return path;
+    }
+    // The file a UNIX socket leaves when bound, with nobody listening.
+    std::string MakeSocket(std::string_view relative) const {
+        const std::string path = Path(relative);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (fd < 0 || path.size() >= sizeof addr.sun_path) std::abort();
+        path.copy(addr.sun_path, path.size());
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) std::abort();
+        ::close(fd);
+        return path;
     }
 
 private:

@@ -1,0 +1,96 @@
+// Pages that are not regular files, or stop being readable between the scan
+// and the check: reading never waits on them and they read as empty pages.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/folder_scan.h"
+#include "analysis/page_list.h"
+#include "checks/integrity.h"
+#include "checks/page_sizes.h"
+#include "checks/yo_check.h"
+#include "checks/yo_dictionary.h"
+#include "platform/files.h"
+#include "platform/line_reader.h"
+#include "settings/settings.h"
+#include "support/temp_site.h"
+
+namespace lm {
+namespace {
+
+using Lines = std::vector<std::string>;
+using test::TempSite;
+
+TEST(LineReader, OpensOnlyRegularFilesAndNeverWaits) {
+    TempSite site;
+    site.MakeFifo("fifo.htm");
+    site.MakeSocket("sock.htm");
+    site.Symlink(site.Path("fifo.htm"), "to-fifo.htm");
+    site.Symlink("/dev/zero", "zero.htm");  // a device that never ends
+    site.Write("page.htm", "one\r\ntwo");
+    std::string with_nul = site.Path("page.htm");
+    with_nul += std::string("\0x", 2);  // the system would read it as page.htm
+    const struct {
+        std::string path;
+        bool opens;
+    } cases[] = {
+        {site.Path("page.htm"), true},    {site.Path("missing.htm"), false}, {site.MakeDir("dir.htm"), false},
+        {site.Path("fifo.htm"), false},   {site.Path("sock.htm"), false},    {site.Path("to-fifo.htm"), false},
+        {site.Path("zero.htm"), false},   {with_nul, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        LineReader reader(c.path);
+        EXPECT_EQ(reader.IsOpen(), c.opens);
+        std::string line;
+        Lines lines;
+        while (reader.Next(line)) lines.push_back(line);
+        EXPECT_EQ(lines, (c.opens ? Lines{"one", "two"} : Lines{}));
+    }
+    // The size comes from the directory entry: the FIFO is never opened.
+    EXPECT_EQ(FileSizeOf(site.Path("fifo.htm")), 0);
+}
+
+TEST(UnreadablePages, PagesThatChangeBetweenScanAndCheck) {
+    TempSite site;
+    site.Write("index.htm", "<a href=\"gone.htm\"><a href=\"fifo.htm#x\"><a href=\"dir.htm\"><img src=\"stay.gif\">\n");
+    site.Write("gone.htm", "<a href=\"index.htm\">еще\n");
+    site.Write("fifo.htm", "<a name=\"x\"><a href=\"index.htm\">еще\n");
+    site.Write("dir.htm", "<a href=\"index.htm\">еще\n");
+    site.Write("stay.gif", "12345");
+    std::vector<PageEntry> pages;
+    std::vector<std::string> all_files;
+    ScanFolder(site.Root(), true, site.Root(), pages, all_files);
+    SortPagesByCaption(pages);
+
+    // After the scan: one page vanishes, one becomes a FIFO, one a folder.
+    std::filesystem::remove(site.Path("gone.htm"));
+    std::filesystem::remove(site.Path("fifo.htm"));
+    site.MakeFifo("fifo.htm");
+    std::filesystem::remove(site.Path("dir.htm"));
+    site.MakeDir("dir.htm");
+
+    std::vector<PageEntry> for_sizes = pages;
+    CalcPageSizes(for_sizes, site.Root());
+    Lines sizes;
+    for (const PageEntry& page : for_sizes) sizes.push_back(page.Caption + " " + page.SizeText);
+    EXPECT_EQ(sizes, (Lines{"dir.htm 0", "fifo.htm 0", "gone.htm 0", "index.htm 84"}));
+
+    Lines paths;
+    for (const PageEntry& page : pages) paths.push_back(PagePath(site.Root(), page));
+    EXPECT_EQ(YoCheck(paths, BuildYoDictionary(), true, false, nullptr), Lines{});
+
+    TSettings settings(site.Path("none.ini"));
+    const IntegrityReport report = CheckIntegrity(pages, site.Root(), all_files, settings);
+    // The FIFO's anchor can no longer be read; the vanished page and the
+    // folder are no files; nothing links to index.htm any more.
+    EXPECT_EQ(report.Lines, (Lines{"Недействительные ссылки страницы " + site.Path("index.htm"), "- dir.htm",
+                                   "- fifo.htm#x", "- gone.htm", "", "Файлы, на которые нет ссылок вообще",
+                                   "+ " + site.Path("index.htm")}));
+}
+
+}  // namespace
+}  // namespace lm
