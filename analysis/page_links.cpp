@@ -43,7 +43,7 @@ constexpr ResourceTag kResourceTags[] = {
 };
 
 // Whether the upper-case ASCII pattern stands at `at` in `s`, letter case ignored.
-bool MatchesAt(const std::string& s, size_t at, std::string_view upper_pattern) {
+bool MatchesAt(std::string_view s, size_t at, std::string_view upper_pattern) {
     if (s.size() - at < upper_pattern.size()) return false;
     for (size_t k = 0; k < upper_pattern.size(); ++k) {
         char c = s[at + k];
@@ -73,6 +73,12 @@ public:
     bool MayHold(std::string_view upper_pattern) const {
         const char first = upper_pattern[0];
         return (first >= 'A' && first <= 'Z') || m_text.find(first) != std::string::npos;
+    }
+    // Puts `text` in place of the line (and the old line into `text`); unless
+    // the text is known to keep positions, that is worked out again when asked.
+    void Swap(std::string& text, bool keeps_positions) {
+        m_text.swap(text);
+        m_state = keeps_positions ? State::Keeps : State::Unknown;
     }
     size_t Find(std::string_view upper_pattern) {
         return MayHold(upper_pattern) ? FindNoCaseAscii(m_text, upper_pattern, KeepsPositions()) : 0;
@@ -214,6 +220,119 @@ const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, 
     return best;
 }
 
+// The row whose "<" and tag name stand at `at` in `s` (earlier row first), or none.
+template <class Row, size_t N>
+const Row* RowAt(std::string_view s, size_t at, const Row (&rows)[N]) {
+    for (const Row& row : rows)
+        if (MatchesAt(s, at, row.OpenTag)) return &row;
+    return nullptr;
+}
+
+// Cutting out text between the bytes `before` and `after` could join them
+// into a new character only when a non-ASCII byte meets a continuation byte.
+bool CutMayJoinCharacters(char before, char after) {
+    const auto b = static_cast<unsigned char>(before), a = static_cast<unsigned char>(after);
+    return b >= 0x80 && a >= 0x80 && a < 0xC0;
+}
+
+// Takes the tags of one table out of a line whose positions upper-casing
+// keeps, earliest first (earlier row on a tie), each up to the first ">"
+// after it, as searching the line afresh after every cut would; `take` gets
+// the row and the tag text. The line is read once: the text before each tag
+// moves to `kept` and the tag is skipped. A cut can join the end of the kept
+// text and the rest into a new tag, so the last characters kept are looked at
+// again after each cut. The line is left without its tags. False when a cut
+// may have joined bytes into a new character: the line, cut so far, then needs
+// its positions worked out again before the search goes on.
+template <class Row, size_t N, class Take>
+bool CutTagsInOneWalk(std::string& line, std::string& kept, std::string& joint, const Row (&rows)[N], Take take) {
+    const std::string_view in = line;
+    const size_t last_close = in.rfind('>');
+    if (last_close == std::string_view::npos) return true;
+    static const size_t longest = LongestOpenTag(rows);
+    // The letters a tag name of the table can start with, in either case.
+    static const std::array<bool, 256> starts = [&rows] {
+        std::array<bool, 256> letters{};
+        for (const Row& row : rows) {
+            const unsigned char c = static_cast<unsigned char>(row.OpenTag[1]);
+            letters[c] = letters[c | 0x20] = true;
+        }
+        return letters;
+    }();
+    kept.clear();
+    size_t i = 0;  // the line is `kept` followed by `in` from i on
+    bool after_cut = false;
+    bool keeps = true;
+    while (keeps && i <= last_close) {
+        const Row* row = nullptr;
+        std::string_view text;
+        size_t close = 0;
+        if (after_cut && !kept.empty()) {
+            // A tag that starts in the kept text runs on past the cut; its part
+            // there is a "<" and letters, so its ">" lies in the rest.
+            const size_t tail = std::min(kept.size(), longest - 1);
+            joint.assign(kept, kept.size() - tail, tail);
+            joint.append(in.substr(i, longest));
+            size_t k = 0;
+            for (; k < tail && !row; ++k)
+                if (joint[k] == '<') row = RowAt(joint, k, rows);
+            if (row) {
+                const size_t begin = kept.size() - tail + (k - 1);
+                close = in.find('>', i);
+                joint.assign(kept, begin);
+                joint.append(in.substr(i, close - i + 1));
+                text = joint;
+                kept.resize(begin);
+            }
+        }
+        after_cut = false;
+        if (!row) {
+            size_t lt = in.find('<', i);
+            for (; lt != std::string_view::npos && lt < last_close; lt = in.find('<', lt + 1)) {
+                if (!starts[static_cast<unsigned char>(in[lt + 1])]) continue;
+                if ((row = RowAt(in, lt, rows))) break;
+            }
+            if (!row) break;
+            close = in.find('>', lt);
+            kept.append(in.substr(i, lt - i));
+            text = in.substr(lt, close - lt + 1);
+        }
+        take(row, text);
+        i = close + 1;
+        after_cut = true;
+        keeps = kept.empty() || i == in.size() || !CutMayJoinCharacters(kept.back(), in[i]);
+    }
+    kept.append(in.substr(std::min(i, in.size())));
+    line.swap(kept);
+    return keeps;
+}
+
+// Buffers the tag walks reuse from line to line.
+struct TagScratch {
+    std::string Work, Kept, Joint;
+};
+
+// Takes the tags of one table out of the line, earliest first; `take` gets
+// the row, the tag text and whether that text keeps positions when upper-cased.
+template <class Row, size_t N, class Take>
+void CutTags(WorkLine& line, const Row (&rows)[N], TagScratch& scratch, Take take) {
+    while (line.KeepsPositions()) {
+        line.Swap(scratch.Work, false);
+        const bool done = CutTagsInOneWalk(scratch.Work, scratch.Kept, scratch.Joint, rows,
+                                           [&](const Row* row, std::string_view text) { take(row, text, true); });
+        line.Swap(scratch.Work, done);
+        if (done) return;
+    }
+    // Upper-casing moves positions in this line: each row's search as it stands, after every cut.
+    std::string storage;
+    std::string_view text;
+    size_t pos = 0;
+    while (const Row* row = FirstTag(line, rows, storage, text, pos, 0)) {
+        take(row, text, line.KeepsPositions());
+        line.Erase(pos, text.size());
+    }
+}
+
 // Text of the server-path argument: brackets and quotes stripped, blanks trimmed.
 std::string StripOuter(const std::string& s) { return s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string(); }
 
@@ -252,6 +371,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
 
     std::string raw;
     WorkLine line;
+    TagScratch scratch;
     int n = 0;  // the number of the line being read, from 1
     while (reader.Next(raw)) {
         ++n;
@@ -290,35 +410,18 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
 
         if (line.Text().find('<') != std::string::npos) {
             CollectIds(line.Text(), line.KeepsPositions(), n, ids);
-            std::string storage;
-            std::string_view text;
-            size_t pos = 0;
-            // After a cut the walk over "<" starts again just before it: a tag
-            // further left matched no row before and still cannot, as none of
-            // the text its name would cover has changed. A long line with many
-            // tags is so read once, not once per tag. (Only a walk in the
-            // line's own positions knows that; after the other search it starts over.)
-            const auto restart = [&line](size_t cut_pos, size_t longest) {
-                return line.KeepsPositions() && cut_pos > longest ? cut_pos - longest : 0;
-            };
-            size_t from = 0;
-            while (const ResourceTag* row = FirstTag(line, kResourceTags, storage, text, pos, from)) {
-                resources.Add(GetAttrValueIn(text, row->Attr, line.KeepsPositions()), n);
-                from = restart(pos, LongestOpenTag(kResourceTags));
-                line.Erase(pos, text.size());
-            }
-            from = 0;
-            while (const LinkTag* row = FirstTag(line, kLinkTags, storage, text, pos, from)) {
-                std::string link = GetAttrValueIn(text, row->LinkAttr, line.KeepsPositions());
+            CutTags(line, kResourceTags, scratch, [&](const ResourceTag* row, std::string_view text, bool keeps) {
+                resources.Add(GetAttrValueIn(text, row->Attr, keeps), n);
+            });
+            CutTags(line, kLinkTags, scratch, [&](const LinkTag* row, std::string_view text, bool keeps) {
+                std::string link = GetAttrValueIn(text, row->LinkAttr, keeps);
                 const size_t q = link.find('?');
                 if (q != std::string::npos) link.resize(q);
                 links.Add(std::move(link), n);
-                std::string name = GetAttrValueIn(text, row->NameAttr, line.KeepsPositions());
+                std::string name = GetAttrValueIn(text, row->NameAttr, keeps);
                 if (size_t(row - kLinkTags) == kFormRow) forms.Add(name, n);
                 anchors.Add(std::move(name), n);
-                from = restart(pos, LongestOpenTag(kLinkTags));
-                line.Erase(pos, text.size());
-            }
+            });
         }
 
         if (!asp) {
