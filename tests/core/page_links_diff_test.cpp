@@ -65,7 +65,14 @@ const char* const kPieces[] = {"<!--",          "-->",          "<%",         "%
                                "img.src=\"a.gif\";", ".SRC='b.gif'", ".src=", "x.sRc=c.gif ",
                                "Server.MapPath(\"db/data.mdb\")", "SERVER.MAPPATH( ' p.mdb ' )", ")", "(",
                                "server.mappath", "</script>", "</SCRIPT >", "<script>", "?", "/", "/>",
-                               "\x1a",          "\r",           "\n",         "\r\n",         "\0"};
+                               "\x1a",          "\r",           "\n",         "\r\n",         "\0",
+                               // Ends of tag names: after a cut they may join a "<" and a start kept before it.
+                               "g src=j.gif>",  "mg Src=k.gif>", "t src=s.js>", "ipt src=t.js>", "d background=d.gif>",
+                               "ody background=b.gif>", "orm action=f.asp name=f>", "o href=g.wml>", " href=h.htm>",
+                               "nk href=c.css>", "ound src=s.wav>", "<a",       "<I",          "<iM",
+                               "<scr",          "<T",           "<bO",        "<fo",          "<g",
+                               "<LIN",          "<bgs",         "<SCRIP",     "<embe",        "<BgSoun",
+                               "D src=q.wav>"};
 
 std::string RandomValue(Random& rnd) {
     std::string v = rnd.Pick(kValues);
