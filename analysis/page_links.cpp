@@ -120,10 +120,10 @@ private:
 // each with the line it was first added from.
 class UniqueList {
 public:
-    void Add(std::string value, int line) {
-        if (value.empty()) return;
-        const auto [it, inserted] = m_seen.insert(std::move(value));
-        if (inserted) m_items.push_back({&*it, line});  // set nodes stay where they are
+    void Add(std::string_view value, int line) {
+        // Most entries of a page repeat: they are looked up as views, and copied only when new.
+        if (value.empty() || m_seen.find(value) != m_seen.end()) return;
+        m_items.push_back({&*m_seen.emplace(value).first, line});  // set nodes stay where they are
     }
     // The kept entries as a line text, and their lines into `lines`.
     template <class Keep>
@@ -142,7 +142,11 @@ public:
 
 private:
     std::vector<std::pair<const std::string*, int>> m_items;
-    std::unordered_set<std::string> m_seen;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> m_seen;
 };
 
 // One step of the two-state machine shared by the script and server-script flags:
@@ -302,14 +306,33 @@ bool CutTagsInOneWalk(std::string& line, std::string& kept, std::string& joint, 
         after_cut = true;
         keeps = kept.empty() || i == in.size() || !CutMayJoinCharacters(kept.back(), in[i]);
     }
+    if (i == 0) return true;  // no tag: the line stays as it is
     kept.append(in.substr(std::min(i, in.size())));
     line.swap(kept);
     return keeps;
 }
 
+// Positions (1-based, 0 = absent) of the first "<SCRIPT" and the first "</SCRIPT>".
+struct ScriptMarks {
+    size_t Open = 0, Close = 0;
+};
+
+ScriptMarks FindScriptMarks(WorkLine& line) {
+    if (!line.KeepsPositions()) return {line.Find("<SCRIPT"), line.Find("</SCRIPT>")};
+    // Both start with "<": one walk over the "<" of the line finds them.
+    ScriptMarks marks;
+    const std::string_view s = line.Text();
+    for (size_t lt = s.find('<'); lt != std::string_view::npos && (!marks.Open || !marks.Close); lt = s.find('<', lt + 1)) {
+        if (!marks.Open && MatchesAt(s, lt, "<SCRIPT")) marks.Open = lt + 1;
+        if (!marks.Close && MatchesAt(s, lt, "</SCRIPT>")) marks.Close = lt + 1;
+    }
+    return marks;
+}
+
 // Buffers the tag walks reuse from line to line.
 struct TagScratch {
     std::string Work, Kept, Joint;
+    std::string Value;  // an attribute value whose doubled quotes collapsed
 };
 
 // Takes the tags of one table out of the line, earliest first; `take` gets
@@ -344,14 +367,14 @@ bool IsAspPage(const std::string& page_file) {
 }
 
 // Collects the id attribute of every tag of the line.
-void CollectIds(std::string_view line, bool keeps_positions, int line_number, UniqueList& ids) {
+void CollectIds(std::string_view line, bool keeps_positions, int line_number, UniqueList& ids, std::string& storage) {
     size_t from = 0;
     for (;;) {
         const size_t open = line.find('<', from);
         if (open == std::string_view::npos) return;
         const size_t close = line.find('>', open);
         if (close == std::string_view::npos) return;
-        ids.Add(GetAttrValueIn(line.substr(open, close - open + 1), kIdAttr, keeps_positions), line_number);
+        ids.Add(GetAttrValueView(line.substr(open, close - open + 1), kIdAttr, keeps_positions, storage), line_number);
         from = close + 1;
     }
 }
@@ -389,7 +412,8 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             }
         }
 
-        in_script = NextBlockState(in_script, line.Find("<SCRIPT"), line.Find("</SCRIPT>"));
+        const ScriptMarks marks = FindScriptMarks(line);
+        in_script = NextBlockState(in_script, marks.Open, marks.Close);
 
         // Script assignments to .src; a ".SRC=" at the very start of a line has nothing to assign to.
         while (in_script) {
@@ -409,18 +433,16 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
         if (comment_line) continue;
 
         if (line.Text().find('<') != std::string::npos) {
-            CollectIds(line.Text(), line.KeepsPositions(), n, ids);
+            CollectIds(line.Text(), line.KeepsPositions(), n, ids, scratch.Value);
             CutTags(line, kResourceTags, scratch, [&](const ResourceTag* row, std::string_view text, bool keeps) {
-                resources.Add(GetAttrValueIn(text, row->Attr, keeps), n);
+                resources.Add(GetAttrValueView(text, row->Attr, keeps, scratch.Value), n);
             });
             CutTags(line, kLinkTags, scratch, [&](const LinkTag* row, std::string_view text, bool keeps) {
-                std::string link = GetAttrValueIn(text, row->LinkAttr, keeps);
-                const size_t q = link.find('?');
-                if (q != std::string::npos) link.resize(q);
-                links.Add(std::move(link), n);
-                std::string name = GetAttrValueIn(text, row->NameAttr, keeps);
+                const std::string_view link = GetAttrValueView(text, row->LinkAttr, keeps, scratch.Value);
+                links.Add(link.substr(0, link.find('?')), n);
+                const std::string_view name = GetAttrValueView(text, row->NameAttr, keeps, scratch.Value);
                 if (size_t(row - kLinkTags) == kFormRow) forms.Add(name, n);
-                anchors.Add(std::move(name), n);
+                anchors.Add(name, n);
             });
         }
 
