@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <unordered_set>
+#include <cstdint>
 #include <vector>
 
 #include "analysis/markup.h"
@@ -121,9 +121,22 @@ private:
 class UniqueList {
 public:
     void Add(std::string_view value, int line) {
-        // Most entries of a page repeat: they are looked up as views, and copied only when new.
-        if (value.empty() || m_seen.find(value) != m_seen.end()) return;
-        m_items.push_back({&*m_seen.emplace(value).first, line});  // set nodes stay where they are
+        if (value.empty()) return;
+        if (2 * (m_items.size() + 1) > m_slots.size()) Grow();
+        const size_t hash = std::hash<std::string_view>{}(value);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = m_slots[i];
+            if (slot == 0) {
+                // New: its bytes join the page's arena; views of it are made at the end only.
+                m_items.push_back({m_arena.size(), value.size(), hash, line});
+                m_arena.append(value);
+                m_slots[i] = uint32_t(m_items.size());
+                return;
+            }
+            const Item& item = m_items[slot - 1];
+            if (item.Hash == hash && View(item) == value) return;
+        }
     }
     // The kept entries as a line text, and their lines into `lines`.
     template <class Keep>
@@ -131,22 +144,36 @@ public:
         std::string out;
         lines.clear();
         lines.reserve(m_items.size());
-        for (const auto& [item, line] : m_items) {
-            if (!keep(*item)) continue;
-            out += *item;
+        for (const Item& item : m_items) {
+            const std::string_view value = View(item);
+            if (!keep(value)) continue;
+            out += value;
             out += "\r\n";
-            lines.push_back(line);
+            lines.push_back(item.Line);
         }
         return out;
     }
 
 private:
-    std::vector<std::pair<const std::string*, int>> m_items;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    struct Item {
+        size_t Offset, Size, Hash;
+        int Line;
     };
-    std::unordered_set<std::string, Hash, std::equal_to<>> m_seen;
+    std::string_view View(const Item& item) const { return std::string_view(m_arena).substr(item.Offset, item.Size); }
+    // An open-addressing table of item numbers (0 = free), at most half full.
+    void Grow() {
+        m_slots.assign(std::max<size_t>(16, m_slots.size() * 2), 0);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t k = 0; k < m_items.size(); ++k) {
+            size_t i = m_items[k].Hash & mask;
+            while (m_slots[i] != 0) i = (i + 1) & mask;
+            m_slots[i] = uint32_t(k + 1);
+        }
+    }
+
+    std::vector<Item> m_items;
+    std::vector<uint32_t> m_slots;
+    std::string m_arena;  // the bytes of every entry, one after another
 };
 
 // One step of the two-state machine shared by the script and server-script flags:
@@ -465,15 +492,15 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
     }
     if (reader.Failed()) return result;
 
-    const auto contains = [](const std::string& s, std::string_view what) { return s.find(what) != std::string::npos; };
+    const auto contains = [](std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; };
     result.LoadedResources = resources.Join(
-        [&](const std::string& e) { return e.back() != '/' && !contains(e, "<%"); }, result.LoadedResourceLines);
+        [&](std::string_view e) { return e.back() != '/' && !contains(e, "<%"); }, result.LoadedResourceLines);
     result.Links = links.Join(
-        [&](const std::string& e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
+        [&](std::string_view e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
         result.LinkLines);
-    const auto anchor_kept = [&](const std::string& e) { return !contains(e, "<%") && e[0] != '&'; };
+    const auto anchor_kept = [&](std::string_view e) { return !contains(e, "<%") && e[0] != '&'; };
     result.Anchors = anchors.Join(anchor_kept, result.AnchorLines);
-    result.FormNames = forms.Join([](const std::string&) { return true; }, result.FormNameLines);
+    result.FormNames = forms.Join([](std::string_view) { return true; }, result.FormNameLines);
     result.Ids = ids.Join(anchor_kept, result.IdLines);
     return result;
 }
