@@ -1,6 +1,7 @@
 // The extractor against the literal reference of its rules, over generated
 // pages, whole pages of the benchmark site and hostile pages.
-// LINKMETER_DIFF_PAGES=N runs N random pages instead of the short default.
+// LINKMETER_DIFF_PAGES=N runs N random pages instead of the short default;
+// LINKMETER_DIFF_SITE=FOLDER also compares every page of a real site.
 
 #include <gtest/gtest.h>
 
@@ -179,19 +180,30 @@ TEST(PageLinksDifferentialTest, HostilePagesMatchTheLiteralRules) {
     for (const auto& [what, bytes] : pages) ExpectSameAsReference(site.Write("p.htm", bytes), what);
 }
 
+// Compares both extractors on every page of a folder tree; gives the number of pages.
+size_t ExpectSameOnEveryPage(const std::string& folder, const std::string& what) {
+    size_t pages = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().filename().string();
+        if (name.find(".htm") == std::string::npos && !name.ends_with(".asp") && !name.ends_with(".wml")) continue;
+        ExpectSameAsReference(entry.path().string(), what);
+        ++pages;
+    }
+    return pages;
+}
+
 TEST(PageLinksDifferentialTest, BenchmarkSitePagesMatchTheLiteralRules) {
     test::TempSite site;
     const std::string command = std::string(LINKMETER_GEN_SITE) + " " + site.Path("site") + " 40 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    size_t pages = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(site.Path("site"))) {
-        if (!entry.is_regular_file()) continue;
-        const std::string name = entry.path().filename().string();
-        if (name.find(".htm") == std::string::npos && !name.ends_with(".asp")) continue;
-        ExpectSameAsReference(entry.path().string(), "benchmark page");
-        ++pages;
-    }
-    EXPECT_GT(pages, 30u);
+    EXPECT_GT(ExpectSameOnEveryPage(site.Path("site"), "benchmark page"), 30u);
+}
+
+TEST(PageLinksDifferentialTest, PagesOfAGivenSiteMatchTheLiteralRules) {
+    const char* folder = std::getenv("LINKMETER_DIFF_SITE");
+    if (!folder || !*folder) GTEST_SKIP() << "LINKMETER_DIFF_SITE names no folder";
+    EXPECT_GT(ExpectSameOnEveryPage(folder, "page of the given site"), 0u);
 }
 
 }  // namespace
