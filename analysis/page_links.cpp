@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "analysis/markup.h"
@@ -199,11 +199,9 @@ constexpr size_t LongestOpenTag(const Row (&rows)[N]) {
 
 // The tag text of the row whose tag comes first in the line (earlier row on a
 // tie), as a view that holds until the line changes (into `storage` when the
-// slow search had to make a copy). `from` (0-based) is where the walk over "<"
-// may start: the caller knows that no tag of the table starts before it.
+// slow search had to make a copy).
 template <class Row, size_t N>
-const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, std::string_view& text, size_t& pos,
-                    size_t from) {
+const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, std::string_view& text, size_t& pos) {
     const Row* best = nullptr;
     if (!line.KeepsPositions()) {
         // Upper-casing moves positions in this line: each row's search as it stands.
@@ -235,7 +233,7 @@ const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, 
         }
         return letters;
     }();
-    for (size_t lt = s.find('<', from); lt != std::string::npos && lt < last_close; lt = s.find('<', lt + 1)) {
+    for (size_t lt = s.find('<'); lt != std::string::npos && lt < last_close; lt = s.find('<', lt + 1)) {
         if (!starts[static_cast<unsigned char>(s[lt + 1])]) continue;
         // Rows are tried in table order at each "<": the first hit is the earliest tag, earlier row first.
         for (const Row& row : rows) {
@@ -377,7 +375,7 @@ void CutTags(WorkLine& line, const Row (&rows)[N], TagScratch& scratch, Take tak
     std::string storage;
     std::string_view text;
     size_t pos = 0;
-    while (const Row* row = FirstTag(line, rows, storage, text, pos, 0)) {
+    while (const Row* row = FirstTag(line, rows, storage, text, pos)) {
         take(row, text, line.KeepsPositions());
         line.Erase(pos, text.size());
     }
@@ -447,7 +445,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             const size_t p = line.Find(".SRC=");
             // A match that upper-casing moved past the end of the line cannot be removed; stop there.
             if (p <= 1 || p > line.Text().size()) break;
-            resources.Add(ReadAttrValue(std::string_view(line.Text()).substr(std::min(line.Text().size(), p + 4))), n);
+            resources.Add(ReadAttrValueView(std::string_view(line.Text()).substr(std::min(line.Text().size(), p + 4)), scratch.Value), n);
             line.Erase(p, 6);
         }
 
