@@ -347,7 +347,8 @@ ScriptMarks FindScriptMarks(WorkLine& line) {
     // Both start with "<": one walk over the "<" of the line finds them.
     ScriptMarks marks;
     const std::string_view s = line.Text();
-    for (size_t lt = s.find('<'); lt != std::string_view::npos && (!marks.Open || !marks.Close); lt = s.find('<', lt + 1)) {
+    for (size_t lt = s.find('<'); lt != std::string_view::npos && (!marks.Open || !marks.Close);
+         lt = s.find('<', lt + 1)) {
         if (!marks.Open && MatchesAt(s, lt, "<SCRIPT")) marks.Open = lt + 1;
         if (!marks.Close && MatchesAt(s, lt, "</SCRIPT>")) marks.Close = lt + 1;
     }
@@ -445,7 +446,9 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             const size_t p = line.Find(".SRC=");
             // A match that upper-casing moved past the end of the line cannot be removed; stop there.
             if (p <= 1 || p > line.Text().size()) break;
-            resources.Add(ReadAttrValueView(std::string_view(line.Text()).substr(std::min(line.Text().size(), p + 4)), scratch.Value), n);
+            const std::string_view text = line.Text();
+            const std::string_view after_equals = text.substr(std::min(text.size(), p + 4));
+            resources.Add(ReadAttrValueView(after_equals, scratch.Value), n);
             line.Erase(p, 6);
         }
 
@@ -490,7 +493,9 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
     }
     if (reader.Failed()) return result;
 
-    const auto contains = [](std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; };
+    const auto contains = [](std::string_view s, std::string_view what) {
+        return s.find(what) != std::string_view::npos;
+    };
     result.LoadedResources = resources.Join(
         [&](std::string_view e) { return e.back() != '/' && !contains(e, "<%"); }, result.LoadedResourceLines);
     result.Links = links.Join(

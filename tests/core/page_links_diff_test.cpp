@@ -166,8 +166,9 @@ TEST(PageLinksDifferentialTest, HostilePagesMatchTheLiteralRules) {
     std::string tags;
     for (int i = 0; i < 800; ++i) tags += "<a href=\"x.htm\">";
     std::string mixed;
-    for (int i = 0; i < 200; ++i) mixed += "<IMG src=i" + std::to_string(i % 50) + ".gif><A HREF=p" + std::to_string(i) +
-                                           ".htm name=n" + std::to_string(i) + ">\xc3\x9f";
+    for (int i = 0; i < 200; ++i)
+        mixed += "<IMG src=i" + std::to_string(i % 50) + ".gif><A HREF=p" + std::to_string(i) + ".htm name=n" +
+                 std::to_string(i) + ">\xc3\x9f";
     std::string short_lines;
     for (int i = 0; i < 3000; ++i) short_lines += "<td background=b" + std::to_string(i % 7) + ".gif>\n";
     const std::pair<const char*, std::string> pages[] = {

@@ -95,7 +95,9 @@ inline bool NextState(bool inside, size_t open, size_t close) {
     return !(open < close);
 }
 
-inline std::string StripOuter(const std::string& s) { return s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string(); }
+inline std::string StripOuter(const std::string& s) {
+    return s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string();
+}
 
 struct List {
     std::vector<std::pair<std::string, int>> items;
