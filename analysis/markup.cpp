@@ -35,8 +35,8 @@ bool IsEmptyQuotedValue(std::string_view v) {
     return rest.empty() || rest[0] == ' ' || rest[0] == '>' || rest.starts_with("/>");
 }
 
-std::string ReadTagValue(std::string_view after_equals) {
-    return IsEmptyQuotedValue(after_equals) ? std::string() : ReadAttrValue(after_equals);
+std::string_view ReadTagValue(std::string_view after_equals, std::string& storage) {
+    return IsEmptyQuotedValue(after_equals) ? std::string_view() : ReadAttrValueView(after_equals, storage);
 }
 }  // namespace
 
@@ -123,6 +123,11 @@ std::string FindTagAt(std::string_view line, size_t p) {
 }  // namespace
 
 std::string ReadAttrValue(std::string_view v) {
+    std::string storage;
+    return std::string(ReadAttrValueView(v, storage));
+}
+
+std::string_view ReadAttrValueView(std::string_view v, std::string& storage) {
     // Doubled quotes collapse first: a run of k equal quotes reads as (k + 1) / 2
     // of them. Nothing else changes length, so blanks and ">" keep their places.
     if (v.empty()) return {};
@@ -136,14 +141,18 @@ std::string ReadAttrValue(std::string_view v) {
         // Either kind of quote closes the value, whatever kind opened it.
         size_t end = 0;
         while (end < rest.size() && rest[end] != '"' && rest[end] != '\'') ++end;
-        return std::string(rest.substr(0, end));
+        return rest.substr(0, end);
     }
     size_t end = v.find(' ');
     if (end == std::string_view::npos) end = v.find('>');
-    std::string out(v.substr(0, end));
-    CollapsePairs(out, '"');
-    CollapsePairs(out, '\'');
-    if (!out.empty() && out.back() == '/') out.pop_back();
+    std::string_view out = v.substr(0, end);
+    if (out.find_first_of("\"'") != std::string_view::npos) {
+        storage.assign(out);
+        CollapsePairs(storage, '"');
+        CollapsePairs(storage, '\'');
+        out = storage;
+    }
+    if (!out.empty() && out.back() == '/') out.remove_suffix(1);
     return out;
 }
 
@@ -154,14 +163,21 @@ std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name) 
     pattern += '=';
     const size_t p = FindNoCase(tag_text, pattern);
     if (p == 0) return {};
-    return ReadTagValue(AfterPosition(tag_text, p + attr_name.size() + 2));
+    std::string storage;
+    return std::string(ReadTagValue(AfterPosition(tag_text, p + attr_name.size() + 2), storage));
 }
 
 std::string GetAttrValueIn(std::string_view tag_text, std::string_view upper_search, bool keeps_positions) {
+    std::string storage;
+    return std::string(GetAttrValueView(tag_text, upper_search, keeps_positions, storage));
+}
+
+std::string_view GetAttrValueView(std::string_view tag_text, std::string_view upper_search, bool keeps_positions,
+                                  std::string& storage) {
     if (tag_text.empty() || upper_search.size() <= 2) return {};
     const size_t p = FindNoCaseAscii(tag_text, upper_search, keeps_positions);
     if (p == 0) return {};
-    return ReadTagValue(AfterPosition(tag_text, p + upper_search.size()));
+    return ReadTagValue(AfterPosition(tag_text, p + upper_search.size()), storage);
 }
 
 }  // namespace lm

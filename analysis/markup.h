@@ -46,9 +46,15 @@ std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name);
 // `keeps_positions` is UpperKeepsAsciiPositions(tag_text) (a tag cut from a
 // line for which it holds inherits it).
 std::string GetAttrValueIn(std::string_view tag_text, std::string_view upper_search, bool keeps_positions);
+// GetAttrValueIn without a copy: a view into `tag_text`, or into `storage`
+// when doubled quotes had to collapse; it holds until either changes.
+std::string_view GetAttrValueView(std::string_view tag_text, std::string_view upper_search, bool keeps_positions,
+                                  std::string& storage);
 // Reads a value from the text right after an "=": doubled quotes collapse,
 // a quoted value ends at the first quote of either kind, an unquoted one at
 // the first blank (else the first ">") and loses one trailing "/".
 std::string ReadAttrValue(std::string_view after_equals);
+// ReadAttrValue as a view into `after_equals`, or into `storage` when doubled quotes had to collapse.
+std::string_view ReadAttrValueView(std::string_view after_equals, std::string& storage);
 
 }  // namespace lm

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "analysis/markup.h"
@@ -43,7 +43,7 @@ constexpr ResourceTag kResourceTags[] = {
 };
 
 // Whether the upper-case ASCII pattern stands at `at` in `s`, letter case ignored.
-bool MatchesAt(const std::string& s, size_t at, std::string_view upper_pattern) {
+bool MatchesAt(std::string_view s, size_t at, std::string_view upper_pattern) {
     if (s.size() - at < upper_pattern.size()) return false;
     for (size_t k = 0; k < upper_pattern.size(); ++k) {
         char c = s[at + k];
@@ -73,6 +73,12 @@ public:
     bool MayHold(std::string_view upper_pattern) const {
         const char first = upper_pattern[0];
         return (first >= 'A' && first <= 'Z') || m_text.find(first) != std::string::npos;
+    }
+    // Puts `text` in place of the line (and the old line into `text`); unless
+    // the text is known to keep positions, that is worked out again when asked.
+    void Swap(std::string& text, bool keeps_positions) {
+        m_text.swap(text);
+        m_state = keeps_positions ? State::Keeps : State::Unknown;
     }
     size_t Find(std::string_view upper_pattern) {
         return MayHold(upper_pattern) ? FindNoCaseAscii(m_text, upper_pattern, KeepsPositions()) : 0;
@@ -114,10 +120,23 @@ private:
 // each with the line it was first added from.
 class UniqueList {
 public:
-    void Add(std::string value, int line) {
+    void Add(std::string_view value, int line) {
         if (value.empty()) return;
-        const auto [it, inserted] = m_seen.insert(std::move(value));
-        if (inserted) m_items.push_back({&*it, line});  // set nodes stay where they are
+        if (2 * (m_items.size() + 1) > m_slots.size()) Grow();
+        const size_t hash = std::hash<std::string_view>{}(value);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = m_slots[i];
+            if (slot == 0) {
+                // New: its bytes join the page's arena; views of it are made at the end only.
+                m_items.push_back({m_arena.size(), value.size(), hash, line});
+                m_arena.append(value);
+                m_slots[i] = uint32_t(m_items.size());
+                return;
+            }
+            const Item& item = m_items[slot - 1];
+            if (item.Hash == hash && View(item) == value) return;
+        }
     }
     // The kept entries as a line text, and their lines into `lines`.
     template <class Keep>
@@ -125,18 +144,36 @@ public:
         std::string out;
         lines.clear();
         lines.reserve(m_items.size());
-        for (const auto& [item, line] : m_items) {
-            if (!keep(*item)) continue;
-            out += *item;
+        for (const Item& item : m_items) {
+            const std::string_view value = View(item);
+            if (!keep(value)) continue;
+            out += value;
             out += "\r\n";
-            lines.push_back(line);
+            lines.push_back(item.Line);
         }
         return out;
     }
 
 private:
-    std::vector<std::pair<const std::string*, int>> m_items;
-    std::unordered_set<std::string> m_seen;
+    struct Item {
+        size_t Offset, Size, Hash;
+        int Line;
+    };
+    std::string_view View(const Item& item) const { return std::string_view(m_arena).substr(item.Offset, item.Size); }
+    // An open-addressing table of item numbers (0 = free), at most half full.
+    void Grow() {
+        m_slots.assign(std::max<size_t>(16, m_slots.size() * 2), 0);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t k = 0; k < m_items.size(); ++k) {
+            size_t i = m_items[k].Hash & mask;
+            while (m_slots[i] != 0) i = (i + 1) & mask;
+            m_slots[i] = uint32_t(k + 1);
+        }
+    }
+
+    std::vector<Item> m_items;
+    std::vector<uint32_t> m_slots;
+    std::string m_arena;  // the bytes of every entry, one after another
 };
 
 // One step of the two-state machine shared by the script and server-script flags:
@@ -162,11 +199,9 @@ constexpr size_t LongestOpenTag(const Row (&rows)[N]) {
 
 // The tag text of the row whose tag comes first in the line (earlier row on a
 // tie), as a view that holds until the line changes (into `storage` when the
-// slow search had to make a copy). `from` (0-based) is where the walk over "<"
-// may start: the caller knows that no tag of the table starts before it.
+// slow search had to make a copy).
 template <class Row, size_t N>
-const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, std::string_view& text, size_t& pos,
-                    size_t from) {
+const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, std::string_view& text, size_t& pos) {
     const Row* best = nullptr;
     if (!line.KeepsPositions()) {
         // Upper-casing moves positions in this line: each row's search as it stands.
@@ -198,7 +233,7 @@ const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, 
         }
         return letters;
     }();
-    for (size_t lt = s.find('<', from); lt != std::string::npos && lt < last_close; lt = s.find('<', lt + 1)) {
+    for (size_t lt = s.find('<'); lt != std::string::npos && lt < last_close; lt = s.find('<', lt + 1)) {
         if (!starts[static_cast<unsigned char>(s[lt + 1])]) continue;
         // Rows are tried in table order at each "<": the first hit is the earliest tag, earlier row first.
         for (const Row& row : rows) {
@@ -214,6 +249,139 @@ const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, 
     return best;
 }
 
+// The row whose "<" and tag name stand at `at` in `s` (earlier row first), or none.
+template <class Row, size_t N>
+const Row* RowAt(std::string_view s, size_t at, const Row (&rows)[N]) {
+    for (const Row& row : rows)
+        if (MatchesAt(s, at, row.OpenTag)) return &row;
+    return nullptr;
+}
+
+// Cutting out text between the bytes `before` and `after` could join them
+// into a new character only when a non-ASCII byte meets a continuation byte.
+bool CutMayJoinCharacters(char before, char after) {
+    const auto b = static_cast<unsigned char>(before), a = static_cast<unsigned char>(after);
+    return b >= 0x80 && a >= 0x80 && a < 0xC0;
+}
+
+// Takes the tags of one table out of a line whose positions upper-casing
+// keeps, earliest first (earlier row on a tie), each up to the first ">"
+// after it, as searching the line afresh after every cut would; `take` gets
+// the row and the tag text. The line is read once: the text before each tag
+// moves to `kept` and the tag is skipped. A cut can join the end of the kept
+// text and the rest into a new tag, so the last characters kept are looked at
+// again after each cut. The line is left without its tags. False when a cut
+// may have joined bytes into a new character: the line, cut so far, then needs
+// its positions worked out again before the search goes on.
+template <class Row, size_t N, class Take>
+bool CutTagsInOneWalk(std::string& line, std::string& kept, std::string& joint, const Row (&rows)[N], Take take) {
+    const std::string_view in = line;
+    const size_t last_close = in.rfind('>');
+    if (last_close == std::string_view::npos) return true;
+    static const size_t longest = LongestOpenTag(rows);
+    // The letters a tag name of the table can start with, in either case.
+    static const std::array<bool, 256> starts = [&rows] {
+        std::array<bool, 256> letters{};
+        for (const Row& row : rows) {
+            const unsigned char c = static_cast<unsigned char>(row.OpenTag[1]);
+            letters[c] = letters[c | 0x20] = true;
+        }
+        return letters;
+    }();
+    kept.clear();
+    size_t i = 0;  // the line is `kept` followed by `in` from i on
+    bool after_cut = false;
+    bool keeps = true;
+    while (keeps && i <= last_close) {
+        const Row* row = nullptr;
+        std::string_view text;
+        size_t close = 0;
+        if (after_cut && !kept.empty()) {
+            // A tag that starts in the kept text runs on past the cut; its part
+            // there is a "<" and letters, so its ">" lies in the rest.
+            const size_t tail = std::min(kept.size(), longest - 1);
+            joint.assign(kept, kept.size() - tail, tail);
+            joint.append(in.substr(i, longest));
+            size_t k = 0;
+            for (; k < tail && !row; ++k)
+                if (joint[k] == '<') row = RowAt(joint, k, rows);
+            if (row) {
+                const size_t begin = kept.size() - tail + (k - 1);
+                close = in.find('>', i);
+                joint.assign(kept, begin);
+                joint.append(in.substr(i, close - i + 1));
+                text = joint;
+                kept.resize(begin);
+            }
+        }
+        after_cut = false;
+        if (!row) {
+            size_t lt = in.find('<', i);
+            for (; lt != std::string_view::npos && lt < last_close; lt = in.find('<', lt + 1)) {
+                if (!starts[static_cast<unsigned char>(in[lt + 1])]) continue;
+                if ((row = RowAt(in, lt, rows))) break;
+            }
+            if (!row) break;
+            close = in.find('>', lt);
+            kept.append(in.substr(i, lt - i));
+            text = in.substr(lt, close - lt + 1);
+        }
+        take(row, text);
+        i = close + 1;
+        after_cut = true;
+        keeps = kept.empty() || i == in.size() || !CutMayJoinCharacters(kept.back(), in[i]);
+    }
+    if (i == 0) return true;  // no tag: the line stays as it is
+    kept.append(in.substr(std::min(i, in.size())));
+    line.swap(kept);
+    return keeps;
+}
+
+// Positions (1-based, 0 = absent) of the first "<SCRIPT" and the first "</SCRIPT>".
+struct ScriptMarks {
+    size_t Open = 0, Close = 0;
+};
+
+ScriptMarks FindScriptMarks(WorkLine& line) {
+    if (!line.KeepsPositions()) return {line.Find("<SCRIPT"), line.Find("</SCRIPT>")};
+    // Both start with "<": one walk over the "<" of the line finds them.
+    ScriptMarks marks;
+    const std::string_view s = line.Text();
+    for (size_t lt = s.find('<'); lt != std::string_view::npos && (!marks.Open || !marks.Close);
+         lt = s.find('<', lt + 1)) {
+        if (!marks.Open && MatchesAt(s, lt, "<SCRIPT")) marks.Open = lt + 1;
+        if (!marks.Close && MatchesAt(s, lt, "</SCRIPT>")) marks.Close = lt + 1;
+    }
+    return marks;
+}
+
+// Buffers the tag walks reuse from line to line.
+struct TagScratch {
+    std::string Work, Kept, Joint;
+    std::string Value;  // an attribute value whose doubled quotes collapsed
+};
+
+// Takes the tags of one table out of the line, earliest first; `take` gets
+// the row, the tag text and whether that text keeps positions when upper-cased.
+template <class Row, size_t N, class Take>
+void CutTags(WorkLine& line, const Row (&rows)[N], TagScratch& scratch, Take take) {
+    while (line.KeepsPositions()) {
+        line.Swap(scratch.Work, false);
+        const bool done = CutTagsInOneWalk(scratch.Work, scratch.Kept, scratch.Joint, rows,
+                                           [&](const Row* row, std::string_view text) { take(row, text, true); });
+        line.Swap(scratch.Work, done);
+        if (done) return;
+    }
+    // Upper-casing moves positions in this line: each row's search as it stands, after every cut.
+    std::string storage;
+    std::string_view text;
+    size_t pos = 0;
+    while (const Row* row = FirstTag(line, rows, storage, text, pos)) {
+        take(row, text, line.KeepsPositions());
+        line.Erase(pos, text.size());
+    }
+}
+
 // Text of the server-path argument: brackets and quotes stripped, blanks trimmed.
 std::string StripOuter(const std::string& s) { return s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string(); }
 
@@ -225,14 +393,14 @@ bool IsAspPage(const std::string& page_file) {
 }
 
 // Collects the id attribute of every tag of the line.
-void CollectIds(std::string_view line, bool keeps_positions, int line_number, UniqueList& ids) {
+void CollectIds(std::string_view line, bool keeps_positions, int line_number, UniqueList& ids, std::string& storage) {
     size_t from = 0;
     for (;;) {
         const size_t open = line.find('<', from);
         if (open == std::string_view::npos) return;
         const size_t close = line.find('>', open);
         if (close == std::string_view::npos) return;
-        ids.Add(GetAttrValueIn(line.substr(open, close - open + 1), kIdAttr, keeps_positions), line_number);
+        ids.Add(GetAttrValueView(line.substr(open, close - open + 1), kIdAttr, keeps_positions, storage), line_number);
         from = close + 1;
     }
 }
@@ -252,6 +420,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
 
     std::string raw;
     WorkLine line;
+    TagScratch scratch;
     int n = 0;  // the number of the line being read, from 1
     while (reader.Next(raw)) {
         ++n;
@@ -269,14 +438,17 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             }
         }
 
-        in_script = NextBlockState(in_script, line.Find("<SCRIPT"), line.Find("</SCRIPT>"));
+        const ScriptMarks marks = FindScriptMarks(line);
+        in_script = NextBlockState(in_script, marks.Open, marks.Close);
 
         // Script assignments to .src; a ".SRC=" at the very start of a line has nothing to assign to.
         while (in_script) {
             const size_t p = line.Find(".SRC=");
             // A match that upper-casing moved past the end of the line cannot be removed; stop there.
             if (p <= 1 || p > line.Text().size()) break;
-            resources.Add(ReadAttrValue(std::string_view(line.Text()).substr(std::min(line.Text().size(), p + 4))), n);
+            const std::string_view text = line.Text();
+            const std::string_view after_equals = text.substr(std::min(text.size(), p + 4));
+            resources.Add(ReadAttrValueView(after_equals, scratch.Value), n);
             line.Erase(p, 6);
         }
 
@@ -289,36 +461,17 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
         if (comment_line) continue;
 
         if (line.Text().find('<') != std::string::npos) {
-            CollectIds(line.Text(), line.KeepsPositions(), n, ids);
-            std::string storage;
-            std::string_view text;
-            size_t pos = 0;
-            // After a cut the walk over "<" starts again just before it: a tag
-            // further left matched no row before and still cannot, as none of
-            // the text its name would cover has changed. A long line with many
-            // tags is so read once, not once per tag. (Only a walk in the
-            // line's own positions knows that; after the other search it starts over.)
-            const auto restart = [&line](size_t cut_pos, size_t longest) {
-                return line.KeepsPositions() && cut_pos > longest ? cut_pos - longest : 0;
-            };
-            size_t from = 0;
-            while (const ResourceTag* row = FirstTag(line, kResourceTags, storage, text, pos, from)) {
-                resources.Add(GetAttrValueIn(text, row->Attr, line.KeepsPositions()), n);
-                from = restart(pos, LongestOpenTag(kResourceTags));
-                line.Erase(pos, text.size());
-            }
-            from = 0;
-            while (const LinkTag* row = FirstTag(line, kLinkTags, storage, text, pos, from)) {
-                std::string link = GetAttrValueIn(text, row->LinkAttr, line.KeepsPositions());
-                const size_t q = link.find('?');
-                if (q != std::string::npos) link.resize(q);
-                links.Add(std::move(link), n);
-                std::string name = GetAttrValueIn(text, row->NameAttr, line.KeepsPositions());
+            CollectIds(line.Text(), line.KeepsPositions(), n, ids, scratch.Value);
+            CutTags(line, kResourceTags, scratch, [&](const ResourceTag* row, std::string_view text, bool keeps) {
+                resources.Add(GetAttrValueView(text, row->Attr, keeps, scratch.Value), n);
+            });
+            CutTags(line, kLinkTags, scratch, [&](const LinkTag* row, std::string_view text, bool keeps) {
+                const std::string_view link = GetAttrValueView(text, row->LinkAttr, keeps, scratch.Value);
+                links.Add(link.substr(0, link.find('?')), n);
+                const std::string_view name = GetAttrValueView(text, row->NameAttr, keeps, scratch.Value);
                 if (size_t(row - kLinkTags) == kFormRow) forms.Add(name, n);
-                anchors.Add(std::move(name), n);
-                from = restart(pos, LongestOpenTag(kLinkTags));
-                line.Erase(pos, text.size());
-            }
+                anchors.Add(name, n);
+            });
         }
 
         if (!asp) {
@@ -340,15 +493,17 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
     }
     if (reader.Failed()) return result;
 
-    const auto contains = [](const std::string& s, std::string_view what) { return s.find(what) != std::string::npos; };
+    const auto contains = [](std::string_view s, std::string_view what) {
+        return s.find(what) != std::string_view::npos;
+    };
     result.LoadedResources = resources.Join(
-        [&](const std::string& e) { return e.back() != '/' && !contains(e, "<%"); }, result.LoadedResourceLines);
+        [&](std::string_view e) { return e.back() != '/' && !contains(e, "<%"); }, result.LoadedResourceLines);
     result.Links = links.Join(
-        [&](const std::string& e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
+        [&](std::string_view e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
         result.LinkLines);
-    const auto anchor_kept = [&](const std::string& e) { return !contains(e, "<%") && e[0] != '&'; };
+    const auto anchor_kept = [&](std::string_view e) { return !contains(e, "<%") && e[0] != '&'; };
     result.Anchors = anchors.Join(anchor_kept, result.AnchorLines);
-    result.FormNames = forms.Join([](const std::string&) { return true; }, result.FormNameLines);
+    result.FormNames = forms.Join([](std::string_view) { return true; }, result.FormNameLines);
     result.Ids = ids.Join(anchor_kept, result.IdLines);
     return result;
 }

@@ -1,29 +1,59 @@
 // read_floor FOLDER
 //
 // The least any check of a site has to do: walk the folder tree and read every
-// page file once. No parsing, no case mapping beyond ASCII, no lookups, so its
-// time is the floor the benchmark compares the real commands with.
+// page file once, whole, into one buffer used again for every page. The walk
+// is nftw and the reads are open/read: no stdio, no std::filesystem, no
+// parsing and no lookups, so its time is the same floor on every machine and
+// the benchmark compares the real commands with it.
 
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <string>
-#include <string_view>
-#include <system_error>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+std::vector<char> g_buffer(1 << 20);
+std::uint64_t g_pages = 0;
+std::uint64_t g_bytes = 0;
 
-// The page masks "*.*htm*", "*.asp" and "*.wml" on an ASCII-lowered name; the
-// few non-ASCII names of a site do not change what a floor costs.
-bool IsPageName(std::string name) {
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    const size_t dot = name.find('.');
-    if (dot != std::string::npos && name.find("htm", dot + 1) != std::string::npos) return true;
-    return name.ends_with(".asp") || name.ends_with(".wml");
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool EndsWithNoCase(const char* name, size_t len, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    if (len < n) return false;
+    for (size_t k = 0; k < n; ++k)
+        if (LowerAscii(name[len - n + k]) != suffix[k]) return false;
+    return true;
+}
+
+// The page masks "*.*htm*", "*.asp" and "*.wml", ASCII letters in any case.
+bool IsPageName(const char* name) {
+    const size_t len = std::strlen(name);
+    const char* dot = std::strchr(name, '.');
+    if (dot)
+        for (const char* p = dot + 1; p + 3 <= name + len; ++p)
+            if (LowerAscii(p[0]) == 'h' && LowerAscii(p[1]) == 't' && LowerAscii(p[2]) == 'm') return true;
+    return EndsWithNoCase(name, len, ".asp") || EndsWithNoCase(name, len, ".wml");
+}
+
+int Visit(const char* path, const struct stat* st, int type, struct FTW* ftw) {
+    if (type != FTW_F || !IsPageName(path + ftw->base)) return 0;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return 0;
+    // The whole page in one buffer, as a check reads it.
+    if (size_t(st->st_size) + 1 > g_buffer.size()) g_buffer.resize(size_t(st->st_size) + 1);
+    ssize_t got = 0;
+    while ((got = ::read(fd, g_buffer.data(), g_buffer.size())) > 0) g_bytes += std::uint64_t(got);
+    ::close(fd);
+    ++g_pages;
+    return 0;
 }
 
 }  // namespace
@@ -33,25 +63,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: read_floor FOLDER\n");
         return 2;
     }
-    std::error_code ec;
-    fs::recursive_directory_iterator it(argv[1], fs::directory_options::skip_permission_denied, ec);
-    if (ec) {
-        std::fprintf(stderr, "read_floor: cannot read %s: %s\n", argv[1], ec.message().c_str());
+    if (::nftw(argv[1], Visit, 64, FTW_PHYS) != 0) {
+        std::fprintf(stderr, "read_floor: cannot read %s: %s\n", argv[1], std::strerror(errno));
         return 1;
     }
-    std::vector<char> buffer(64 * 1024);
-    std::uint64_t pages = 0;
-    std::uint64_t bytes = 0;
-    for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        if (!it->is_regular_file(ec) || !IsPageName(it->path().filename().string())) continue;
-        std::FILE* file = std::fopen(it->path().c_str(), "rb");
-        if (!file) continue;
-        size_t got = 0;
-        while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) bytes += got;
-        std::fclose(file);
-        ++pages;
-    }
-    std::printf("%llu pages, %llu bytes\n", static_cast<unsigned long long>(pages), static_cast<unsigned long long>(bytes));
+    std::printf("%llu pages, %llu bytes\n", static_cast<unsigned long long>(g_pages),
+                static_cast<unsigned long long>(g_bytes));
     return 0;
 }
