@@ -149,4 +149,20 @@ void CenterOnScreen(QWidget* window) {
     window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
 }
 
+QPushButton* NewPushButton(QWidget* parent, const char* name, const QString& caption, bool is_default) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setDefault(is_default);
+    button->setAutoDefault(is_default);
+    return button;
+}
+
+void SetTabOrder(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous) QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 }  // namespace lm::ui

@@ -50,33 +50,21 @@ TExclusionsForm::TExclusionsForm(QWidget* parent) : QDialog(parent) {
     layout->Place(FolderEdit, {56, 52, 194, 21});
     FolderSpeedButton = NewFolderButton(this, QStringLiteral("Выберите папку с файлами баз данных"));
     layout->Place(FolderSpeedButton, {250, 52, 21, 21});
-    AddButton = new QPushButton(QStringLiteral("&Добавить"), this);
-    AddButton->setObjectName(QStringLiteral("AddButton"));
-    AddButton->setAutoDefault(false);
+    AddButton = NewPushButton(this, "AddButton", QStringLiteral("&Добавить"));
     layout->Place(AddButton, {281, 52, 75, 25});
     FoldersListBox = new QListWidget(this);
     FoldersListBox->setObjectName(QStringLiteral("FoldersListBox"));
     FoldersListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FoldersListBox->setUniformItemSizes(true);
     layout->Place(FoldersListBox, {16, 87, 255, 115});
-    DeleteButton = new QPushButton(QStringLiteral("&Удалить"), this);
-    DeleteButton->setObjectName(QStringLiteral("DeleteButton"));
-    DeleteButton->setAutoDefault(false);
+    DeleteButton = NewPushButton(this, "DeleteButton", QStringLiteral("&Удалить"));
     layout->Place(DeleteButton, {281, 87, 75, 25});
-    OKButton = new QPushButton(QStringLiteral("О&К"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
+    OKButton = NewPushButton(this, "OKButton", QStringLiteral("О&К"), true);
     layout->Place(OKButton, {196, 218, 75, 25});
-    CancelButton = new QPushButton(QStringLiteral("&Отмена"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
+    CancelButton = NewPushButton(this, "CancelButton", QStringLiteral("&Отмена"));
     layout->Place(CancelButton, {281, 218, 75, 25});
 
-    setTabOrder(FolderEdit, AddButton);
-    setTabOrder(AddButton, FoldersListBox);
-    setTabOrder(FoldersListBox, DeleteButton);
-    setTabOrder(DeleteButton, OKButton);
-    setTabOrder(OKButton, CancelButton);
+    SetTabOrder({FolderEdit, AddButton, FoldersListBox, DeleteButton, OKButton, CancelButton});
 
     connect(FolderEdit, &QLineEdit::textChanged, this, [this] { FolderEditChange(); });
     connect(FoldersListBox, &QListWidget::itemSelectionChanged, this, [this] { FoldersListBoxClick(); });

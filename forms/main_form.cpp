@@ -250,12 +250,7 @@ void TMainForm::CreateControls() {
         items[2]->setEnabled(!maximized);
     });
 
-    setTabOrder(FolderEdit, ScanButton);
-    setTabOrder(ScanButton, ValidButton);
-    setTabOrder(ValidButton, CalcButton);
-    setTabOrder(CalcButton, YoButton);
-    setTabOrder(YoButton, SettingsButton);
-    setTabOrder(SettingsButton, PagesListView);
+    SetTabOrder({FolderEdit, ScanButton, ValidButton, CalcButton, YoButton, SettingsButton, PagesListView});
 
     auto guarded = [this](void (TMainForm::*handler)()) { return [this, handler] { RunGuarded([&] { (this->*handler)(); }); }; };
     connect(ScanButton, &QPushButton::clicked, this, guarded(&TMainForm::ScanButtonClick));

@@ -18,10 +18,8 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     setSizeGripEnabled(true);
     m_layout = new DesignLayout(this, QSize(500, 381));
 
-    CloseButton = new QPushButton(QStringLiteral("&Закрыть"), this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton = NewPushButton(this, "CloseButton", QStringLiteral("&Закрыть"), true);
     CloseButton->setToolTip(QStringLiteral("Закрыть окно отчёта"));
-    CloseButton->setDefault(true);
     m_layout->Place(CloseButton, {409, 340, 75, 25}, AnchorRight | AnchorBottom);
 
     ReportMemo = new QPlainTextEdit(this);
@@ -33,14 +31,11 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     ReportMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_layout->Place(ReportMemo, {16, 16, 468, 308}, AnchorAll);
 
-    SaveButton = new QPushButton(QStringLiteral("&Сохранить как..."), this);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    SaveButton = NewPushButton(this, "SaveButton", QStringLiteral("&Сохранить как..."));
     SaveButton->setToolTip(QStringLiteral("Сохранить текущий отчёт в файл"));
-    SaveButton->setAutoDefault(false);
     m_layout->Place(SaveButton, {16, 340, 101, 25}, AnchorLeft | AnchorBottom);
 
-    setTabOrder(CloseButton, ReportMemo);
-    setTabOrder(ReportMemo, SaveButton);
+    SetTabOrder({CloseButton, ReportMemo, SaveButton});
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(SaveButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveButtonClick(); }); });
     m_layout->Fit(true, QSize(240, 150));

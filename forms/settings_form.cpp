@@ -59,8 +59,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     CheckLinksGroupBox = group("CheckLinksGroupBox", "Проверка ссылок", {16, 110, 360, 88});
     UnusedFilesCheckBox = new QCheckBox(QStringLiteral("Показывать &файлы, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedFilesCheckBox, "UnusedFilesCheckBox", {8, 10, 245, 25});
-    ExclusionButton = new QPushButton(QStringLiteral("&Исключения"), CheckLinksGroupBox);
-    ExclusionButton->setAutoDefault(false);
+    ExclusionButton = NewPushButton(CheckLinksGroupBox, "ExclusionButton", QStringLiteral("&Исключения"));
     inside(ExclusionButton, "ExclusionButton", {259, 10, 85, 25});
     UnusedAnchorsCheckBox =
         new QCheckBox(QStringLiteral("Показывать внутристраничные &якоря, на которые нет ссылок"), CheckLinksGroupBox);
@@ -82,26 +81,14 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     AlphabetOrderRadioButton = new QRadioButton(QStringLiteral("В алфавитном порядке"), OrderGroupBox);
     inside(AlphabetOrderRadioButton, "AlphabetOrderRadioButton", {192, 8, 160, 17});
 
-    OKButton = new QPushButton(QStringLiteral("О&К"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
+    OKButton = NewPushButton(this, "OKButton", QStringLiteral("О&К"), true);
     layout->Place(OKButton, {210, 367, 75, 25});
-    CancelButton = new QPushButton(QStringLiteral("&Отмена"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
+    CancelButton = NewPushButton(this, "CancelButton", QStringLiteral("&Отмена"));
     layout->Place(CancelButton, {301, 367, 75, 25});
 
-    setTabOrder(FolderEdit, RecursiveCheckBox);
-    setTabOrder(RecursiveCheckBox, UnusedFilesCheckBox);
-    setTabOrder(UnusedFilesCheckBox, ExclusionButton);
-    setTabOrder(ExclusionButton, UnusedAnchorsCheckBox);
-    setTabOrder(UnusedAnchorsCheckBox, Windows1251RadioButton);
-    setTabOrder(Windows1251RadioButton, EYoCheckBox);
-    setTabOrder(EYoCheckBox, UTF8RadioButton);
-    setTabOrder(UTF8RadioButton, NaturalOrderRadioButton);
-    setTabOrder(NaturalOrderRadioButton, AlphabetOrderRadioButton);
-    setTabOrder(AlphabetOrderRadioButton, OKButton);
-    setTabOrder(OKButton, CancelButton);
+    SetTabOrder({FolderEdit, RecursiveCheckBox, UnusedFilesCheckBox, ExclusionButton, UnusedAnchorsCheckBox,
+                 Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
+                 AlphabetOrderRadioButton, OKButton, CancelButton});
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
