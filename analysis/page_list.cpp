@@ -40,12 +40,15 @@ std::vector<size_t> PageCaptionOrder(const std::vector<PageEntry>& pages, bool d
     return order;
 }
 
-void SortPagesByCaption(std::vector<PageEntry>& pages, bool descending) {
-    const std::vector<size_t> order = PageCaptionOrder(pages, descending);
+void ReorderPages(std::vector<PageEntry>& pages, const std::vector<size_t>& order) {
     std::vector<PageEntry> sorted;
     sorted.reserve(pages.size());
     for (size_t i : order) sorted.push_back(std::move(pages[i]));
     pages.swap(sorted);
+}
+
+void SortPagesByCaption(std::vector<PageEntry>& pages, bool descending) {
+    ReorderPages(pages, PageCaptionOrder(pages, descending));
 }
 
 }  // namespace lm

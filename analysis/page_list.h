@@ -30,6 +30,9 @@ int ComparePageCaptions(std::string_view a, std::string_view b);
 // that compare equal are ordered by their own bytes.
 std::vector<size_t> PageCaptionOrder(const std::vector<PageEntry>& pages, bool descending = false);
 
+// Puts the entries in the given order: order[k] is the index of the entry that goes k-th.
+void ReorderPages(std::vector<PageEntry>& pages, const std::vector<size_t>& order);
+
 // Sorts the page list by that order (ascending unless `descending`). Captions
 // that compare equal keep a fixed order by their own bytes, so the result does
 // not depend on the order the file system listed them in.

@@ -14,14 +14,9 @@ QString& TitleStorage() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& failure) {
-        ReportFailure(failure);
-    } catch (...) {
-        ReportFailure("Неизвестная ошибка");
-    }
-    return false;
+    bool handled = false;
+    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 QString ApplicationTitle() { return TitleStorage(); }

@@ -1,16 +1,14 @@
 #include "app/design_layout.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
+#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -46,8 +44,7 @@ QSize NeededSize(QWidget* w) {
         return {fm.horizontalAdvance(PlainCaption(label->text())), fm.height()};
     }
     if (auto* group = qobject_cast<QGroupBox*>(w)) {
-        QFont bold = group->font();
-        const QFontMetrics fm(bold);
+        const QFontMetrics fm(group->font());
         return {fm.horizontalAdvance(PlainCaption(group->title())) + 24, 0};
     }
     if (qobject_cast<QLineEdit*>(w)) return {0, w->minimumSizeHint().height()};

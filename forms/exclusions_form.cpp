@@ -1,11 +1,12 @@
 #include "forms/exclusions_form.h"
 
-#include <QCollator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "app/application.h"
 #include "app/design_layout.h"
@@ -28,6 +29,8 @@ std::string EntryPath(const QListWidgetItem* item) { return item->data(kPathRole
 
 TExclusionsForm::TExclusionsForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ExclusionsForm"));
+    // The list is ascending without regard to letter case, in the user's collation.
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     setWindowTitle(QStringLiteral("Исключения"));
     setWindowFlags(kFixedDialogFlags);
     auto* layout = new DesignLayout(this, QSize(372, 259));
@@ -80,7 +83,12 @@ TExclusionsForm::TExclusionsForm(QWidget* parent) : QDialog(parent) {
 
 void TExclusionsForm::LoadFolders(std::string_view comma_text) {
     FoldersListBox->clear();
-    for (const std::string& folder : CommaTextToList(comma_text)) AddFolder(folder);
+    // Sorted once: entries that compare equal keep their order in the text.
+    std::vector<std::pair<QString, std::string>> folders;
+    for (std::string& folder : CommaTextToList(comma_text)) folders.emplace_back(PathToQString(folder), std::move(folder));
+    std::stable_sort(folders.begin(), folders.end(),
+                     [this](const auto& a, const auto& b) { return m_collator.compare(a.first, b.first) < 0; });
+    for (const auto& [text, folder] : folders) FoldersListBox->addItem(NewEntry(text, folder));
 }
 
 std::vector<std::string> TExclusionsForm::Folders() const {
@@ -91,22 +99,22 @@ std::vector<std::string> TExclusionsForm::Folders() const {
 
 std::string TExclusionsForm::FoldersCommaText() const { return ListToCommaText(Folders()); }
 
-void TExclusionsForm::AddFolder(const std::string& folder) {
-    // Ascending without regard to letter case, in the user's collation; an
-    // added entry goes after the entries it equals.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const QString text = PathToQString(folder);
-    int row = FoldersListBox->count();
-    for (int i = 0; i < FoldersListBox->count(); ++i) {
-        if (collator.compare(text, FoldersListBox->item(i)->text()) < 0) {
-            row = i;
-            break;
-        }
-    }
+QListWidgetItem* TExclusionsForm::NewEntry(const QString& text, const std::string& folder) {
     auto* item = new QListWidgetItem(text);
     item->setData(kPathRole, QByteArray::fromStdString(folder));
-    FoldersListBox->insertItem(row, item);
+    return item;
+}
+
+void TExclusionsForm::AddFolder(const std::string& folder) {
+    // After the entries it equals: the first row whose entry sorts after it.
+    const QString text = PathToQString(folder);
+    int low = 0, high = FoldersListBox->count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (m_collator.compare(text, FoldersListBox->item(middle)->text()) < 0) high = middle;
+        else low = middle + 1;
+    }
+    FoldersListBox->insertItem(low, NewEntry(text, folder));
 }
 
 void TExclusionsForm::SetFolderText(std::string folder_text) {

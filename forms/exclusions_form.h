@@ -3,6 +3,7 @@
 // as used. It knows nothing of the settings: the caller loads the list, shows
 // the dialog and reads the list back when it is confirmed.
 
+#include <QCollator>
 #include <QDialog>
 
 #include <string>
@@ -11,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QToolButton;
 
@@ -54,10 +56,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static QListWidgetItem* NewEntry(const QString& text, const std::string& folder);
     void ApplyAddRule();
     void ApplyDeleteRule();
 
     std::string m_folder_text;
+    QCollator m_collator;
 };
 
 }  // namespace lm::ui

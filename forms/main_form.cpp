@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -14,6 +13,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
@@ -32,13 +32,11 @@
 #include "checks/page_sizes.h"
 #include "checks/yo_check.h"
 #include "forms/about.h"
-#include "forms/exclusions_form.h"
 #include "forms/globals.h"
 #include "forms/report_form.h"
 #include "forms/settings_form.h"
 #include "forms/yo_data_form.h"
 #include "platform/files.h"
-#include "settings/comma_text.h"
 
 namespace lm::ui {
 
@@ -227,6 +225,8 @@ void TMainForm::CreateControls() {
     CalcPopupItem->setObjectName(QStringLiteral("CalcPopupItem"));
     CalcPopupItem->setToolTip(QStringLiteral("Подсчитать размер веб-страницы"));
 
+    // The desktop gives a program no access to its window menu: this menu
+    // stands in for it (context menu of the window's free area, F1).
     WindowMenu = new QMenu(this);
     WindowMenu->setObjectName(QStringLiteral("WindowMenu"));
     WindowMenu->addAction(QStringLiteral("&Восстановить"), this, [this] { setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); });
@@ -275,8 +275,6 @@ void TMainForm::CreateControls() {
 }
 
 void TMainForm::FormCreate(const std::string& ini_file_name) {
-    // Qt's own window menu is out of reach on this desktop; WindowMenu stands
-    // in for it (context menu of the window, F1).
     m_settings = ini_file_name.empty() ? std::make_unique<TSettings>() : std::make_unique<TSettings>(ini_file_name);
     AppSettings = m_settings.get();
     RunGuarded([this] { m_settings->Load(); });
@@ -314,7 +312,6 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event) { WindowMenu->popup(event->globalPos()); }
-
 
 void TMainForm::SetFolderText(std::string folder_text) {
     m_folder_text = std::move(folder_text);
@@ -380,6 +377,10 @@ void TMainForm::ShowProgress() {
     const int percent = ProgressPercent(Tag, 2 * (long long)m_pages.size());
     const QString title = QStringLiteral("Проверка (%1%)").arg(percent);
     if (windowTitle() != title) setWindowTitle(title);
+    StepProgressBar();
+}
+
+void TMainForm::StepProgressBar() {
     ProgressBar->setValue(std::min(ProgressBar->value() + 1, ProgressBar->maximum()));
     QCoreApplication::processEvents();
 }
@@ -402,8 +403,7 @@ void TMainForm::CalcButtonClick() {
     int done = 0;
     const SizeSummary summary = CalcPageSizes(m_pages, m_folder_text, [this, &done] {
         PageSizeChanged(done++);
-        ProgressBar->setValue(std::min(ProgressBar->value() + 1, ProgressBar->maximum()));
-        QCoreApplication::processEvents();
+        StepProgressBar();
     });
     operation.Finish();
     const std::string separator = QLocale().decimalPoint().toStdString();
@@ -432,10 +432,7 @@ void TMainForm::YoButtonClick() {
     for (const PageEntry& page : m_pages) paths.push_back(PagePath(m_folder_text, page));
     std::vector<std::string> lines =
         YoCheck(paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
-                m_settings->YoEncoding == kYoEncodingWindows1251, [this] {
-                    ProgressBar->setValue(std::min(ProgressBar->value() + 1, ProgressBar->maximum()));
-                    QCoreApplication::processEvents();
-                });
+                m_settings->YoEncoding == kYoEncodingWindows1251, [this] { StepProgressBar(); });
     ReportForm->SetReport(YoReportCaption(m_folder_text), std::move(lines), std::string(kYoReportSaveTitle),
                           YoReportFileName(m_folder_text));
     operation.Finish();
@@ -510,10 +507,7 @@ void TMainForm::SortPageList() {
         });
     }
     m_model->AboutToMove();
-    std::vector<PageEntry> sorted;
-    sorted.reserve(m_pages.size());
-    for (size_t i : order) sorted.push_back(std::move(m_pages[i]));
-    m_pages.swap(sorted);
+    ReorderPages(m_pages, order);
     m_model->Moved(order);
     PagesListView->horizontalHeader()->setSortIndicatorShown(true);
     PagesListView->horizontalHeader()->setSortIndicator(PageSortColumn,

@@ -111,6 +111,8 @@ private:
     void FormDestroy();
     void CreateControls();
     void SortPageList();
+    // One step of the progress bar, never past its end, and the events meanwhile.
+    void StepProgressBar();
     void PageSizeChanged(int page_index);
 
     std::unique_ptr<TSettings> m_settings;

@@ -65,7 +65,7 @@ int TReportForm::ShowModal() {
 void TReportForm::reject() { accept(); }
 
 std::string TReportForm::ReportFileName(std::string_view chosen) {
-    const size_t name_start = chosen.rfind('/') == std::string_view::npos ? 0 : chosen.rfind('/') + 1;
+    const size_t name_start = chosen.rfind('/') + 1;  // 0 when there is no folder part
     const size_t dot = chosen.rfind('.');
     std::string result(chosen);
     if (dot != std::string_view::npos && dot > name_start) result.resize(dot);
