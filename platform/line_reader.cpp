@@ -71,11 +71,22 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string& line) {
-    line.clear();
+    std::string_view view;
+    const bool got = NextView(view);
+    line.assign(view);
+    return got;
+}
+
+bool LineReader::NextView(std::string_view& line) {
+    line = {};
     if (m_fd < 0 || (m_eof && m_pos >= m_len)) return false;
     bool got_any = false;
+    bool spanning = false;  // the line so far is in m_spanning, not in the buffer
     for (;;) {
-        if (m_pos >= m_len && !Fill()) return got_any;
+        if (m_pos >= m_len && !Fill()) {
+            if (spanning) line = m_spanning;
+            return got_any;
+        }
         const char* begin = m_buffer + m_pos;
         const char* end = m_buffer + m_len;
         // The first LF, then the first CR or Ctrl-Z before it: three vector scans
@@ -84,7 +95,15 @@ bool LineReader::Next(std::string& line) {
         if (!stop) stop = end;
         if (const void* cr = std::memchr(begin, '\r', size_t(stop - begin))) stop = static_cast<const char*>(cr);
         if (const void* eof = std::memchr(begin, kCtrlZ, size_t(stop - begin))) stop = static_cast<const char*>(eof);
-        line.append(begin, stop);
+        if (stop == end || spanning) {
+            // The line goes on in the next read (or began in the last one): it is gathered in a copy.
+            if (!spanning) m_spanning.clear();
+            spanning = true;
+            m_spanning.append(begin, stop);
+            line = m_spanning;
+        } else {
+            line = std::string_view(begin, size_t(stop - begin));
+        }
         got_any = true;
         m_pos += size_t(stop - begin);
         if (stop == end) continue;
@@ -98,6 +117,12 @@ bool LineReader::Next(std::string& line) {
             return !line.empty();
         }
         if (c == '\r') {
+            // A CR at the end of a read: the LF that may follow comes with the
+            // next one, which would overwrite the buffer the line views.
+            if (m_pos >= m_len && !spanning) {
+                m_spanning.assign(line);
+                line = m_spanning;
+            }
             if (m_pos >= m_len) Fill();
             if (m_pos < m_len && m_buffer[m_pos] == '\n') ++m_pos;
         }

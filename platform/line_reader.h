@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lm {
 
@@ -20,6 +21,9 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     // Puts the next line into `line`; false at the end of the file or after a read error.
     bool Next(std::string& line);
+    // Next without a copy: `line` views the reader's buffer (or, for a line
+    // that spans two reads, the reader's own copy) and holds until the next call.
+    bool NextView(std::string_view& line);
     // True when reading stopped because of an error, not because the file ended.
     bool Failed() const { return m_failed; }
 
@@ -28,6 +32,7 @@ private:
 
     int m_fd = -1;
     char* m_buffer = nullptr;  // not cleared: only what read() put there is read
+    std::string m_spanning;    // a line that spans two reads, for NextView
     std::unique_ptr<char[]> m_own_buffer;
     bool m_borrowed = false;
     size_t m_pos = 0;
