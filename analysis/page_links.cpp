@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "analysis/markup.h"
 #include "platform/files.h"
@@ -197,6 +202,20 @@ constexpr size_t LongestOpenTag(const Row (&rows)[N]) {
     return longest;
 }
 
+// The letters a tag name of the table can start with, in either case.
+template <class Row, size_t N>
+const std::array<bool, 256>& TagStartLetters(const Row (&rows)[N]) {
+    static const std::array<bool, 256> starts = [&rows] {
+        std::array<bool, 256> letters{};
+        for (const Row& row : rows) {
+            const unsigned char c = static_cast<unsigned char>(row.OpenTag[1]);
+            letters[c] = letters[c | 0x20] = true;
+        }
+        return letters;
+    }();
+    return starts;
+}
+
 // The tag text of the row whose tag comes first in the line (earlier row on a
 // tie), as a view that holds until the line changes (into `storage` when the
 // slow search had to make a copy).
@@ -224,15 +243,7 @@ const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, 
     const std::string& s = line.Text();
     const size_t last_close = s.rfind('>');
     if (last_close == std::string::npos) return nullptr;
-    // The letters a tag name of the table can start with, in either case.
-    static const std::array<bool, 256> starts = [&] {
-        std::array<bool, 256> letters{};
-        for (const Row& row : rows) {
-            const unsigned char c = static_cast<unsigned char>(row.OpenTag[1]);
-            letters[c] = letters[c | 0x20] = true;
-        }
-        return letters;
-    }();
+    const std::array<bool, 256>& starts = TagStartLetters(rows);
     for (size_t lt = s.find('<'); lt != std::string::npos && lt < last_close; lt = s.find('<', lt + 1)) {
         if (!starts[static_cast<unsigned char>(s[lt + 1])]) continue;
         // Rows are tried in table order at each "<": the first hit is the earliest tag, earlier row first.
@@ -252,6 +263,7 @@ const Row* FirstTag(WorkLine& line, const Row (&rows)[N], std::string& storage, 
 // The row whose "<" and tag name stand at `at` in `s` (earlier row first), or none.
 template <class Row, size_t N>
 const Row* RowAt(std::string_view s, size_t at, const Row (&rows)[N]) {
+    if (at + 1 >= s.size() || !TagStartLetters(rows)[static_cast<unsigned char>(s[at + 1])]) return nullptr;
     for (const Row& row : rows)
         if (MatchesAt(s, at, row.OpenTag)) return &row;
     return nullptr;
@@ -279,15 +291,7 @@ bool CutTagsInOneWalk(std::string& line, std::string& kept, std::string& joint, 
     const size_t last_close = in.rfind('>');
     if (last_close == std::string_view::npos) return true;
     static const size_t longest = LongestOpenTag(rows);
-    // The letters a tag name of the table can start with, in either case.
-    static const std::array<bool, 256> starts = [&rows] {
-        std::array<bool, 256> letters{};
-        for (const Row& row : rows) {
-            const unsigned char c = static_cast<unsigned char>(row.OpenTag[1]);
-            letters[c] = letters[c | 0x20] = true;
-        }
-        return letters;
-    }();
+    const std::array<bool, 256>& starts = TagStartLetters(rows);
     kept.clear();
     size_t i = 0;  // the line is `kept` followed by `in` from i on
     bool after_cut = false;
@@ -405,81 +409,331 @@ void CollectIds(std::string_view line, bool keeps_positions, int line_number, Un
     }
 }
 
-}  // namespace
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-TPageLinks ExtractPageLinks(const std::string& page_file) {
-    TPageLinks result;
-    // No file at the path (a folder is none): nothing to extract.
-    LineReader reader(page_file);
-    if (!reader.IsOpen()) return result;
+// A tag cut from a line: from its "<" to its ">", both included.
+struct TagSpan {
+    size_t Begin, End;
+};
 
-    UniqueList resources, links, anchors, forms, ids;
-    const bool asp = IsAspPage(page_file);
-    bool in_script = false;
-    bool in_server_script = false;
+// What a line that takes the short way gives, planned before anything is
+// added, so a line that turns out to need the long way leaves no trace.
+struct LinePlan {
+    std::vector<size_t> Opens;   // every "<" of the line
+    std::vector<size_t> Closes;  // for each of them, the first ">" at or after it (npos when none)
+    std::vector<std::pair<const ResourceTag*, TagSpan>> Resources;
+    std::vector<std::pair<const LinkTag*, TagSpan>> Links;
+};
 
-    std::string raw;
-    WorkLine line;
-    TagScratch scratch;
-    int n = 0;  // the number of the line being read, from 1
-    while (reader.Next(raw)) {
-        ++n;
-        line.Reset(TrimView(raw));
-        if (line.Text().empty()) continue;
+// The line as the link tags see it: the line without its resource tags.
+// Positions stay those of the line; `cuts` are the resource tags, in order.
+class LineWithoutCuts {
+public:
+    LineWithoutCuts(std::string_view line, const std::vector<std::pair<const ResourceTag*, TagSpan>>& cuts)
+        : m_line(line), m_cuts(cuts) {}
 
-        // Server-side include: only the first one of a line, whose file name stands in double quotes.
-        if (const size_t p = line.Find("#INCLUDE")) {
-            std::string rest = Trim(CopyFrom(line.Text(), p + 8));
-            const size_t q1 = rest.find('"');
-            if (q1 != std::string::npos) {
-                rest.erase(0, q1 + 1);
-                const size_t q2 = rest.find('"');
-                if (q2 != std::string::npos) links.Add(rest.substr(0, q2), n);
+    // The last ">" that no cut took; npos when none is left.
+    size_t LastClose() const {
+        const void* last = memrchr(m_line.data(), '>', m_line.size());
+        size_t close = last ? size_t(static_cast<const char*>(last) - m_line.data()) : std::string_view::npos;
+        for (size_t k = m_cuts.size(); k-- > 0 && close != std::string_view::npos;) {
+            const TagSpan& cut = m_cuts[k].second;
+            if (close > cut.End) break;
+            if (close >= cut.Begin) close = cut.Begin == 0 ? std::string_view::npos : m_line.rfind('>', cut.Begin - 1);
+        }
+        return close;
+    }
+    // Whether position `at` lies inside a cut; `next` is a cut index that only grows
+    // as the positions asked grow, left at the first cut that ends at or after `at`.
+    bool InCut(size_t at, size_t& next) const {
+        while (next < m_cuts.size() && m_cuts[next].second.End < at) ++next;
+        return next < m_cuts.size() && m_cuts[next].second.Begin <= at;
+    }
+    // Whether a cut begins after `begin` and at or before `end`.
+    bool CutWithin(size_t begin, size_t end, size_t next) const {
+        for (; next < m_cuts.size(); ++next) {
+            const TagSpan& cut = m_cuts[next].second;
+            if (cut.Begin > end) return false;
+            if (cut.Begin > begin) return true;
+        }
+        return false;
+    }
+    // The position of the first byte after `at` that no cut took, or npos.
+    size_t NextKept(size_t at, size_t next) const {
+        size_t k = at + 1;
+        for (; next < m_cuts.size(); ++next) {
+            const TagSpan& cut = m_cuts[next].second;
+            if (cut.Begin > k) break;
+            if (cut.End >= k) k = cut.End + 1;
+        }
+        return k < m_line.size() ? k : std::string_view::npos;
+    }
+    // Whether the kept text from `from` up to `at` ends in "<" and a few
+    // letters, which cutting out a tag at `at` could join with what follows
+    // into a new tag. Kept text before `from` ended in no such thing when the
+    // cut there was made, and more letters cannot make it one. `next` is as for InCut(at).
+    bool TailMayOpenTag(size_t from, size_t at, size_t next) const {
+        size_t letters = 0;
+        for (size_t k = at; k > from;) {
+            if (next > 0 && next - 1 < m_cuts.size() && m_cuts[next - 1].second.End == k - 1) {
+                k = m_cuts[--next].second.Begin;  // a cut resource tag is no part of the kept text
+                continue;
             }
+            const char c = m_line[--k];
+            if (c == '<') return true;
+            if (!IsAsciiLetter(c) || ++letters >= kLongestTagName) return false;
+        }
+        return false;
+    }
+
+    static constexpr size_t kLongestTagName = 8;  // "BGSOUND" and more
+
+private:
+    std::string_view m_line;
+    const std::vector<std::pair<const ResourceTag*, TagSpan>>& m_cuts;
+};
+
+// Plans the tags of one table in a line whose positions upper-casing keeps:
+// earliest first, each from its "<" to the first ">" after it, as cutting
+// them out one after another would find them, and gives false when a cut
+// could join the text around it into a new tag or a new character (the long
+// way then decides). `kept` is the line as the table sees it.
+template <class Row, size_t N>
+bool PlanTags(const LineWithoutCuts& kept, std::string_view line, const LinePlan& plan, const Row (&rows)[N],
+              std::vector<std::pair<const Row*, TagSpan>>& out) {
+    out.clear();
+    const size_t last_close = kept.LastClose();
+    if (last_close == std::string_view::npos) return true;
+    size_t from = 0;  // the kept text after the last cut of this table starts here
+    size_t next_cut = 0;
+    for (size_t k = 0; k < plan.Opens.size(); ++k) {
+        const size_t lt = plan.Opens[k];
+        if (lt >= last_close) break;
+        if (lt < from || kept.InCut(lt, next_cut)) continue;
+        const Row* row = RowAt(line, lt, rows);
+        if (!row) continue;
+        const size_t close = plan.Closes[k];
+        if (kept.CutWithin(lt, close, next_cut) || kept.TailMayOpenTag(from, lt, next_cut)) return false;
+        const size_t after = kept.NextKept(close, next_cut);
+        if (after != std::string_view::npos && IsContinuationByte(line[after])) return false;
+        out.push_back({row, {lt, close}});
+        from = close + 1;
+    }
+    return true;
+}
+
+// Reads one page line by line. Most lines take the short way, which reads
+// the line's own bytes once and cuts nothing; a line on which the rules'
+// cuts could change what is found (a ".src=" to cut, a cut that joins text
+// into a new tag, characters that upper-case to another length, a server
+// page) takes the long way, which follows the cuts as they stand.
+class PageExtraction {
+public:
+    explicit PageExtraction(const std::string& page_file) : m_asp(IsAspPage(page_file)) {}
+
+    void Line(std::string_view text, int n) {
+        m_n = n;
+        if (text.empty()) return;
+        if (!m_asp && ShortWay(text)) return;
+        LongWay(text);
+    }
+
+    void Finish(TPageLinks& result) const {
+        const auto contains = [](std::string_view s, std::string_view what) {
+            return s.find(what) != std::string_view::npos;
+        };
+        result.LoadedResources = m_resources.Join(
+            [&](std::string_view e) { return e.back() != '/' && !contains(e, "<%"); }, result.LoadedResourceLines);
+        result.Links = m_links.Join(
+            [&](std::string_view e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
+            result.LinkLines);
+        const auto anchor_kept = [&](std::string_view e) { return !contains(e, "<%") && e[0] != '&'; };
+        result.Anchors = m_anchors.Join(anchor_kept, result.AnchorLines);
+        result.FormNames = m_forms.Join([](std::string_view) { return true; }, result.FormNameLines);
+        result.Ids = m_ids.Join(anchor_kept, result.IdLines);
+    }
+
+private:
+    // Server-side include: only the first one of a line, whose file name stands in double quotes.
+    void AddInclude(std::string_view text, size_t p) {
+        if (p == 0) return;
+        const std::string_view rest = TrimView(text.substr(std::min(text.size(), p + 7)));
+        const size_t q1 = rest.find('"');
+        if (q1 == std::string_view::npos) return;
+        const size_t q2 = rest.find('"', q1 + 1);
+        if (q2 != std::string_view::npos) m_links.Add(rest.substr(q1 + 1, q2 - q1 - 1), m_n);
+    }
+
+    // A line whose first "<!--" begins it while its first "-->" ends it, or that
+    // opens a comment without closing it, or closes one before it opens: its tags are not read.
+    static bool IsCommentLine(std::string_view text) {
+        const size_t c1 = FindExact(text, "<!--");
+        const size_t c2 = FindExact(text, "-->");
+        return (c1 == 1 && c2 == text.size() - 2) || (c1 != 0 && c2 == 0) || (c1 != 0 && c2 != 0 && c2 < c1);
+    }
+
+    void AddResource(const ResourceTag* row, std::string_view tag, bool keeps) {
+        m_resources.Add(GetAttrValueView(tag, row->Attr, keeps, m_scratch.Value), m_n);
+    }
+    void AddLink(const LinkTag* row, std::string_view tag, bool keeps) {
+        const std::string_view link = GetAttrValueView(tag, row->LinkAttr, keeps, m_scratch.Value);
+        m_links.Add(link.substr(0, link.find('?')), m_n);
+        const std::string_view name = GetAttrValueView(tag, row->NameAttr, keeps, m_scratch.Value);
+        if (size_t(row - kLinkTags) == kFormRow) m_forms.Add(name, m_n);
+        m_anchors.Add(name, m_n);
+    }
+
+    // What a line holds of the bytes the short way looks for, found in one pass.
+    struct LineBytes {
+        bool Lt = false, Hash = false, Dot = false;
+        bool OtherThanCyrillic = false;  // bytes besides ASCII, the lead bytes D0 and D1 and continuation bytes
+    };
+    static LineBytes BytesOf(std::string_view text) {
+        enum : uint8_t { kLt = 1, kHash = 2, kDot = 4, kOther = 8 };
+        static constexpr std::array<uint8_t, 256> kinds = [] {
+            std::array<uint8_t, 256> t{};
+            t['<'] = kLt;
+            t['#'] = kHash;
+            t['.'] = kDot;
+            for (size_t b = 0xC0; b < 0x100; ++b) t[b] = b == 0xD0 || b == 0xD1 ? 0 : kOther;
+            return t;
+        }();
+        unsigned seen = 0;
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: one comparison per byte looked for; a byte
+        // is ASCII or a continuation byte when it is below C0 unsigned.
+        __m128i lt = _mm_setzero_si128(), hash = lt, dot = lt, other = lt;
+        const __m128i c0 = _mm_set1_epi8(char(0xC0)), d0 = _mm_set1_epi8(char(0xD0)), d1 = _mm_set1_epi8(char(0xD1));
+        for (; i + 16 <= text.size(); i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            lt = _mm_or_si128(lt, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+            hash = _mm_or_si128(hash, _mm_cmpeq_epi8(v, _mm_set1_epi8('#')));
+            dot = _mm_or_si128(dot, _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+            // C0 and above: max(v, C0) == v unsigned.
+            const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(v, c0), v);
+            const __m128i cyrillic = _mm_or_si128(_mm_cmpeq_epi8(v, d0), _mm_cmpeq_epi8(v, d1));
+            other = _mm_or_si128(other, _mm_andnot_si128(cyrillic, high));
+        }
+        if (_mm_movemask_epi8(lt)) seen |= kLt;
+        if (_mm_movemask_epi8(hash)) seen |= kHash;
+        if (_mm_movemask_epi8(dot)) seen |= kDot;
+        if (_mm_movemask_epi8(other)) seen |= kOther;
+#endif
+        for (; i < text.size(); ++i) seen |= kinds[static_cast<unsigned char>(text[i])];
+        return {(seen & kLt) != 0, (seen & kHash) != 0, (seen & kDot) != 0, (seen & kOther) != 0};
+    }
+
+    // The "<" of the line with the first ">" after each, and the script marks among them.
+    static ScriptMarks FindOpens(std::string_view text, LinePlan& plan) {
+        plan.Opens.clear();
+        plan.Closes.clear();
+        ScriptMarks marks;
+        const char* const end = text.data() + text.size();
+        size_t close = 0;  // the first ">" at or after the last "<"
+        for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)))); ++p) {
+            const size_t lt = size_t(p - text.data());
+            // The first ">" after the last "<" is also the first after this one when it lies beyond it.
+            if (plan.Opens.empty() || (close != std::string_view::npos && close < lt)) close = text.find('>', lt);
+            plan.Opens.push_back(lt);
+            plan.Closes.push_back(close);
+            if (!marks.Open && MatchesAt(text, lt, "<SCRIPT")) marks.Open = lt + 1;
+            if (!marks.Close && MatchesAt(text, lt, "</SCRIPT>")) marks.Close = lt + 1;
+        }
+        return marks;
+    }
+
+    // IsCommentLine for a line whose "<" are known.
+    static bool IsCommentLine(std::string_view text, const LinePlan& plan) {
+        for (const size_t lt : plan.Opens) {
+            if (!MatchesAt(text, lt, "<!--")) continue;
+            const size_t c2 = FindExact(text, "-->");
+            return (lt == 0 && c2 == text.size() - 2) || c2 == 0 || c2 < lt + 1;
+        }
+        return false;
+    }
+
+    // The short way; false, with nothing added and no state changed, when the line needs the long way.
+    bool ShortWay(std::string_view text) {
+        const LineBytes bytes = BytesOf(text);
+        // Without "<" the script state stays as it is and there is no tag to read.
+        if (!bytes.Lt && !bytes.Hash && !(m_in_script && bytes.Dot)) return true;
+        // ASCII, Cyrillic and stray continuation bytes keep their positions when upper-cased.
+        if (bytes.OtherThanCyrillic && !UpperKeepsAsciiPositions(text)) return false;
+
+        LinePlan& plan = m_plan;
+        const ScriptMarks marks = FindOpens(text, plan);
+        const bool in_script = NextBlockState(m_in_script, marks.Open, marks.Close);
+        // A ".src=" to cut changes the line; one at its very start is never cut.
+        if (in_script && bytes.Dot && FindNoCaseAscii(text, ".SRC=", true) > 1) return false;
+        const bool read_tags = bytes.Lt && !IsCommentLine(text, plan);
+        if (read_tags) {
+            const std::vector<std::pair<const ResourceTag*, TagSpan>> no_cuts;
+            if (!PlanTags(LineWithoutCuts(text, no_cuts), text, plan, kResourceTags, plan.Resources) ||
+                !PlanTags(LineWithoutCuts(text, plan.Resources), text, plan, kLinkTags, plan.Links))
+                return false;
         }
 
+        // The plan holds: what the line gives is added in the order the long way adds it.
+        if (bytes.Hash) AddInclude(text, FindNoCaseAscii(text, "#INCLUDE", true));
+        m_in_script = in_script;
+        if (!read_tags) return true;
+        // The id of every tag: tags one after another, each up to the first ">" after its "<".
+        size_t from = 0;
+        for (size_t k = 0; k < plan.Opens.size() && plan.Closes[k] != std::string_view::npos; ++k) {
+            if (plan.Opens[k] < from) continue;
+            const std::string_view tag = text.substr(plan.Opens[k], plan.Closes[k] - plan.Opens[k] + 1);
+            m_ids.Add(GetAttrValueView(tag, kIdAttr, true, m_scratch.Value), m_n);
+            from = plan.Closes[k] + 1;
+        }
+        for (const auto& [row, span] : plan.Resources) AddResource(row, Span(text, span), true);
+        for (const auto& [row, span] : plan.Links) AddLink(row, Span(text, span), true);
+        return true;
+    }
+
+    static std::string_view Span(std::string_view text, TagSpan span) {
+        return text.substr(span.Begin, span.End - span.Begin + 1);
+    }
+
+    void LongWay(std::string_view text) {
+        WorkLine& line = m_line;
+        line.Reset(text);
+        AddInclude(line.Text(), line.Find("#INCLUDE"));
+
         const ScriptMarks marks = FindScriptMarks(line);
-        in_script = NextBlockState(in_script, marks.Open, marks.Close);
+        m_in_script = NextBlockState(m_in_script, marks.Open, marks.Close);
 
         // Script assignments to .src; a ".SRC=" at the very start of a line has nothing to assign to.
-        while (in_script) {
+        while (m_in_script) {
             const size_t p = line.Find(".SRC=");
             // A match that upper-casing moved past the end of the line cannot be removed; stop there.
             if (p <= 1 || p > line.Text().size()) break;
-            const std::string_view text = line.Text();
-            const std::string_view after_equals = text.substr(std::min(text.size(), p + 4));
-            resources.Add(ReadAttrValueView(after_equals, scratch.Value), n);
+            const std::string_view t = line.Text();
+            const std::string_view after_equals = t.substr(std::min(t.size(), p + 4));
+            m_resources.Add(ReadAttrValueView(after_equals, m_scratch.Value), m_n);
             line.Erase(p, 6);
         }
 
         // No comment state is carried from line to line.
-        const size_t c1 = FindExact(line.Text(), "<!--");
-        const size_t c2 = FindExact(line.Text(), "-->");
-        const size_t len = line.Text().size();
-        const bool comment_line =
-            (c1 == 1 && c2 == len - 2) || (c1 != 0 && c2 == 0) || (c1 != 0 && c2 != 0 && c2 < c1);
-        if (comment_line) continue;
+        if (IsCommentLine(line.Text())) return;
 
         if (line.Text().find('<') != std::string::npos) {
-            CollectIds(line.Text(), line.KeepsPositions(), n, ids, scratch.Value);
-            CutTags(line, kResourceTags, scratch, [&](const ResourceTag* row, std::string_view text, bool keeps) {
-                resources.Add(GetAttrValueView(text, row->Attr, keeps, scratch.Value), n);
+            CollectIds(line.Text(), line.KeepsPositions(), m_n, m_ids, m_scratch.Value);
+            CutTags(line, kResourceTags, m_scratch, [&](const ResourceTag* row, std::string_view tag, bool keeps) {
+                AddResource(row, tag, keeps);
             });
-            CutTags(line, kLinkTags, scratch, [&](const LinkTag* row, std::string_view text, bool keeps) {
-                const std::string_view link = GetAttrValueView(text, row->LinkAttr, keeps, scratch.Value);
-                links.Add(link.substr(0, link.find('?')), n);
-                const std::string_view name = GetAttrValueView(text, row->NameAttr, keeps, scratch.Value);
-                if (size_t(row - kLinkTags) == kFormRow) forms.Add(name, n);
-                anchors.Add(name, n);
-            });
+            CutTags(line, kLinkTags, m_scratch,
+                    [&](const LinkTag* row, std::string_view tag, bool keeps) { AddLink(row, tag, keeps); });
         }
 
-        if (!asp) {
-            in_server_script = false;
-            continue;
+        if (!m_asp) {
+            m_in_server_script = false;
+            return;
         }
-        in_server_script = NextBlockState(in_server_script, FindExact(line.Text(), "<%"), FindExact(line.Text(), "%>"));
-        if (!in_server_script) continue;
+        m_in_server_script =
+            NextBlockState(m_in_server_script, FindExact(line.Text(), "<%"), FindExact(line.Text(), "%>"));
+        if (!m_in_server_script) return;
 
         while (const size_t p = line.Find("SERVER.MAPPATH")) {
             if (p > line.Text().size()) break;
@@ -487,24 +741,33 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
             const size_t q = FindExact(line.Text(), ")");
             std::string arg = q >= p ? line.Text().substr(p - 1, q - p + 1) : std::string();
             arg = Trim(StripOuter(Trim(StripOuter(Trim(arg)))));
-            links.Add(std::move(arg), n);
+            m_links.Add(std::move(arg), m_n);
             if (q >= p) line.Erase(p, q - p + 1);
         }
     }
-    if (reader.Failed()) return result;
 
-    const auto contains = [](std::string_view s, std::string_view what) {
-        return s.find(what) != std::string_view::npos;
-    };
-    result.LoadedResources = resources.Join(
-        [&](std::string_view e) { return e.back() != '/' && !contains(e, "<%"); }, result.LoadedResourceLines);
-    result.Links = links.Join(
-        [&](std::string_view e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
-        result.LinkLines);
-    const auto anchor_kept = [&](std::string_view e) { return !contains(e, "<%") && e[0] != '&'; };
-    result.Anchors = anchors.Join(anchor_kept, result.AnchorLines);
-    result.FormNames = forms.Join([](std::string_view) { return true; }, result.FormNameLines);
-    result.Ids = ids.Join(anchor_kept, result.IdLines);
+    const bool m_asp;
+    UniqueList m_resources, m_links, m_anchors, m_forms, m_ids;
+    bool m_in_script = false;
+    bool m_in_server_script = false;
+    int m_n = 0;  // the number of the line being read, from 1
+    WorkLine m_line;
+    TagScratch m_scratch;
+    LinePlan m_plan;
+};
+
+}  // namespace
+
+TPageLinks ExtractPageLinks(const std::string& page_file) {
+    TPageLinks result;
+    // No file at the path (a folder is none): nothing to extract.
+    LineReader reader(page_file);
+    if (!reader.IsOpen()) return result;
+    PageExtraction page(page_file);
+    std::string_view raw;
+    for (int n = 1; reader.NextView(raw); ++n) page.Line(TrimView(raw), n);
+    if (reader.Failed()) return result;
+    page.Finish(result);
     return result;
 }
 

@@ -9,6 +9,10 @@
 
 #include <cerrno>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lm {
 
 namespace {
@@ -22,6 +26,30 @@ struct ThreadBuffer {
     bool Busy = false;
 };
 thread_local ThreadBuffer t_buffer;
+
+// The first LF, CR or Ctrl-Z in [begin, end), or end.
+const char* FindLineEnd(const char* begin, const char* end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, all three looked for at once.
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8(kCtrlZ);
+    for (; end - begin >= 16; begin += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eof));
+        if (const int mask = _mm_movemask_epi8(hit)) return begin + __builtin_ctz(unsigned(mask));
+    }
+    for (; begin < end; ++begin)
+        if (*begin == '\n' || *begin == '\r' || *begin == kCtrlZ) return begin;
+    return end;
+#else
+    // The first LF, then the first CR or Ctrl-Z before it: three vector scans
+    // beat one byte loop on lines of ordinary length.
+    const char* stop = static_cast<const char*>(std::memchr(begin, '\n', size_t(end - begin)));
+    if (!stop) stop = end;
+    if (const void* cr = std::memchr(begin, '\r', size_t(stop - begin))) stop = static_cast<const char*>(cr);
+    if (const void* eof = std::memchr(begin, kCtrlZ, size_t(stop - begin))) stop = static_cast<const char*>(eof);
+    return stop;
+#endif
+}
 }  // namespace
 
 LineReader::LineReader(const std::string& path) {
@@ -89,12 +117,7 @@ bool LineReader::NextView(std::string_view& line) {
         }
         const char* begin = m_buffer + m_pos;
         const char* end = m_buffer + m_len;
-        // The first LF, then the first CR or Ctrl-Z before it: three vector scans
-        // beat one byte loop on lines of ordinary length.
-        const char* stop = static_cast<const char*>(std::memchr(begin, '\n', size_t(end - begin)));
-        if (!stop) stop = end;
-        if (const void* cr = std::memchr(begin, '\r', size_t(stop - begin))) stop = static_cast<const char*>(cr);
-        if (const void* eof = std::memchr(begin, kCtrlZ, size_t(stop - begin))) stop = static_cast<const char*>(eof);
+        const char* stop = FindLineEnd(begin, end);
         if (stop == end || spanning) {
             // The line goes on in the next read (or began in the last one): it is gathered in a copy.
             if (!spanning) m_spanning.clear();

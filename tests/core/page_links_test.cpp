@@ -80,6 +80,8 @@ const ExtractCase kExtractCases[] = {
      "ab.htm\r\nar.htm\r\n", "", "", ""},
     {"CuttingATagCanJoinANewOne", "a.htm", "<I<img src=a.gif>MG src=b.gif> <<a href=1.htm>a href=2.htm>",
      "a.gif\r\nb.gif\r\n", "1.htm\r\n2.htm\r\n", "", "", ""},
+    {"CuttingATagCanJoinACharacterThatUpperCasesLonger", "a.htm",
+     "X\xC5<img src=1.gif>\xBF\xC5<img src=2.gif>\xBF><a href=b.htm>", "1.gif\r\n2.gif\r\n", "b.htm\r\n", "", "", ""},
     {"IdsOfAnyTag", "a.htm", "<h2 id=\"part1\">x</h2><a name=n id=\"a1\"><div class=x id=d>", "", "", "n\r\n", "",
      "part1\r\na1\r\nd\r\n"},
     {"CyrillicNamesKeepTheirBytes", "a.htm", "Текст <a href=\"стр.htm#якорь\" name=\"Глава\"> ещё", "",
