@@ -125,6 +125,14 @@ private:
 // each with the line it was first added from.
 class UniqueList {
 public:
+    // Empties the list and keeps its memory for the next page; a large table
+    // of slots is let go, so a small page after a large one stays cheap.
+    void Clear() {
+        m_items.clear();
+        m_arena.clear();
+        if (m_slots.size() > 4096) m_slots = {};
+        else std::fill(m_slots.begin(), m_slots.end(), 0);
+    }
     void Add(std::string_view value, int line) {
         if (value.empty()) return;
         if (2 * (m_items.size() + 1) > m_slots.size()) Grow();
@@ -530,7 +538,13 @@ bool PlanTags(const LineWithoutCuts& kept, std::string_view line, const LinePlan
 // page) takes the long way, which follows the cuts as they stand.
 class PageExtraction {
 public:
-    explicit PageExtraction(const std::string& page_file) : m_asp(IsAspPage(page_file)) {}
+    // Makes ready for the page; the buffers of the last page are reused.
+    void Start(const std::string& page_file) {
+        m_asp = IsAspPage(page_file);
+        for (UniqueList* list : {&m_resources, &m_links, &m_anchors, &m_forms, &m_ids}) list->Clear();
+        m_in_script = m_in_server_script = false;
+        m_n = 0;
+    }
 
     void Line(std::string_view text, int n) {
         m_n = n;
@@ -606,8 +620,10 @@ private:
         // is ASCII or a continuation byte when it is below C0 unsigned.
         __m128i lt = _mm_setzero_si128(), hash = lt, dot = lt, other = lt;
         const __m128i c0 = _mm_set1_epi8(char(0xC0)), d0 = _mm_set1_epi8(char(0xD0)), d1 = _mm_set1_epi8(char(0xD1));
-        for (; i + 16 <= text.size(); i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        for (; i < text.size() && text.size() >= 16; i += 16) {
+            // The last block is the line's last sixteen bytes, overlapping the one before.
+            const size_t at = std::min(i, text.size() - 16);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
             lt = _mm_or_si128(lt, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
             hash = _mm_or_si128(hash, _mm_cmpeq_epi8(v, _mm_set1_epi8('#')));
             dot = _mm_or_si128(dot, _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
@@ -679,9 +695,11 @@ private:
         if (bytes.Hash) AddInclude(text, FindNoCaseAscii(text, "#INCLUDE", true));
         m_in_script = in_script;
         if (!read_tags) return true;
-        // The id of every tag: tags one after another, each up to the first ">" after its "<".
+        // The id of every tag: tags one after another, each up to the first ">" after its "<";
+        // a line without " id=" anywhere has none.
         size_t from = 0;
-        for (size_t k = 0; k < plan.Opens.size() && plan.Closes[k] != std::string_view::npos; ++k) {
+        const size_t tags_with_id = FindNoCaseAscii(text, kIdAttr, true) != 0 ? plan.Opens.size() : 0;
+        for (size_t k = 0; k < tags_with_id && plan.Closes[k] != std::string_view::npos; ++k) {
             if (plan.Opens[k] < from) continue;
             const std::string_view tag = text.substr(plan.Opens[k], plan.Closes[k] - plan.Opens[k] + 1);
             m_ids.Add(GetAttrValueView(tag, kIdAttr, true, m_scratch.Value), m_n);
@@ -746,7 +764,7 @@ private:
         }
     }
 
-    const bool m_asp;
+    bool m_asp = false;
     UniqueList m_resources, m_links, m_anchors, m_forms, m_ids;
     bool m_in_script = false;
     bool m_in_server_script = false;
@@ -763,7 +781,9 @@ TPageLinks ExtractPageLinks(const std::string& page_file) {
     // No file at the path (a folder is none): nothing to extract.
     LineReader reader(page_file);
     if (!reader.IsOpen()) return result;
-    PageExtraction page(page_file);
+    // One extraction per thread, so its buffers serve page after page.
+    thread_local PageExtraction page;
+    page.Start(page_file);
     std::string_view raw;
     for (int n = 1; reader.NextView(raw); ++n) page.Line(TrimView(raw), n);
     if (reader.Failed()) return result;
