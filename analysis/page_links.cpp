@@ -430,6 +430,7 @@ struct TagSpan {
 struct LinePlan {
     std::vector<size_t> Opens;   // every "<" of the line
     std::vector<size_t> Closes;  // for each of them, the first ">" at or after it (npos when none)
+    size_t LastClose = std::string_view::npos;  // the last ">" of the line
     std::vector<std::pair<const ResourceTag*, TagSpan>> Resources;
     std::vector<std::pair<const LinkTag*, TagSpan>> Links;
 };
@@ -438,17 +439,20 @@ struct LinePlan {
 // Positions stay those of the line; `cuts` are the resource tags, in order.
 class LineWithoutCuts {
 public:
-    LineWithoutCuts(std::string_view line, const std::vector<std::pair<const ResourceTag*, TagSpan>>& cuts)
-        : m_line(line), m_cuts(cuts) {}
+    // `last_close` is the last ">" of the line, npos when it has none.
+    LineWithoutCuts(std::string_view line, size_t last_close,
+                    const std::vector<std::pair<const ResourceTag*, TagSpan>>& cuts)
+        : m_line(line), m_last_close(last_close), m_cuts(cuts) {}
 
     // The last ">" that no cut took; npos when none is left.
     size_t LastClose() const {
-        const void* last = memrchr(m_line.data(), '>', m_line.size());
-        size_t close = last ? size_t(static_cast<const char*>(last) - m_line.data()) : std::string_view::npos;
+        size_t close = m_last_close;
         for (size_t k = m_cuts.size(); k-- > 0 && close != std::string_view::npos;) {
             const TagSpan& cut = m_cuts[k].second;
             if (close > cut.End) break;
-            if (close >= cut.Begin) close = cut.Begin == 0 ? std::string_view::npos : m_line.rfind('>', cut.Begin - 1);
+            if (close < cut.Begin) continue;
+            const void* before = memrchr(m_line.data(), '>', cut.Begin);
+            close = before ? size_t(static_cast<const char*>(before) - m_line.data()) : std::string_view::npos;
         }
         return close;
     }
@@ -499,6 +503,7 @@ public:
 
 private:
     std::string_view m_line;
+    size_t m_last_close;
     const std::vector<std::pair<const ResourceTag*, TagSpan>>& m_cuts;
 };
 
@@ -598,64 +603,80 @@ private:
         m_anchors.Add(name, m_n);
     }
 
-    // What a line holds of the bytes the short way looks for, found in one pass.
+    // What a line holds of the bytes the short way looks for.
     struct LineBytes {
         bool Lt = false, Hash = false, Dot = false;
         bool OtherThanCyrillic = false;  // bytes besides ASCII, the lead bytes D0 and D1 and continuation bytes
     };
-    static LineBytes BytesOf(std::string_view text) {
-        enum : uint8_t { kLt = 1, kHash = 2, kDot = 4, kOther = 8 };
-        static constexpr std::array<uint8_t, 256> kinds = [] {
-            std::array<uint8_t, 256> t{};
-            t['<'] = kLt;
-            t['#'] = kHash;
-            t['.'] = kDot;
-            for (size_t b = 0xC0; b < 0x100; ++b) t[b] = b == 0xD0 || b == 0xD1 ? 0 : kOther;
-            return t;
-        }();
-        unsigned seen = 0;
-        size_t i = 0;
-#if defined(__SSE2__)
-        // Sixteen bytes at a time: one comparison per byte looked for; a byte
-        // is ASCII or a continuation byte when it is below C0 unsigned.
-        __m128i lt = _mm_setzero_si128(), hash = lt, dot = lt, other = lt;
-        const __m128i c0 = _mm_set1_epi8(char(0xC0)), d0 = _mm_set1_epi8(char(0xD0)), d1 = _mm_set1_epi8(char(0xD1));
-        for (; i < text.size() && text.size() >= 16; i += 16) {
-            // The last block is the line's last sixteen bytes, overlapping the one before.
-            const size_t at = std::min(i, text.size() - 16);
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-            lt = _mm_or_si128(lt, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
-            hash = _mm_or_si128(hash, _mm_cmpeq_epi8(v, _mm_set1_epi8('#')));
-            dot = _mm_or_si128(dot, _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
-            // C0 and above: max(v, C0) == v unsigned.
-            const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(v, c0), v);
-            const __m128i cyrillic = _mm_or_si128(_mm_cmpeq_epi8(v, d0), _mm_cmpeq_epi8(v, d1));
-            other = _mm_or_si128(other, _mm_andnot_si128(cyrillic, high));
-        }
-        if (_mm_movemask_epi8(lt)) seen |= kLt;
-        if (_mm_movemask_epi8(hash)) seen |= kHash;
-        if (_mm_movemask_epi8(dot)) seen |= kDot;
-        if (_mm_movemask_epi8(other)) seen |= kOther;
-#endif
-        for (; i < text.size(); ++i) seen |= kinds[static_cast<unsigned char>(text[i])];
-        return {(seen & kLt) != 0, (seen & kHash) != 0, (seen & kDot) != 0, (seen & kOther) != 0};
-    }
 
-    // The "<" of the line with the first ">" after each, and the script marks among them.
-    static ScriptMarks FindOpens(std::string_view text, LinePlan& plan) {
+    // One pass over the line: which of those bytes it holds, every "<" with
+    // the first ">" after it, and its last ">".
+    static LineBytes ScanLine(std::string_view text, LinePlan& plan) {
         plan.Opens.clear();
         plan.Closes.clear();
+        plan.LastClose = std::string_view::npos;
+        size_t waiting = 0;  // the last opens, whose ">" is still to come
+        // The "<" and ">" among sixteen bytes from `base`, in the order they stand.
+        const auto take = [&](unsigned lt_bits, unsigned gt_bits, size_t base) {
+            for (unsigned both = lt_bits | gt_bits; both; both &= both - 1) {
+                const unsigned bit = unsigned(__builtin_ctz(both));
+                const size_t at = base + bit;
+                if ((lt_bits >> bit) & 1) {
+                    plan.Opens.push_back(at);
+                    plan.Closes.push_back(std::string_view::npos);
+                    ++waiting;
+                    continue;
+                }
+                for (size_t k = plan.Closes.size() - waiting; k < plan.Closes.size(); ++k) plan.Closes[k] = at;
+                waiting = 0;
+                plan.LastClose = at;
+            }
+        };
+        const size_t n = text.size();
+        unsigned lt_any = 0, hash_any = 0, dot_any = 0, other_any = 0;
+#if defined(__SSE2__)
+        const __m128i c0 = _mm_set1_epi8(char(0xC0)), d0 = _mm_set1_epi8(char(0xD0)), d1 = _mm_set1_epi8(char(0xD1));
+        for (size_t base = 0; base < n; base += 16) {
+            __m128i v;
+            if (n - base >= 16) {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base));
+            } else {
+                // The last bytes, padded with zeros, which match nothing looked for.
+                alignas(16) char tail[16] = {};
+                std::memcpy(tail, text.data() + base, n - base);
+                v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+            }
+            const unsigned lt = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+            const unsigned gt = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('>'))));
+            hash_any |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('#'))));
+            dot_any |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));
+            // C0 and above (max(v, C0) == v, unsigned), other than D0 and D1.
+            const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(v, c0), v);
+            const __m128i cyrillic = _mm_or_si128(_mm_cmpeq_epi8(v, d0), _mm_cmpeq_epi8(v, d1));
+            other_any |= unsigned(_mm_movemask_epi8(_mm_andnot_si128(cyrillic, high)));
+            lt_any |= lt;
+            if (lt | gt) take(lt, gt, base);
+        }
+#else
+        for (size_t at = 0; at < n; ++at) {
+            const auto b = static_cast<unsigned char>(text[at]);
+            hash_any |= b == '#';
+            dot_any |= b == '.';
+            other_any |= b >= 0xC0 && b != 0xD0 && b != 0xD1;
+            lt_any |= b == '<';
+            if (b == '<' || b == '>') take(b == '<', b == '>', at);
+        }
+#endif
+        return {lt_any != 0, hash_any != 0, dot_any != 0, other_any != 0};
+    }
+
+    // Where the script blocks open and close, from the "<" of the line.
+    static ScriptMarks ScriptMarksOf(std::string_view text, const LinePlan& plan) {
         ScriptMarks marks;
-        const char* const end = text.data() + text.size();
-        size_t close = 0;  // the first ">" at or after the last "<"
-        for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)))); ++p) {
-            const size_t lt = size_t(p - text.data());
-            // The first ">" after the last "<" is also the first after this one when it lies beyond it.
-            if (plan.Opens.empty() || (close != std::string_view::npos && close < lt)) close = text.find('>', lt);
-            plan.Opens.push_back(lt);
-            plan.Closes.push_back(close);
+        for (const size_t lt : plan.Opens) {
             if (!marks.Open && MatchesAt(text, lt, "<SCRIPT")) marks.Open = lt + 1;
             if (!marks.Close && MatchesAt(text, lt, "</SCRIPT>")) marks.Close = lt + 1;
+            if (marks.Open && marks.Close) break;
         }
         return marks;
     }
@@ -672,22 +693,22 @@ private:
 
     // The short way; false, with nothing added and no state changed, when the line needs the long way.
     bool ShortWay(std::string_view text) {
-        const LineBytes bytes = BytesOf(text);
+        LinePlan& plan = m_plan;
+        const LineBytes bytes = ScanLine(text, plan);
         // Without "<" the script state stays as it is and there is no tag to read.
         if (!bytes.Lt && !bytes.Hash && !(m_in_script && bytes.Dot)) return true;
         // ASCII, Cyrillic and stray continuation bytes keep their positions when upper-cased.
         if (bytes.OtherThanCyrillic && !UpperKeepsAsciiPositions(text)) return false;
 
-        LinePlan& plan = m_plan;
-        const ScriptMarks marks = FindOpens(text, plan);
+        const ScriptMarks marks = ScriptMarksOf(text, plan);
         const bool in_script = NextBlockState(m_in_script, marks.Open, marks.Close);
         // A ".src=" to cut changes the line; one at its very start is never cut.
         if (in_script && bytes.Dot && FindNoCaseAscii(text, ".SRC=", true) > 1) return false;
         const bool read_tags = bytes.Lt && !IsCommentLine(text, plan);
         if (read_tags) {
             const std::vector<std::pair<const ResourceTag*, TagSpan>> no_cuts;
-            if (!PlanTags(LineWithoutCuts(text, no_cuts), text, plan, kResourceTags, plan.Resources) ||
-                !PlanTags(LineWithoutCuts(text, plan.Resources), text, plan, kLinkTags, plan.Links))
+            if (!PlanTags(LineWithoutCuts(text, plan.LastClose, no_cuts), text, plan, kResourceTags, plan.Resources) ||
+                !PlanTags(LineWithoutCuts(text, plan.LastClose, plan.Resources), text, plan, kLinkTags, plan.Links))
                 return false;
         }
 
