@@ -1,9 +1,14 @@
 #include "platform/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <unicode/ucasemap.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -179,6 +184,25 @@ size_t FindAsciiNoCase(std::string_view text, std::string_view upper_pattern) {
         return 0;
     }
     const char mark = upper_pattern[anchor];
+#if defined(__SSE2__)
+    // The mark is looked for sixteen bytes at a time, without a call per occurrence:
+    // most texts searched are tags of a few dozen bytes.
+    const size_t end = last + anchor + 1;  // the mark may stand before this position
+    if (end >= 16) {
+        const __m128i needle = _mm_set1_epi8(mark);
+        for (size_t base = anchor; base < end; base += 16) {
+            // The last block ends at `end`, overlapping the one before; bits seen already are dropped.
+            const size_t at = std::min(base, end - 16);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle))) >> (base - at) << (base - at);
+            for (; bits; bits &= bits - 1) {
+                const size_t hit = at + size_t(__builtin_ctz(bits));
+                if (hit >= anchor && matches_at(hit - anchor)) return hit - anchor + 1;
+            }
+        }
+        return 0;
+    }
+#endif
     for (size_t from = anchor; from <= last + anchor;) {
         const void* hit = std::memchr(data + from, mark, last + anchor - from + 1);
         if (!hit) return 0;
