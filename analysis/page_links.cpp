@@ -212,17 +212,18 @@ constexpr size_t LongestOpenTag(const Row (&rows)[N]) {
 
 // The letters a tag name of the table can start with, in either case.
 template <class Row, size_t N>
-const std::array<bool, 256>& TagStartLetters(const Row (&rows)[N]) {
-    static const std::array<bool, 256> starts = [&rows] {
-        std::array<bool, 256> letters{};
-        for (const Row& row : rows) {
-            const unsigned char c = static_cast<unsigned char>(row.OpenTag[1]);
-            letters[c] = letters[c | 0x20] = true;
-        }
-        return letters;
-    }();
-    return starts;
+constexpr std::array<bool, 256> StartLettersOf(const Row (&rows)[N]) {
+    std::array<bool, 256> letters{};
+    for (const Row& row : rows) {
+        const unsigned char c = static_cast<unsigned char>(row.OpenTag[1]);
+        letters[c] = letters[c | 0x20] = true;
+    }
+    return letters;
 }
+constexpr std::array<bool, 256> kResourceStarts = StartLettersOf(kResourceTags);
+constexpr std::array<bool, 256> kLinkStarts = StartLettersOf(kLinkTags);
+const std::array<bool, 256>& TagStartLetters(const ResourceTag (&)[std::size(kResourceTags)]) { return kResourceStarts; }
+const std::array<bool, 256>& TagStartLetters(const LinkTag (&)[std::size(kLinkTags)]) { return kLinkStarts; }
 
 // The tag text of the row whose tag comes first in the line (earlier row on a
 // tie), as a view that holds until the line changes (into `storage` when the
