@@ -11,9 +11,11 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
-#include <cstdint>
 #include <numeric>
 #include <string_view>
 #include <utility>
@@ -22,24 +24,89 @@ namespace lm {
 
 namespace {
 
-bool IsRussianLetter(UChar32 c) {
-    return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;  // А..я, Ё, ё
+// Index of the first byte from `i` on that is 0x80 or above, or `n`: eight
+// bytes at a time, since the markup between words is mostly ASCII.
+size_t NextHighByte(const unsigned char* s, size_t i, size_t n) {
+    for (; i + 8 <= n; i += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, s + i, 8);
+        chunk &= 0x8080808080808080ULL;
+        if (chunk != 0) {
+            if constexpr (std::endian::native == std::endian::little) return i + size_t(std::countr_zero(chunk)) / 8;
+            return i + size_t(std::countl_zero(chunk)) / 8;
+        }
+    }
+    while (i < n && s[i] < 0x80) ++i;
+    return i;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-    return text.substr(begin, end - begin);
-}
-
-// Gathers the distinct words of one page at a time and puts words in
-// alphabetical order. The order is the Russian collation at secondary strength:
-// letter case is ignored while "е" and "ё" stay apart, so the folded form of a
-// word sorts exactly like the word.
-class PageWordCollector {
+// Reads a page line by line and hands over each word with its folded form and
+// the 1-based line it stands on. A word is a maximal run of Russian letters;
+// since every letter is two bytes beyond ASCII, a line without such bytes is
+// passed over at once, and blanks at the ends of a line need no trimming:
+// they are no letters and cannot be the "," after a ".".
+class PageWordReader {
 public:
-    PageWordCollector() {
+    // False when the page is missing or its reading failed; the words handed
+    // over before a failure are the caller's to drop.
+    template <class OnWord>
+    bool Read(const std::string& path, bool windows1251, OnWord&& on_word) {
+        LineReader reader(path);
+        if (!reader.IsOpen()) return false;
+        int line_number = 0;
+        std::string_view line;
+        while (reader.NextView(line)) {
+            ++line_number;
+            const size_t first = NextHighByte(reinterpret_cast<const unsigned char*>(line.data()), 0, line.size());
+            if (first == line.size()) continue;
+            std::string_view text = line.substr(first);
+            if (windows1251) {
+                m_converted.clear();
+                AppendWindows1251AsUtf8(text, m_converted);
+                text = m_converted;
+            }
+            ScanLine(text, line_number, on_word);
+        }
+        return !reader.Failed();
+    }
+
+private:
+    template <class OnWord>
+    void ScanLine(std::string_view text, int line_number, OnWord& on_word) {
+        const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+        const size_t n = text.size();
+        // Folding keeps the length, so no word outgrows a buffer as long as its line.
+        if (m_fold.size() < n) m_fold.resize(n);
+        char* fold = m_fold.data();
+        size_t i = 0;
+        while ((i = NextHighByte(s, i, n)) + 1 < n) {
+            YoLetterFold letter = FoldRussianLetter(s + i);
+            if (letter.Lead == 0) {
+                ++i;
+                continue;
+            }
+            const size_t start = i;
+            size_t length = 0;
+            do {
+                fold[length++] = char(letter.Lead);
+                fold[length++] = char(letter.Trail);
+                i += 2;
+            } while (i + 1 < n && (letter = FoldRussianLetter(s + i)).Lead != 0);
+            // A word cut off by ".," is an abbreviation such as the д of т.д.
+            if (i + 1 < n && s[i] == '.' && s[i + 1] == ',') continue;
+            on_word(text.substr(start, i - start), std::string_view(fold, length), line_number);
+        }
+    }
+
+    std::string m_converted, m_fold;
+};
+
+// Puts words in alphabetical order: the Russian collation at secondary
+// strength, where letter case is ignored while "е" and "ё" stay apart, so the
+// folded form of a word sorts exactly like the word.
+class WordSorter {
+public:
+    WordSorter() {
         UErrorCode status = U_ZERO_ERROR;
         m_collator = ucol_open("ru", &status);
         if (U_FAILURE(status)) {
@@ -49,56 +116,19 @@ public:
             ucol_setStrength(m_collator, UCOL_SECONDARY);
         }
     }
-    ~PageWordCollector() {
+    ~WordSorter() {
         if (m_collator) ucol_close(m_collator);
     }
-    PageWordCollector(const PageWordCollector&) = delete;
-    PageWordCollector& operator=(const PageWordCollector&) = delete;
+    WordSorter(const WordSorter&) = delete;
+    WordSorter& operator=(const WordSorter&) = delete;
 
-    // Fills Words() with the page's distinct words in the order met; false (and
-    // no words) when the page is missing or cannot be read.
-    bool Gather(const std::string& path, bool windows1251) {
-        m_words.Clear();
-        m_hashes.clear();
-        m_word_lines.clear();
-        m_line_number = 0;
-        LineReader reader(path);
-        if (!reader.IsOpen()) return false;
-        while (reader.Next(m_line)) {
-            ++m_line_number;
-            std::string_view text = TrimBlanks(m_line);
-            if (text.empty()) continue;
-            if (windows1251) {
-                m_converted.clear();
-                AppendWindows1251AsUtf8(text, m_converted);
-                text = m_converted;
-            }
-            ScanLine(text);
-        }
-        if (reader.Failed()) {
-            // What was read before the failure does not count either.
-            m_words.Clear();
-            m_hashes.clear();
-            m_word_lines.clear();
-            return false;
-        }
-        return true;
-    }
-
-    // The page's words: letter case ignored, the first spelling met kept.
-    const YoWordList& Words() const { return m_words; }
-    // YoWordList::HashFolded of each word's folded form.
-    uint64_t HashAt(int index) const { return m_hashes[size_t(index)]; }
-    // The 1-based page line where the word was first met.
-    int LineAt(int index) const { return m_word_lines[size_t(index)]; }
-
-    // Puts the given indexes of Words() into alphabetical order.
-    void SortIndexes(std::vector<int>& indexes) {
+    // Puts the given indexes of `words` into the order of their folded forms.
+    void SortIndexes(const YoWordList& words, std::vector<int>& indexes) {
         if (indexes.size() < 2) return;
         m_key_bytes.clear();
         m_key_ends.clear();
         for (const int index : indexes) {
-            AppendSortKey(m_words.FoldedAt(index));
+            AppendSortKey(words.FoldedAt(index));
             m_key_ends.push_back(m_key_bytes.size());
         }
         m_sorted.clear();
@@ -110,50 +140,12 @@ public:
         // bytes decide all the same should a collation ever tie them.
         std::sort(m_sorted.begin(), m_sorted.end(), [&](const auto& a, const auto& b) {
             if (a.first != b.first) return a.first < b.first;
-            return m_words.FoldedAt(a.second) < m_words.FoldedAt(b.second);
+            return words.FoldedAt(a.second) < words.FoldedAt(b.second);
         });
         for (size_t k = 0; k < m_sorted.size(); ++k) indexes[k] = m_sorted[k].second;
     }
 
 private:
-    // Words are folded as they are scanned, and each is hashed once: the hash
-    // serves the page's own set and the lookups in the dictionary lists.
-    void ScanLine(std::string_view text) {
-        const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-        const int64_t n = int64_t(text.size());
-        int64_t i = 0;
-        int64_t word_start = -1;
-        m_fold.clear();
-        while (i < n) {
-            const int64_t at = i;
-            UChar32 c;
-            U8_NEXT(s, i, n, c);
-            if (IsRussianLetter(c)) {
-                if (word_start < 0) word_start = at;
-                // Every letter is two bytes in UTF-8, in lower case too.
-                const UChar32 lower = c == 0x401 ? 0x451 : c < 0x430 ? c + 0x20 : c;
-                m_fold.push_back(char(0xC0 | (lower >> 6)));
-                m_fold.push_back(char(0x80 | (lower & 0x3F)));
-                continue;
-            }
-            if (word_start < 0) continue;
-            // A word cut off by ".," is an abbreviation such as the д of т.д.
-            const bool abbreviation = c == '.' && i < n && s[i] == ',';
-            if (!abbreviation) AddWord(text.substr(size_t(word_start), size_t(at - word_start)));
-            word_start = -1;
-            m_fold.clear();
-        }
-        if (word_start >= 0) AddWord(text.substr(size_t(word_start)));
-    }
-
-    void AddWord(std::string_view word) {
-        const uint64_t hash = YoWordList::HashFolded(m_fold);
-        if (m_words.AddFolded(word, m_fold, hash)) {
-            m_hashes.push_back(hash);
-            m_word_lines.push_back(m_line_number);
-        }
-    }
-
     void AppendSortKey(std::string_view word) {
         if (!m_collator) {
             m_key_bytes.append(word);
@@ -186,11 +178,6 @@ private:
     }
 
     UCollator* m_collator = nullptr;
-    YoWordList m_words;
-    std::vector<uint64_t> m_hashes;
-    std::vector<int> m_word_lines;
-    int m_line_number = 0;
-    std::string m_line, m_converted, m_fold;
     std::vector<UChar> m_utf16;
     std::string m_key_bytes;
     std::vector<size_t> m_key_ends;
@@ -203,34 +190,96 @@ struct PageSections {
     std::vector<Finding> Findings;
 };
 
-// Appends a section of the page words whose indexes the list holds, when there are any.
-void AppendSection(PageSections& out, const std::string& path, FindingKind kind, const std::string& header,
-                   PageWordCollector& collector, const YoWordList& list, std::vector<int>& found) {
-    found.clear();
-    const YoWordList& words = collector.Words();
-    // The lookups land all over a table of a megabyte; asking for the slots a
-    // few words ahead overlaps their cache misses.
-    constexpr int kAhead = 8;
-    const int count = words.Count();
-    for (int i = 0; i < count && i < kAhead; ++i) list.PrefetchHashed(collector.HashAt(i));
-    for (int i = 0; i < count; ++i) {
-        if (i + kAhead < count) list.PrefetchHashed(collector.HashAt(i + kAhead));
-        if (list.IndexOfFolded(words.FoldedAt(i), collector.HashAt(i)) >= 0) found.push_back(i);
+// The check of one page after another on one thread. Only the words found in
+// a list can show in the report, so a page's words are looked up as they are
+// met and only those found are gathered. What each distinct word gives is
+// kept across pages: a site uses the same words again and again, and the
+// small table of those answers stays in the cache where the dictionary does not.
+class PageChecker {
+public:
+    PageChecker(const YoDictionary& dict, bool check_doubtful) : m_dict(dict), m_check_doubtful(check_doubtful) {}
+
+    void Check(const std::string& path, bool windows1251, PageSections& out) {
+        m_found.Clear();
+        m_found_lines.clear();
+        m_found_lists.clear();
+        const uint8_t wanted = kInYoWords | (m_check_doubtful ? kInDoubtfulWords : 0);
+        const bool read = m_reader.Read(path, windows1251, [&](std::string_view word, std::string_view folded,
+                                                               int line_number) {
+            const uint64_t hash = YoWordList::HashFolded(folded);
+            const uint8_t lists = ListsOf(folded, hash) & wanted;
+            // The first spelling met is the one reported, with its line.
+            if (lists != 0 && m_found.AddFolded(word, folded, hash)) {
+                m_found_lines.push_back(line_number);
+                m_found_lists.push_back(lists);
+            }
+        });
+        // What was read before a failure does not count either.
+        if (!read) return;
+        AppendSection(out, path, FindingKind::YoWord, "Ошибочные слова с буквой «ё» на странице ", kInYoWords);
+        if (m_check_doubtful) {
+            AppendSection(out, path, FindingKind::DoubtfulWord, "Сомнительные слова с буквой «е»/«ё» на странице ",
+                          kInDoubtfulWords);
+        }
     }
-    if (found.empty()) return;
-    collector.SortIndexes(found);
-    if (!out.Lines.empty()) out.Lines.emplace_back();
-    out.Lines.push_back(header);
-    for (const int i : found) {
-        out.Lines.push_back("- " + std::string(words.At(i)));
-        out.Findings.push_back({kind, path, collector.LineAt(i), std::string(words.At(i)), {}});
+
+private:
+    static constexpr uint8_t kInYoWords = 1, kInDoubtfulWords = 2;
+    // Past this many distinct words the answers start over, so a site of a
+    // large vocabulary cannot grow the table without bound.
+    static constexpr int kMaxKnown = 1 << 16;
+
+    uint8_t ListsOf(std::string_view folded, uint64_t hash) {
+        const int known = m_known.IndexOfFolded(folded, hash);
+        if (known >= 0) return m_known_lists[size_t(known)];
+        if (m_known.Count() >= kMaxKnown) {
+            m_known.Clear();
+            m_known_lists.clear();
+        }
+        uint8_t lists = 0;
+        if (m_dict.YoWords.IndexOfFolded(folded, hash) >= 0) lists |= kInYoWords;
+        if (m_dict.DoubtfulWords.IndexOfFolded(folded, hash) >= 0) lists |= kInDoubtfulWords;
+        m_known.AddFolded(folded, folded, hash);
+        m_known_lists.push_back(lists);
+        return lists;
     }
-}
+
+    // Appends a section of the page's words found in the list, when there are any.
+    void AppendSection(PageSections& out, const std::string& path, FindingKind kind, std::string_view header,
+                       uint8_t list) {
+        m_order.clear();
+        for (int i = 0; i < m_found.Count(); ++i) {
+            if (m_found_lists[size_t(i)] & list) m_order.push_back(i);
+        }
+        if (m_order.empty()) return;
+        m_sorter.SortIndexes(m_found, m_order);
+        if (!out.Lines.empty()) out.Lines.emplace_back();
+        out.Lines.push_back(std::string(header) + path);
+        for (const int i : m_order) {
+            const std::string word(m_found.At(i));
+            out.Lines.push_back("- " + word);
+            out.Findings.push_back({kind, path, m_found_lines[size_t(i)], word, {}});
+        }
+    }
+
+    const YoDictionary& m_dict;
+    const bool m_check_doubtful;
+    PageWordReader m_reader;
+    WordSorter m_sorter;
+    YoWordList m_known;                  // the distinct words met so far, folded
+    std::vector<uint8_t> m_known_lists;  // the lists each of them is in
+    YoWordList m_found;                  // the page's words that are in a list wanted
+    std::vector<int> m_found_lines;
+    std::vector<uint8_t> m_found_lists;
+    std::vector<int> m_order;
+};
 
 }  // namespace
 
 struct YoPageWords::Impl {
-    PageWordCollector Collector;
+    PageWordReader Reader;
+    WordSorter Sorter;
+    YoWordList PageWords;
     std::vector<std::string> Words;
     std::vector<std::string> Folded;
     std::vector<int> Order;
@@ -243,14 +292,17 @@ const std::vector<std::string>& YoPageWords::Collect(const std::string& path, bo
     Impl& impl = *m_impl;
     impl.Words.clear();
     impl.Folded.clear();
-    impl.Collector.Gather(path, windows1251);
-    const YoWordList& words = impl.Collector.Words();
-    impl.Order.resize(size_t(words.Count()));
+    impl.PageWords.Clear();
+    const bool read = impl.Reader.Read(path, windows1251, [&](std::string_view word, std::string_view folded, int) {
+        impl.PageWords.AddFolded(word, folded, YoWordList::HashFolded(folded));
+    });
+    if (!read) return impl.Words;
+    impl.Order.resize(size_t(impl.PageWords.Count()));
     std::iota(impl.Order.begin(), impl.Order.end(), 0);
-    impl.Collector.SortIndexes(impl.Order);
+    impl.Sorter.SortIndexes(impl.PageWords, impl.Order);
     for (const int i : impl.Order) {
-        impl.Words.emplace_back(words.At(i));
-        impl.Folded.emplace_back(words.FoldedAt(i));
+        impl.Words.emplace_back(impl.PageWords.At(i));
+        impl.Folded.emplace_back(impl.PageWords.FoldedAt(i));
     }
     return impl.Words;
 }
@@ -284,28 +336,17 @@ YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, co
     // sections are built on their own and joined in page order, so the report
     // and the steps come out as one reader would give them.
     constexpr size_t kBatch = 256;
-    std::vector<std::unique_ptr<PageWordCollector>> collectors;
-    for (size_t w = 0; w < WorkerCount(); ++w) collectors.push_back(std::make_unique<PageWordCollector>());
+    std::vector<std::unique_ptr<PageChecker>> checkers;
+    for (size_t w = 0; w < WorkerCount(); ++w) checkers.push_back(std::make_unique<PageChecker>(dict, check_doubtful));
     std::vector<PageSections> sections(kBatch);
     YoCheckReport report;
     ForEachInOrder(
-        page_paths.size(), collectors.size(), kBatch,
+        page_paths.size(), checkers.size(), kBatch,
         [&](size_t i, size_t worker) {
             PageSections& page = sections[i % kBatch];
             page.Lines.clear();
             page.Findings.clear();
-            PageWordCollector& collector = *collectors[worker];
-            const std::string& path = page_paths[i];
-            // Only the words found need sorting; the page's other words never show.
-            if (!collector.Gather(path, windows1251)) return;
-            std::vector<int> found;
-            AppendSection(page, path, FindingKind::YoWord, "Ошибочные слова с буквой «ё» на странице " + path,
-                          collector, dict.YoWords, found);
-            if (check_doubtful) {
-                AppendSection(page, path, FindingKind::DoubtfulWord,
-                              "Сомнительные слова с буквой «е»/«ё» на странице " + path, collector, dict.DoubtfulWords,
-                              found);
-            }
+            checkers[worker]->Check(page_paths[i], windows1251, page);
         },
         [&](size_t i) {
             PageSections& page = sections[i % kBatch];

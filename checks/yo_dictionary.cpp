@@ -10,30 +10,6 @@ namespace lm {
 
 namespace {
 
-// Eight bytes at a time, then a final mix: words are short, and their UTF-8
-// (Cyrillic shares two lead bytes) needs the mixing for the low bits to spread.
-uint64_t HashKey(std::string_view key) {
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-    uint64_t h = key.size() * kMul;
-    const char* p = key.data();
-    size_t n = key.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t chunk;
-        std::memcpy(&chunk, p, 8);
-        h = (h ^ chunk) * kMul;
-        h ^= h >> 32;
-    }
-    if (n > 0) {
-        uint64_t chunk = 0;
-        std::memcpy(&chunk, p, n);
-        h = (h ^ chunk) * kMul;
-    }
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 32;
-    return h;
-}
-
 // Lead bytes of the Cyrillic letters in UTF-8.
 constexpr unsigned char kLead0 = 0xD0, kLead1 = 0xD1;
 
@@ -41,26 +17,16 @@ constexpr unsigned char kLead0 = 0xD0, kLead1 = 0xD1;
 void AppendFolded(std::string_view word, std::string& out) {
     const size_t start = out.size();
     out.append(word);
-    char* s = out.data() + start;
+    auto* s = reinterpret_cast<unsigned char*>(out.data() + start);
     const size_t n = word.size();
     for (size_t i = 0; i < n; ++i) {
-        const auto a = static_cast<unsigned char>(s[i]);
-        if (a >= 'A' && a <= 'Z') {
-            s[i] = char(a + 32);
-        } else if (a == kLead0 && i + 1 < n) {
-            const auto b = static_cast<unsigned char>(s[i + 1]);
-            if (b >= 0x90 && b <= 0x9F) {            // А..П -> а..п
-                s[i + 1] = char(b + 0x20);
-                ++i;
-            } else if (b >= 0xA0 && b <= 0xAF) {     // Р..Я -> р..я
-                s[i] = char(kLead1);
-                s[i + 1] = char(b - 0x20);
-                ++i;
-            } else if (b == 0x81) {                  // Ё -> ё
-                s[i] = char(kLead1);
-                s[i + 1] = char(0x91);
-                ++i;
-            }
+        if (s[i] >= 'A' && s[i] <= 'Z') {
+            s[i] = static_cast<unsigned char>(s[i] + 32);
+        } else if (i + 1 < n) {
+            const YoLetterFold letter = FoldRussianLetter(s + i);
+            if (letter.Lead == 0) continue;
+            s[i] = letter.Lead;
+            s[++i] = letter.Trail;
         }
     }
 }
@@ -82,6 +48,27 @@ void WriteWithE(std::string_view word, std::string& out) {
     }
 }
 
+// The key of a table word, FoldYoCase(WriteWithE(word)), in one pass over a
+// word of Russian letters only; false for any other word. `capital` tells
+// whether the word has a capital, that is, whether its "е" spelling differs
+// from the key.
+bool KeyOfRussianWord(std::string_view word, std::string& key, bool& capital) {
+    const auto* s = reinterpret_cast<const unsigned char*>(word.data());
+    const size_t n = word.size();
+    if (n % 2 != 0) return false;
+    key.resize(n);
+    capital = false;
+    for (size_t i = 0; i < n; i += 2) {
+        YoLetterFold letter = FoldRussianLetter(s + i);
+        if (letter.Lead == 0) return false;
+        capital |= s[i] == kLead0 && s[i + 1] < 0xB0;  // the lower case of the lead 0xD0 is а..п
+        if (letter.Lead == kLead1 && letter.Trail == 0x91) letter = {kLead0, 0xB5};  // ё -> е
+        key[i] = char(letter.Lead);
+        key[i + 1] = char(letter.Trail);
+    }
+    return true;
+}
+
 void LoadTable(const char* table, size_t count, YoWordList& list) {
     // One pass over the lengths first, so the list allocates once.
     size_t bytes = 0;
@@ -96,8 +83,9 @@ void LoadTable(const char* table, size_t count, YoWordList& list) {
     // them, and their slots are asked for meanwhile: each slot is a cache miss
     // in a table of a megabyte, and overlapping those misses halves the loading.
     struct Pending {
-        std::string Word;
-        std::string Folded;
+        std::string Key;
+        std::string Spelling;  // only when it differs from the key
+        bool OwnSpelling = false;
         uint64_t Hash = 0;
     };
     constexpr size_t kAhead = 8;
@@ -105,16 +93,22 @@ void LoadTable(const char* table, size_t count, YoWordList& list) {
     const char* next = table;
     auto prepare_next = [&](Pending& pending) {
         const size_t length = static_cast<unsigned char>(*next++);
-        WriteWithE(std::string_view(next, length), pending.Word);
+        const std::string_view word(next, length);
         next += length;
-        FoldYoCaseInto(pending.Word, pending.Folded);
-        pending.Hash = YoWordList::HashFolded(pending.Folded);
+        if (!KeyOfRussianWord(word, pending.Key, pending.OwnSpelling)) {
+            WriteWithE(word, pending.Spelling);
+            FoldYoCaseInto(pending.Spelling, pending.Key);
+            pending.OwnSpelling = true;
+        } else if (pending.OwnSpelling) {
+            WriteWithE(word, pending.Spelling);
+        }
+        pending.Hash = YoWordList::HashFolded(pending.Key);
         list.PrefetchHashed(pending.Hash);
     };
     for (size_t i = 0; i < count && i < kAhead; ++i) prepare_next(ahead[i]);
     for (size_t i = 0; i < count; ++i) {
         Pending& pending = ahead[i % kAhead];
-        list.AddFolded(pending.Word, pending.Folded, pending.Hash);
+        list.AddFolded(pending.OwnSpelling ? pending.Spelling : pending.Key, pending.Key, pending.Hash);
         if (i + kAhead < count) prepare_next(pending);
     }
 }
@@ -201,10 +195,6 @@ std::string_view YoWordList::At(int index) const {
 std::string_view YoWordList::FoldedAt(int index) const {
     assert(index >= 0 && index < Count());
     return KeyOf(uint32_t(index));
-}
-
-uint64_t YoWordList::HashFolded(std::string_view folded) {
-    return HashKey(folded);
 }
 
 bool YoWordList::Add(std::string_view word) {
