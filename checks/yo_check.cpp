@@ -47,6 +47,9 @@ size_t NextHighByte(const unsigned char* s, size_t i, size_t n) {
 // they are no letters and cannot be the "," after a ".".
 class PageWordReader {
 public:
+    // Bytes that may be read past the end of a folded word handed over.
+    static constexpr size_t kFoldSpare = 8;
+
     // False when the page is missing or its reading failed; the words handed
     // over before a failure are the caller's to drop.
     template <class OnWord>
@@ -75,8 +78,9 @@ private:
     void ScanLine(std::string_view text, int line_number, OnWord& on_word) {
         const auto* s = reinterpret_cast<const unsigned char*>(text.data());
         const size_t n = text.size();
-        // Folding keeps the length, so no word outgrows a buffer as long as its line.
-        if (m_fold.size() < n) m_fold.resize(n);
+        // Folding keeps the length, so no word outgrows a buffer as long as its
+        // line; the spare bytes after it let a folded word be compared eight bytes at a time.
+        if (m_fold.size() < n + kFoldSpare) m_fold.resize(n + kFoldSpare);
         char* fold = m_fold.data();
         size_t i = 0;
         while ((i = NextHighByte(s, i, n)) + 1 < n) {
@@ -184,6 +188,101 @@ private:
     std::vector<std::pair<std::string_view, int>> m_sorted;
 };
 
+uint64_t Load8(const char* p) {
+    uint64_t value;
+    std::memcpy(&value, p, 8);
+    return value;
+}
+
+// Equality of n bytes at a and b, eight at a time, reading up to seven bytes
+// beyond the n of each, which must be there.
+bool SameBytesPadded(const char* a, const char* b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (Load8(a + i) != Load8(b + i)) return false;
+    }
+    if (i == n) return true;
+    const uint64_t diff = Load8(a + i) ^ Load8(b + i);
+    const unsigned beyond = unsigned(8 - (n - i)) * 8;  // bits of the bytes past the end
+    if constexpr (std::endian::native == std::endian::little) return (diff << beyond) == 0;
+    return (diff >> beyond) == 0;
+}
+
+// The lists each distinct folded word met so far is in: a small open-addressing
+// table that keeps the whole hash, so a probe rarely compares bytes in vain.
+// Words of more than kMaxLength bytes are not kept.
+class KnownWords {
+public:
+    static constexpr size_t kMaxLength = 0xFFFF;
+    static constexpr int kUnknown = -1;
+
+    // The lists of the word, or kUnknown. `folded` must have eight readable bytes after its end.
+    int Find(std::string_view folded, uint64_t hash) const {
+        if (m_slots.empty()) return kUnknown;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t pos = hash & mask;; pos = (pos + 1) & mask) {
+            const Slot& slot = m_slots[pos];
+            if (slot.Length == 0) return kUnknown;
+            if (slot.Hash == hash && slot.Length == folded.size() &&
+                SameBytesPadded(m_keys.data() + slot.KeyStart, folded.data(), folded.size())) {
+                return slot.Lists;
+            }
+        }
+    }
+
+    // Adds a word Find does not know.
+    void Add(std::string_view folded, uint64_t hash, uint8_t lists) {
+        if (folded.empty() || folded.size() > kMaxLength) return;
+        if ((m_count + 1) * 2 > m_slots.size()) Grow();
+        const size_t mask = m_slots.size() - 1;
+        size_t pos = hash & mask;
+        while (m_slots[pos].Length != 0) pos = (pos + 1) & mask;
+        m_slots[pos] = {hash, uint32_t(m_keys_end), uint16_t(folded.size()), lists};
+        // The keys are followed by spare bytes for the comparison.
+        m_keys.resize(m_keys_end + folded.size() + 8);
+        std::memcpy(m_keys.data() + m_keys_end, folded.data(), folded.size());
+        m_keys_end += folded.size();
+        ++m_count;
+    }
+
+    // Past this many words or key bytes the table should start over, so a site
+    // of a large vocabulary cannot grow it without bound.
+    bool Full() const { return m_count >= (1u << 16) || m_keys_end >= (1u << 24); }
+
+    void Clear() {
+        m_slots.clear();
+        m_keys.clear();
+        m_keys_end = 0;
+        m_count = 0;
+    }
+
+private:
+    struct Slot {
+        uint64_t Hash = 0;
+        uint32_t KeyStart = 0;
+        uint16_t Length = 0;  // 0: a free slot
+        uint8_t Lists = 0;
+    };
+
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.resize(std::max<size_t>(64, old.size() * 2));
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.Length == 0) continue;
+            size_t pos = slot.Hash & mask;
+            while (m_slots[pos].Length != 0) pos = (pos + 1) & mask;
+            m_slots[pos] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::string m_keys;
+    size_t m_keys_end = 0;
+    size_t m_count = 0;
+};
+
 // What the check gives for one page: its report lines and its findings.
 struct PageSections {
     std::vector<std::string> Lines;
@@ -225,22 +324,15 @@ public:
 
 private:
     static constexpr uint8_t kInYoWords = 1, kInDoubtfulWords = 2;
-    // Past this many distinct words the answers start over, so a site of a
-    // large vocabulary cannot grow the table without bound.
-    static constexpr int kMaxKnown = 1 << 16;
 
     uint8_t ListsOf(std::string_view folded, uint64_t hash) {
-        const int known = m_known.IndexOfFolded(folded, hash);
-        if (known >= 0) return m_known_lists[size_t(known)];
-        if (m_known.Count() >= kMaxKnown) {
-            m_known.Clear();
-            m_known_lists.clear();
-        }
+        const int known = m_known.Find(folded, hash);
+        if (known != KnownWords::kUnknown) return uint8_t(known);
+        if (m_known.Full()) m_known.Clear();
         uint8_t lists = 0;
         if (m_dict.YoWords.IndexOfFolded(folded, hash) >= 0) lists |= kInYoWords;
         if (m_dict.DoubtfulWords.IndexOfFolded(folded, hash) >= 0) lists |= kInDoubtfulWords;
-        m_known.AddFolded(folded, folded, hash);
-        m_known_lists.push_back(lists);
+        m_known.Add(folded, hash, lists);
         return lists;
     }
 
@@ -266,8 +358,7 @@ private:
     const bool m_check_doubtful;
     PageWordReader m_reader;
     WordSorter m_sorter;
-    YoWordList m_known;                  // the distinct words met so far, folded
-    std::vector<uint8_t> m_known_lists;  // the lists each of them is in
+    KnownWords m_known;
     YoWordList m_found;                  // the page's words that are in a list wanted
     std::vector<int> m_found_lines;
     std::vector<uint8_t> m_found_lists;
