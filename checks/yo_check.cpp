@@ -11,6 +11,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -47,8 +48,8 @@ size_t NextHighByte(const unsigned char* s, size_t i, size_t n) {
 // they are no letters and cannot be the "," after a ".".
 class PageWordReader {
 public:
-    // Bytes that may be read past the end of a folded word handed over.
-    static constexpr size_t kFoldSpare = 8;
+    // Bytes that may be read past the start of a folded word handed over, and past its end.
+    static constexpr size_t kFoldSpare = 16;
 
     // False when the page is missing or its reading failed; the words handed
     // over before a failure are the caller's to drop.
@@ -79,7 +80,7 @@ private:
         const auto* s = reinterpret_cast<const unsigned char*>(text.data());
         const size_t n = text.size();
         // Folding keeps the length, so no word outgrows a buffer as long as its
-        // line; the spare bytes after it let a folded word be compared eight bytes at a time.
+        // line; the spare bytes after it let a folded word be read eight bytes at a time.
         if (m_fold.size() < n + kFoldSpare) m_fold.resize(n + kFoldSpare);
         char* fold = m_fold.data();
         size_t i = 0;
@@ -208,6 +209,90 @@ bool SameBytesPadded(const char* a, const char* b, size_t n) {
     return (diff >> beyond) == 0;
 }
 
+// The first `count` bytes (0 to 8) of eight loaded from memory.
+constexpr uint64_t FirstBytesMask(size_t count) {
+    std::array<unsigned char, 8> bytes{};
+    for (size_t i = 0; i < count; ++i) bytes[i] = 0xFF;
+    return std::bit_cast<uint64_t>(bytes);
+}
+
+// The answers for the words of at most 16 bytes (eight letters), most words of
+// a page: such a word is its own key, two numbers compared at once, with the
+// bytes past its end zeroed (no letter holds a zero byte, so words of
+// different lengths differ).
+class ShortKnownWords {
+public:
+    static constexpr size_t kMaxLength = 16;
+    struct Key {
+        uint64_t Low = 0, High = 0;
+    };
+
+    // The key of a folded word of 1 to kMaxLength bytes followed by at least 16 readable bytes.
+    static Key KeyOf(std::string_view folded) {
+        static constexpr std::array<uint64_t, 9> kMasks = {FirstBytesMask(0), FirstBytesMask(1), FirstBytesMask(2),
+                                                           FirstBytesMask(3), FirstBytesMask(4), FirstBytesMask(5),
+                                                           FirstBytesMask(6), FirstBytesMask(7), FirstBytesMask(8)};
+        const size_t n = folded.size();
+        return {Load8(folded.data()) & kMasks[std::min<size_t>(n, 8)],
+                Load8(folded.data() + 8) & kMasks[n > 8 ? n - 8 : 0]};
+    }
+
+    // The lists of the word, or -1 when it is not known yet.
+    int Find(Key key) const {
+        if (m_slots.empty()) return -1;
+        for (size_t pos = PositionOf(key);; pos = (pos + 1) & m_mask) {
+            const Key& slot = m_slots[pos];
+            if (slot.Low == key.Low && slot.High == key.High) return m_lists[pos];
+            if (slot.Low == 0) return -1;
+        }
+    }
+
+    void Add(Key key, uint8_t lists) {
+        if ((m_count + 1) * 2 > m_slots.size()) Grow();
+        size_t pos = PositionOf(key);
+        while (m_slots[pos].Low != 0) pos = (pos + 1) & m_mask;
+        m_slots[pos] = key;
+        m_lists[pos] = lists;
+        ++m_count;
+    }
+
+    bool Full() const { return m_count >= (1u << 16); }
+
+    void Clear() {
+        m_slots.clear();
+        m_lists.clear();
+        m_count = 0;
+    }
+
+private:
+    size_t PositionOf(Key key) const {
+        const uint64_t h = (key.Low ^ (key.High * 0xBF58476D1CE4E5B9ULL)) * 0x9E3779B97F4A7C15ULL;
+        return size_t(h >> m_shift);
+    }
+
+    void Grow() {
+        std::vector<Key> old_slots;
+        std::vector<uint8_t> old_lists;
+        old_slots.swap(m_slots);
+        old_lists.swap(m_lists);
+        const size_t size = std::max<size_t>(256, old_slots.size() * 2);
+        m_slots.assign(size, Key{});
+        m_lists.assign(size, 0);
+        m_mask = size - 1;
+        m_shift = unsigned(64 - std::countr_zero(size));
+        m_count = 0;
+        for (size_t i = 0; i < old_slots.size(); ++i) {
+            if (old_slots[i].Low != 0) Add(old_slots[i], old_lists[i]);
+        }
+    }
+
+    std::vector<Key> m_slots;  // Low 0: a free slot
+    std::vector<uint8_t> m_lists;
+    size_t m_mask = 0;
+    unsigned m_shift = 64;
+    size_t m_count = 0;
+};
+
 // The lists each distinct folded word met so far is in: a small open-addressing
 // table that keeps the whole hash, so a probe rarely compares bytes in vain.
 // Words of more than kMaxLength bytes are not kept.
@@ -305,10 +390,9 @@ public:
         const uint8_t wanted = kInYoWords | (m_check_doubtful ? kInDoubtfulWords : 0);
         const bool read = m_reader.Read(path, windows1251, [&](std::string_view word, std::string_view folded,
                                                                int line_number) {
-            const uint64_t hash = YoWordList::HashFolded(folded);
-            const uint8_t lists = ListsOf(folded, hash) & wanted;
+            const uint8_t lists = ListsOf(folded) & wanted;
             // The first spelling met is the one reported, with its line.
-            if (lists != 0 && m_found.AddFolded(word, folded, hash)) {
+            if (lists != 0 && m_found.AddFolded(word, folded, YoWordList::HashFolded(folded))) {
                 m_found_lines.push_back(line_number);
                 m_found_lists.push_back(lists);
             }
@@ -325,14 +409,29 @@ public:
 private:
     static constexpr uint8_t kInYoWords = 1, kInDoubtfulWords = 2;
 
-    uint8_t ListsOf(std::string_view folded, uint64_t hash) {
+    uint8_t ListsOf(std::string_view folded) {
+        if (folded.size() <= ShortKnownWords::kMaxLength) {
+            const ShortKnownWords::Key key = ShortKnownWords::KeyOf(folded);
+            const int known = m_short_known.Find(key);
+            if (known >= 0) return uint8_t(known);
+            if (m_short_known.Full()) m_short_known.Clear();
+            const uint8_t lists = LookUp(folded, YoWordList::HashFolded(folded));
+            m_short_known.Add(key, lists);
+            return lists;
+        }
+        const uint64_t hash = YoWordList::HashFolded(folded);
         const int known = m_known.Find(folded, hash);
         if (known != KnownWords::kUnknown) return uint8_t(known);
         if (m_known.Full()) m_known.Clear();
+        const uint8_t lists = LookUp(folded, hash);
+        m_known.Add(folded, hash, lists);
+        return lists;
+    }
+
+    uint8_t LookUp(std::string_view folded, uint64_t hash) const {
         uint8_t lists = 0;
         if (m_dict.YoWords.IndexOfFolded(folded, hash) >= 0) lists |= kInYoWords;
         if (m_dict.DoubtfulWords.IndexOfFolded(folded, hash) >= 0) lists |= kInDoubtfulWords;
-        m_known.Add(folded, hash, lists);
         return lists;
     }
 
@@ -358,7 +457,8 @@ private:
     const bool m_check_doubtful;
     PageWordReader m_reader;
     WordSorter m_sorter;
-    KnownWords m_known;
+    ShortKnownWords m_short_known;
+    KnownWords m_known;  // the longer words
     YoWordList m_found;                  // the page's words that are in a list wanted
     std::vector<int> m_found_lines;
     std::vector<uint8_t> m_found_lists;
