@@ -3,6 +3,7 @@
 #include "data/yo_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 
@@ -48,6 +49,26 @@ void WriteWithE(std::string_view word, std::string& out) {
     }
 }
 
+// The lower-case forms of the letters with "ё" as "е", and whether the letter
+// is a capital, by RussianLetterIndex.
+struct KeyLetter {
+    unsigned char Lead = 0, Trail = 0;
+    bool Capital = false;
+};
+
+constexpr std::array<KeyLetter, 128> MakeKeyLetters() {
+    std::array<KeyLetter, 128> letters{};
+    for (size_t i = 0; i < letters.size(); ++i) {
+        YoLetterFold fold = yo_detail::kLetterFolds[i];
+        if (fold.Lead == kLead1 && fold.Trail == 0x91) fold = {kLead0, 0xB5};  // ё -> е
+        // The lead 0xD0 holds а..п from 0xB0 on; below them, the capitals.
+        letters[i] = {fold.Lead, fold.Trail, fold.Lead != 0 && i < 64 && (0x80 | i) < 0xB0};
+    }
+    return letters;
+}
+
+constexpr std::array<KeyLetter, 128> kKeyLetters = MakeKeyLetters();
+
 // The key of a table word, FoldYoCase(WriteWithE(word)), in one pass over a
 // word of Russian letters only; false for any other word. `capital` tells
 // whether the word has a capital, that is, whether its "е" spelling differs
@@ -57,15 +78,19 @@ bool KeyOfRussianWord(std::string_view word, std::string& key, bool& capital) {
     const size_t n = word.size();
     if (n % 2 != 0) return false;
     key.resize(n);
-    capital = false;
+    // Locals, not the string's own pointer: stores of chars could alias it.
+    auto* out = reinterpret_cast<unsigned char*>(key.data());
+    bool upper = false;
     for (size_t i = 0; i < n; i += 2) {
-        YoLetterFold letter = FoldRussianLetter(s + i);
+        const int index = RussianLetterIndex(s + i);
+        if (index < 0) return false;
+        const KeyLetter& letter = kKeyLetters[size_t(index)];
         if (letter.Lead == 0) return false;
-        capital |= s[i] == kLead0 && s[i + 1] < 0xB0;  // the lower case of the lead 0xD0 is а..п
-        if (letter.Lead == kLead1 && letter.Trail == 0x91) letter = {kLead0, 0xB5};  // ё -> е
-        key[i] = char(letter.Lead);
-        key[i + 1] = char(letter.Trail);
+        upper |= letter.Capital;
+        out[i] = letter.Lead;
+        out[i + 1] = letter.Trail;
     }
+    capital = upper;
     return true;
 }
 

@@ -106,9 +106,16 @@ inline constexpr std::array<YoLetterFold, 128> kLetterFolds = MakeLetterFolds();
 
 }  // namespace yo_detail
 
+// The index of the two bytes at `s` in a table of 128 such pairs, or -1 when
+// they cannot be a Russian letter.
+inline int RussianLetterIndex(const unsigned char* s) {
+    if ((s[0] & 0xFE) != 0xD0 || (s[1] & 0xC0) != 0x80) return -1;
+    return int(((s[0] & 1u) << 6) | (s[1] & 0x3Fu));
+}
+
 inline YoLetterFold FoldRussianLetter(const unsigned char* s) {
-    if ((s[0] & 0xFE) != 0xD0 || (s[1] & 0xC0) != 0x80) return {};
-    return yo_detail::kLetterFolds[((s[0] & 1u) << 6) | (s[1] & 0x3Fu)];
+    const int index = RussianLetterIndex(s);
+    return index < 0 ? YoLetterFold{} : yo_detail::kLetterFolds[size_t(index)];
 }
 
 // Eight bytes at a time, then a final mix: words are short, and their UTF-8
