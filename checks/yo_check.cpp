@@ -111,16 +111,7 @@ private:
 // folded form of a word sorts exactly like the word.
 class WordSorter {
 public:
-    WordSorter() {
-        UErrorCode status = U_ZERO_ERROR;
-        m_collator = ucol_open("ru", &status);
-        if (U_FAILURE(status)) {
-            if (m_collator) ucol_close(m_collator);
-            m_collator = nullptr;  // byte order of the folded words then
-        } else {
-            ucol_setStrength(m_collator, UCOL_SECONDARY);
-        }
-    }
+    WordSorter() = default;
     ~WordSorter() {
         if (m_collator) ucol_close(m_collator);
     }
@@ -130,6 +121,9 @@ public:
     // Puts the given indexes of `words` into the order of their folded forms.
     void SortIndexes(const YoWordList& words, std::vector<int>& indexes) {
         if (indexes.size() < 2) return;
+        // Opened on first use, on the thread that sorts: most pages have
+        // nothing to sort, and many sites nothing at all.
+        if (!m_opened) Open();
         m_key_bytes.clear();
         m_key_ends.clear();
         for (const int index : indexes) {
@@ -151,6 +145,18 @@ public:
     }
 
 private:
+    void Open() {
+        m_opened = true;
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open("ru", &status);
+        if (U_FAILURE(status)) {
+            if (m_collator) ucol_close(m_collator);
+            m_collator = nullptr;  // byte order of the folded words then
+        } else {
+            ucol_setStrength(m_collator, UCOL_SECONDARY);
+        }
+    }
+
     void AppendSortKey(std::string_view word) {
         if (!m_collator) {
             m_key_bytes.append(word);
@@ -182,6 +188,7 @@ private:
         }
     }
 
+    bool m_opened = false;
     UCollator* m_collator = nullptr;
     std::vector<UChar> m_utf16;
     std::string m_key_bytes;
