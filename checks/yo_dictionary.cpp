@@ -56,18 +56,18 @@ struct KeyLetter {
     bool Capital = false;
 };
 
-constexpr std::array<KeyLetter, 128> MakeKeyLetters() {
-    std::array<KeyLetter, 128> letters{};
+constexpr std::array<KeyLetter, 512> MakeKeyLetters() {
+    std::array<KeyLetter, 512> letters{};
     for (size_t i = 0; i < letters.size(); ++i) {
         YoLetterFold fold = yo_detail::kLetterFolds[i];
         if (fold.Lead == kLead1 && fold.Trail == 0x91) fold = {kLead0, 0xB5};  // ё -> е
         // The lead 0xD0 holds а..п from 0xB0 on; below them, the capitals.
-        letters[i] = {fold.Lead, fold.Trail, fold.Lead != 0 && i < 64 && (0x80 | i) < 0xB0};
+        letters[i] = {fold.Lead, fold.Trail, fold.Lead != 0 && i < 0xB0};
     }
     return letters;
 }
 
-constexpr std::array<KeyLetter, 128> kKeyLetters = MakeKeyLetters();
+constexpr std::array<KeyLetter, 512> kKeyLetters = MakeKeyLetters();
 
 // The key of a table word, FoldYoCase(WriteWithE(word)), in one pass over a
 // word of Russian letters only; false for any other word. `capital` tells

@@ -87,30 +87,30 @@ private:
 
 namespace yo_detail {
 
-// Indexed by the low bit of the lead byte and the low six bits of the continuation byte.
-constexpr std::array<YoLetterFold, 128> MakeLetterFolds() {
-    std::array<YoLetterFold, 128> folds{};
+// Indexed by the low bit of the lead byte and the second byte.
+constexpr std::array<YoLetterFold, 512> MakeLetterFolds() {
+    std::array<YoLetterFold, 512> folds{};
     for (unsigned b = 0x80; b <= 0xBF; ++b) {
-        const unsigned d0 = b & 0x3F, d1 = 64 | (b & 0x3F);
+        const unsigned d0 = b, d1 = 256 | b;
         if (b >= 0xB0) folds[d0] = {0xD0, static_cast<unsigned char>(b)};                // а..п
         if (b >= 0x90 && b <= 0x9F) folds[d0] = {0xD0, static_cast<unsigned char>(b + 0x20)};  // А..П
         if (b >= 0xA0 && b <= 0xAF) folds[d0] = {0xD1, static_cast<unsigned char>(b - 0x20)};  // Р..Я
         if (b <= 0x8F) folds[d1] = {0xD1, static_cast<unsigned char>(b)};                 // р..я
     }
-    folds[0x01] = {0xD1, 0x91};       // Ё
-    folds[64 | 0x11] = {0xD1, 0x91};  // ё
+    folds[0x81] = {0xD1, 0x91};        // Ё
+    folds[256 | 0x91] = {0xD1, 0x91};  // ё
     return folds;
 }
 
-inline constexpr std::array<YoLetterFold, 128> kLetterFolds = MakeLetterFolds();
+inline constexpr std::array<YoLetterFold, 512> kLetterFolds = MakeLetterFolds();
 
 }  // namespace yo_detail
 
-// The index of the two bytes at `s` in a table of 128 such pairs, or -1 when
-// they cannot be a Russian letter.
+// The index of the two bytes at `s` in a table of 512 such pairs, or -1 when
+// the first cannot start a Russian letter.
 inline int RussianLetterIndex(const unsigned char* s) {
-    if ((s[0] & 0xFE) != 0xD0 || (s[1] & 0xC0) != 0x80) return -1;
-    return int(((s[0] & 1u) << 6) | (s[1] & 0x3Fu));
+    if ((s[0] & 0xFE) != 0xD0) return -1;
+    return int(((s[0] & 1u) << 8) | s[1]);
 }
 
 inline YoLetterFold FoldRussianLetter(const unsigned char* s) {
