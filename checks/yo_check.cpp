@@ -306,15 +306,15 @@ private:
 class KnownWords {
 public:
     static constexpr size_t kMaxLength = 0xFFFF;
-    static constexpr int kUnknown = -1;
 
-    // The lists of the word, or kUnknown. `folded` must have eight readable bytes after its end.
+    // The lists of the word, or -1 when it is not known yet. `folded` must
+    // have eight readable bytes after its end.
     int Find(std::string_view folded, uint64_t hash) const {
-        if (m_slots.empty()) return kUnknown;
+        if (m_slots.empty()) return -1;
         const size_t mask = m_slots.size() - 1;
         for (size_t pos = hash & mask;; pos = (pos + 1) & mask) {
             const Slot& slot = m_slots[pos];
-            if (slot.Length == 0) return kUnknown;
+            if (slot.Length == 0) return -1;
             if (slot.Hash == hash && slot.Length == folded.size() &&
                 SameBytesPadded(m_keys.data() + slot.KeyStart, folded.data(), folded.size())) {
                 return slot.Lists;
@@ -428,7 +428,7 @@ private:
         }
         const uint64_t hash = YoWordList::HashFolded(folded);
         const int known = m_known.Find(folded, hash);
-        if (known != KnownWords::kUnknown) return uint8_t(known);
+        if (known >= 0) return uint8_t(known);
         if (m_known.Full()) m_known.Clear();
         const uint8_t lists = LookUp(folded, hash);
         m_known.Add(folded, hash, lists);
