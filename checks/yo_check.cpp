@@ -11,9 +11,12 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
-#include <cstdint>
 #include <numeric>
 #include <string_view>
 #include <utility>
@@ -22,83 +25,109 @@ namespace lm {
 
 namespace {
 
-bool IsRussianLetter(UChar32 c) {
-    return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;  // А..я, Ё, ё
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-    return text.substr(begin, end - begin);
-}
-
-// Gathers the distinct words of one page at a time and puts words in
-// alphabetical order. The order is the Russian collation at secondary strength:
-// letter case is ignored while "е" and "ё" stay apart, so the folded form of a
-// word sorts exactly like the word.
-class PageWordCollector {
-public:
-    PageWordCollector() {
-        UErrorCode status = U_ZERO_ERROR;
-        m_collator = ucol_open("ru", &status);
-        if (U_FAILURE(status)) {
-            if (m_collator) ucol_close(m_collator);
-            m_collator = nullptr;  // byte order of the folded words then
-        } else {
-            ucol_setStrength(m_collator, UCOL_SECONDARY);
+// Index of the first byte from `i` on that is 0x80 or above, or `n`: eight
+// bytes at a time, since the markup between words is mostly ASCII.
+size_t NextHighByte(const unsigned char* s, size_t i, size_t n) {
+    for (; i + 8 <= n; i += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, s + i, 8);
+        chunk &= 0x8080808080808080ULL;
+        if (chunk != 0) {
+            if constexpr (std::endian::native == std::endian::little) return i + size_t(std::countr_zero(chunk)) / 8;
+            return i + size_t(std::countl_zero(chunk)) / 8;
         }
     }
-    ~PageWordCollector() {
-        if (m_collator) ucol_close(m_collator);
-    }
-    PageWordCollector(const PageWordCollector&) = delete;
-    PageWordCollector& operator=(const PageWordCollector&) = delete;
+    while (i < n && s[i] < 0x80) ++i;
+    return i;
+}
 
-    // Fills Words() with the page's distinct words in the order met; false (and
-    // no words) when the page is missing or cannot be read.
-    bool Gather(const std::string& path, bool windows1251) {
-        m_words.Clear();
-        m_hashes.clear();
-        m_word_lines.clear();
-        m_line_number = 0;
+// Reads a page line by line and hands over each word with its folded form and
+// the 1-based line it stands on. A word is a maximal run of Russian letters;
+// since every letter is two bytes beyond ASCII, a line without such bytes is
+// passed over at once, and blanks at the ends of a line need no trimming:
+// they are no letters and cannot be the "," after a ".".
+class PageWordReader {
+public:
+    // Bytes that may be read past the start of a folded word handed over, and past its end.
+    static constexpr size_t kFoldSpare = 16;
+
+    // False when the page is missing or its reading failed; the words handed
+    // over before a failure are the caller's to drop.
+    template <class OnWord>
+    bool Read(const std::string& path, bool windows1251, OnWord&& on_word) {
         LineReader reader(path);
         if (!reader.IsOpen()) return false;
-        while (reader.Next(m_line)) {
-            ++m_line_number;
-            std::string_view text = TrimBlanks(m_line);
-            if (text.empty()) continue;
+        int line_number = 0;
+        std::string_view line;
+        while (reader.NextView(line)) {
+            ++line_number;
+            const size_t first = NextHighByte(reinterpret_cast<const unsigned char*>(line.data()), 0, line.size());
+            if (first == line.size()) continue;
+            std::string_view text = line.substr(first);
             if (windows1251) {
                 m_converted.clear();
                 AppendWindows1251AsUtf8(text, m_converted);
                 text = m_converted;
             }
-            ScanLine(text);
+            ScanLine(text, line_number, on_word);
         }
-        if (reader.Failed()) {
-            // What was read before the failure does not count either.
-            m_words.Clear();
-            m_hashes.clear();
-            m_word_lines.clear();
-            return false;
-        }
-        return true;
+        return !reader.Failed();
     }
 
-    // The page's words: letter case ignored, the first spelling met kept.
-    const YoWordList& Words() const { return m_words; }
-    // YoWordList::HashFolded of each word's folded form.
-    uint64_t HashAt(int index) const { return m_hashes[size_t(index)]; }
-    // The 1-based page line where the word was first met.
-    int LineAt(int index) const { return m_word_lines[size_t(index)]; }
+private:
+    template <class OnWord>
+    void ScanLine(std::string_view text, int line_number, OnWord& on_word) {
+        const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+        const size_t n = text.size();
+        // Folding keeps the length, so no word outgrows a buffer as long as its
+        // line; the spare bytes after it let a folded word be read eight bytes at a time.
+        if (m_fold.size() < n + kFoldSpare) m_fold.resize(n + kFoldSpare);
+        char* fold = m_fold.data();
+        size_t i = 0;
+        while ((i = NextHighByte(s, i, n)) + 1 < n) {
+            YoLetterFold letter = FoldRussianLetter(s + i);
+            if (letter.Lead == 0) {
+                ++i;
+                continue;
+            }
+            const size_t start = i;
+            size_t length = 0;
+            do {
+                fold[length++] = char(letter.Lead);
+                fold[length++] = char(letter.Trail);
+                i += 2;
+            } while (i + 1 < n && (letter = FoldRussianLetter(s + i)).Lead != 0);
+            // A word cut off by ".," is an abbreviation such as the д of т.д.
+            if (i + 1 < n && s[i] == '.' && s[i + 1] == ',') continue;
+            on_word(text.substr(start, i - start), std::string_view(fold, length), line_number);
+        }
+    }
 
-    // Puts the given indexes of Words() into alphabetical order.
-    void SortIndexes(std::vector<int>& indexes) {
+    std::string m_converted, m_fold;
+};
+
+// Puts words in alphabetical order: the Russian collation at secondary
+// strength, where letter case is ignored while "е" and "ё" stay apart, so the
+// folded form of a word sorts exactly like the word.
+class WordSorter {
+public:
+    WordSorter() = default;
+    ~WordSorter() {
+        if (m_collator) ucol_close(m_collator);
+    }
+    WordSorter(const WordSorter&) = delete;
+    WordSorter& operator=(const WordSorter&) = delete;
+
+    // Puts the given indexes of `words` into the order of their folded forms.
+    void SortIndexes(const YoWordList& words, std::vector<int>& indexes) {
         if (indexes.size() < 2) return;
+        // Opened on first use, on the thread that sorts: most pages have
+        // nothing to sort, and many sites nothing at all.
+        if (!m_opened) Open();
         m_key_bytes.clear();
         m_key_ends.clear();
         for (const int index : indexes) {
-            AppendSortKey(m_words.FoldedAt(index));
+            AppendSortKey(words.FoldedAt(index));
             m_key_ends.push_back(m_key_bytes.size());
         }
         m_sorted.clear();
@@ -110,47 +139,21 @@ public:
         // bytes decide all the same should a collation ever tie them.
         std::sort(m_sorted.begin(), m_sorted.end(), [&](const auto& a, const auto& b) {
             if (a.first != b.first) return a.first < b.first;
-            return m_words.FoldedAt(a.second) < m_words.FoldedAt(b.second);
+            return words.FoldedAt(a.second) < words.FoldedAt(b.second);
         });
         for (size_t k = 0; k < m_sorted.size(); ++k) indexes[k] = m_sorted[k].second;
     }
 
 private:
-    // Words are folded as they are scanned, and each is hashed once: the hash
-    // serves the page's own set and the lookups in the dictionary lists.
-    void ScanLine(std::string_view text) {
-        const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-        const int64_t n = int64_t(text.size());
-        int64_t i = 0;
-        int64_t word_start = -1;
-        m_fold.clear();
-        while (i < n) {
-            const int64_t at = i;
-            UChar32 c;
-            U8_NEXT(s, i, n, c);
-            if (IsRussianLetter(c)) {
-                if (word_start < 0) word_start = at;
-                // Every letter is two bytes in UTF-8, in lower case too.
-                const UChar32 lower = c == 0x401 ? 0x451 : c < 0x430 ? c + 0x20 : c;
-                m_fold.push_back(char(0xC0 | (lower >> 6)));
-                m_fold.push_back(char(0x80 | (lower & 0x3F)));
-                continue;
-            }
-            if (word_start < 0) continue;
-            // A word cut off by ".," is an abbreviation such as the д of т.д.
-            const bool abbreviation = c == '.' && i < n && s[i] == ',';
-            if (!abbreviation) AddWord(text.substr(size_t(word_start), size_t(at - word_start)));
-            word_start = -1;
-            m_fold.clear();
-        }
-        if (word_start >= 0) AddWord(text.substr(size_t(word_start)));
-    }
-
-    void AddWord(std::string_view word) {
-        const uint64_t hash = YoWordList::HashFolded(m_fold);
-        if (m_words.AddFolded(word, m_fold, hash)) {
-            m_hashes.push_back(hash);
-            m_word_lines.push_back(m_line_number);
+    void Open() {
+        m_opened = true;
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open("ru", &status);
+        if (U_FAILURE(status)) {
+            if (m_collator) ucol_close(m_collator);
+            m_collator = nullptr;  // byte order of the folded words then
+        } else {
+            ucol_setStrength(m_collator, UCOL_SECONDARY);
         }
     }
 
@@ -185,16 +188,191 @@ private:
         }
     }
 
+    bool m_opened = false;
     UCollator* m_collator = nullptr;
-    YoWordList m_words;
-    std::vector<uint64_t> m_hashes;
-    std::vector<int> m_word_lines;
-    int m_line_number = 0;
-    std::string m_line, m_converted, m_fold;
     std::vector<UChar> m_utf16;
     std::string m_key_bytes;
     std::vector<size_t> m_key_ends;
     std::vector<std::pair<std::string_view, int>> m_sorted;
+};
+
+uint64_t Load8(const char* p) {
+    uint64_t value;
+    std::memcpy(&value, p, 8);
+    return value;
+}
+
+// Equality of n bytes at a and b, eight at a time, reading up to seven bytes
+// beyond the n of each, which must be there.
+bool SameBytesPadded(const char* a, const char* b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (Load8(a + i) != Load8(b + i)) return false;
+    }
+    if (i == n) return true;
+    const uint64_t diff = Load8(a + i) ^ Load8(b + i);
+    const unsigned beyond = unsigned(8 - (n - i)) * 8;  // bits of the bytes past the end
+    if constexpr (std::endian::native == std::endian::little) return (diff << beyond) == 0;
+    return (diff >> beyond) == 0;
+}
+
+// The first `count` bytes (0 to 8) of eight loaded from memory.
+constexpr uint64_t FirstBytesMask(size_t count) {
+    std::array<unsigned char, 8> bytes{};
+    for (size_t i = 0; i < count; ++i) bytes[i] = 0xFF;
+    return std::bit_cast<uint64_t>(bytes);
+}
+
+// The answers for the words of at most 16 bytes (eight letters), most words of
+// a page: such a word is its own key, two numbers compared at once, with the
+// bytes past its end zeroed (no letter holds a zero byte, so words of
+// different lengths differ).
+class ShortKnownWords {
+public:
+    static constexpr size_t kMaxLength = 16;
+    struct Key {
+        uint64_t Low = 0, High = 0;
+    };
+
+    // The key of a folded word of 1 to kMaxLength bytes followed by at least 16 readable bytes.
+    static Key KeyOf(std::string_view folded) {
+        static constexpr std::array<uint64_t, 9> kMasks = {FirstBytesMask(0), FirstBytesMask(1), FirstBytesMask(2),
+                                                           FirstBytesMask(3), FirstBytesMask(4), FirstBytesMask(5),
+                                                           FirstBytesMask(6), FirstBytesMask(7), FirstBytesMask(8)};
+        const size_t n = folded.size();
+        return {Load8(folded.data()) & kMasks[std::min<size_t>(n, 8)],
+                Load8(folded.data() + 8) & kMasks[n > 8 ? n - 8 : 0]};
+    }
+
+    // The lists of the word, or -1 when it is not known yet.
+    int Find(Key key) const {
+        if (m_slots.empty()) return -1;
+        for (size_t pos = PositionOf(key);; pos = (pos + 1) & m_mask) {
+            const Key& slot = m_slots[pos];
+            if (slot.Low == key.Low && slot.High == key.High) return m_lists[pos];
+            if (slot.Low == 0) return -1;
+        }
+    }
+
+    void Add(Key key, uint8_t lists) {
+        if ((m_count + 1) * 2 > m_slots.size()) Grow();
+        size_t pos = PositionOf(key);
+        while (m_slots[pos].Low != 0) pos = (pos + 1) & m_mask;
+        m_slots[pos] = key;
+        m_lists[pos] = lists;
+        ++m_count;
+    }
+
+    bool Full() const { return m_count >= (1u << 16); }
+
+    void Clear() {
+        m_slots.clear();
+        m_lists.clear();
+        m_count = 0;
+    }
+
+private:
+    size_t PositionOf(Key key) const {
+        const uint64_t h = (key.Low ^ (key.High * 0xBF58476D1CE4E5B9ULL)) * 0x9E3779B97F4A7C15ULL;
+        return size_t(h >> m_shift);
+    }
+
+    void Grow() {
+        std::vector<Key> old_slots;
+        std::vector<uint8_t> old_lists;
+        old_slots.swap(m_slots);
+        old_lists.swap(m_lists);
+        const size_t size = std::max<size_t>(256, old_slots.size() * 2);
+        m_slots.assign(size, Key{});
+        m_lists.assign(size, 0);
+        m_mask = size - 1;
+        m_shift = unsigned(64 - std::countr_zero(size));
+        m_count = 0;
+        for (size_t i = 0; i < old_slots.size(); ++i) {
+            if (old_slots[i].Low != 0) Add(old_slots[i], old_lists[i]);
+        }
+    }
+
+    std::vector<Key> m_slots;  // Low 0: a free slot
+    std::vector<uint8_t> m_lists;
+    size_t m_mask = 0;
+    unsigned m_shift = 64;
+    size_t m_count = 0;
+};
+
+// The lists each distinct folded word met so far is in: a small open-addressing
+// table that keeps the whole hash, so a probe rarely compares bytes in vain.
+// Words of more than kMaxLength bytes are not kept.
+class KnownWords {
+public:
+    static constexpr size_t kMaxLength = 0xFFFF;
+
+    // The lists of the word, or -1 when it is not known yet. `folded` must
+    // have eight readable bytes after its end.
+    int Find(std::string_view folded, uint64_t hash) const {
+        if (m_slots.empty()) return -1;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t pos = hash & mask;; pos = (pos + 1) & mask) {
+            const Slot& slot = m_slots[pos];
+            if (slot.Length == 0) return -1;
+            if (slot.Hash == hash && slot.Length == folded.size() &&
+                SameBytesPadded(m_keys.data() + slot.KeyStart, folded.data(), folded.size())) {
+                return slot.Lists;
+            }
+        }
+    }
+
+    // Adds a word Find does not know.
+    void Add(std::string_view folded, uint64_t hash, uint8_t lists) {
+        if (folded.empty() || folded.size() > kMaxLength) return;
+        if ((m_count + 1) * 2 > m_slots.size()) Grow();
+        const size_t mask = m_slots.size() - 1;
+        size_t pos = hash & mask;
+        while (m_slots[pos].Length != 0) pos = (pos + 1) & mask;
+        m_slots[pos] = {hash, uint32_t(m_keys_end), uint16_t(folded.size()), lists};
+        // The keys are followed by spare bytes for the comparison.
+        m_keys.resize(m_keys_end + folded.size() + 8);
+        std::memcpy(m_keys.data() + m_keys_end, folded.data(), folded.size());
+        m_keys_end += folded.size();
+        ++m_count;
+    }
+
+    // Past this many words or key bytes the table should start over, so a site
+    // of a large vocabulary cannot grow it without bound.
+    bool Full() const { return m_count >= (1u << 16) || m_keys_end >= (1u << 24); }
+
+    void Clear() {
+        m_slots.clear();
+        m_keys.clear();
+        m_keys_end = 0;
+        m_count = 0;
+    }
+
+private:
+    struct Slot {
+        uint64_t Hash = 0;
+        uint32_t KeyStart = 0;
+        uint16_t Length = 0;  // 0: a free slot
+        uint8_t Lists = 0;
+    };
+
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.resize(std::max<size_t>(64, old.size() * 2));
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.Length == 0) continue;
+            size_t pos = slot.Hash & mask;
+            while (m_slots[pos].Length != 0) pos = (pos + 1) & mask;
+            m_slots[pos] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::string m_keys;
+    size_t m_keys_end = 0;
+    size_t m_count = 0;
 };
 
 // What the check gives for one page: its report lines and its findings.
@@ -203,34 +381,103 @@ struct PageSections {
     std::vector<Finding> Findings;
 };
 
-// Appends a section of the page words whose indexes the list holds, when there are any.
-void AppendSection(PageSections& out, const std::string& path, FindingKind kind, const std::string& header,
-                   PageWordCollector& collector, const YoWordList& list, std::vector<int>& found) {
-    found.clear();
-    const YoWordList& words = collector.Words();
-    // The lookups land all over a table of a megabyte; asking for the slots a
-    // few words ahead overlaps their cache misses.
-    constexpr int kAhead = 8;
-    const int count = words.Count();
-    for (int i = 0; i < count && i < kAhead; ++i) list.PrefetchHashed(collector.HashAt(i));
-    for (int i = 0; i < count; ++i) {
-        if (i + kAhead < count) list.PrefetchHashed(collector.HashAt(i + kAhead));
-        if (list.IndexOfFolded(words.FoldedAt(i), collector.HashAt(i)) >= 0) found.push_back(i);
+// The check of one page after another on one thread. Only the words found in
+// a list can show in the report, so a page's words are looked up as they are
+// met and only those found are gathered. What each distinct word gives is
+// kept across pages: a site uses the same words again and again, and the
+// small table of those answers stays in the cache where the dictionary does not.
+class PageChecker {
+public:
+    PageChecker(const YoDictionary& dict, bool check_doubtful) : m_dict(dict), m_check_doubtful(check_doubtful) {}
+
+    void Check(const std::string& path, bool windows1251, PageSections& out) {
+        m_found.Clear();
+        m_found_lines.clear();
+        m_found_lists.clear();
+        const uint8_t wanted = kInYoWords | (m_check_doubtful ? kInDoubtfulWords : 0);
+        const bool read = m_reader.Read(path, windows1251, [&](std::string_view word, std::string_view folded,
+                                                               int line_number) {
+            const uint8_t lists = ListsOf(folded) & wanted;
+            // The first spelling met is the one reported, with its line.
+            if (lists != 0 && m_found.AddFolded(word, folded, YoWordList::HashFolded(folded))) {
+                m_found_lines.push_back(line_number);
+                m_found_lists.push_back(lists);
+            }
+        });
+        // What was read before a failure does not count either.
+        if (!read) return;
+        AppendSection(out, path, FindingKind::YoWord, "Ошибочные слова с буквой «ё» на странице ", kInYoWords);
+        if (m_check_doubtful) {
+            AppendSection(out, path, FindingKind::DoubtfulWord, "Сомнительные слова с буквой «е»/«ё» на странице ",
+                          kInDoubtfulWords);
+        }
     }
-    if (found.empty()) return;
-    collector.SortIndexes(found);
-    if (!out.Lines.empty()) out.Lines.emplace_back();
-    out.Lines.push_back(header);
-    for (const int i : found) {
-        out.Lines.push_back("- " + std::string(words.At(i)));
-        out.Findings.push_back({kind, path, collector.LineAt(i), std::string(words.At(i)), {}});
+
+private:
+    static constexpr uint8_t kInYoWords = 1, kInDoubtfulWords = 2;
+
+    uint8_t ListsOf(std::string_view folded) {
+        if (folded.size() <= ShortKnownWords::kMaxLength) {
+            const ShortKnownWords::Key key = ShortKnownWords::KeyOf(folded);
+            const int known = m_short_known.Find(key);
+            if (known >= 0) return uint8_t(known);
+            if (m_short_known.Full()) m_short_known.Clear();
+            const uint8_t lists = LookUp(folded, YoWordList::HashFolded(folded));
+            m_short_known.Add(key, lists);
+            return lists;
+        }
+        const uint64_t hash = YoWordList::HashFolded(folded);
+        const int known = m_known.Find(folded, hash);
+        if (known >= 0) return uint8_t(known);
+        if (m_known.Full()) m_known.Clear();
+        const uint8_t lists = LookUp(folded, hash);
+        m_known.Add(folded, hash, lists);
+        return lists;
     }
-}
+
+    uint8_t LookUp(std::string_view folded, uint64_t hash) const {
+        uint8_t lists = 0;
+        if (m_dict.YoWords.IndexOfFolded(folded, hash) >= 0) lists |= kInYoWords;
+        if (m_dict.DoubtfulWords.IndexOfFolded(folded, hash) >= 0) lists |= kInDoubtfulWords;
+        return lists;
+    }
+
+    // Appends a section of the page's words found in the list, when there are any.
+    void AppendSection(PageSections& out, const std::string& path, FindingKind kind, std::string_view header,
+                       uint8_t list) {
+        m_order.clear();
+        for (int i = 0; i < m_found.Count(); ++i) {
+            if (m_found_lists[size_t(i)] & list) m_order.push_back(i);
+        }
+        if (m_order.empty()) return;
+        m_sorter.SortIndexes(m_found, m_order);
+        if (!out.Lines.empty()) out.Lines.emplace_back();
+        out.Lines.push_back(std::string(header) + path);
+        for (const int i : m_order) {
+            const std::string word(m_found.At(i));
+            out.Lines.push_back("- " + word);
+            out.Findings.push_back({kind, path, m_found_lines[size_t(i)], word, {}});
+        }
+    }
+
+    const YoDictionary& m_dict;
+    const bool m_check_doubtful;
+    PageWordReader m_reader;
+    WordSorter m_sorter;
+    ShortKnownWords m_short_known;
+    KnownWords m_known;  // the longer words
+    YoWordList m_found;                  // the page's words that are in a list wanted
+    std::vector<int> m_found_lines;
+    std::vector<uint8_t> m_found_lists;
+    std::vector<int> m_order;
+};
 
 }  // namespace
 
 struct YoPageWords::Impl {
-    PageWordCollector Collector;
+    PageWordReader Reader;
+    WordSorter Sorter;
+    YoWordList PageWords;
     std::vector<std::string> Words;
     std::vector<std::string> Folded;
     std::vector<int> Order;
@@ -243,14 +490,17 @@ const std::vector<std::string>& YoPageWords::Collect(const std::string& path, bo
     Impl& impl = *m_impl;
     impl.Words.clear();
     impl.Folded.clear();
-    impl.Collector.Gather(path, windows1251);
-    const YoWordList& words = impl.Collector.Words();
-    impl.Order.resize(size_t(words.Count()));
+    impl.PageWords.Clear();
+    const bool read = impl.Reader.Read(path, windows1251, [&](std::string_view word, std::string_view folded, int) {
+        impl.PageWords.AddFolded(word, folded, YoWordList::HashFolded(folded));
+    });
+    if (!read) return impl.Words;
+    impl.Order.resize(size_t(impl.PageWords.Count()));
     std::iota(impl.Order.begin(), impl.Order.end(), 0);
-    impl.Collector.SortIndexes(impl.Order);
+    impl.Sorter.SortIndexes(impl.PageWords, impl.Order);
     for (const int i : impl.Order) {
-        impl.Words.emplace_back(words.At(i));
-        impl.Folded.emplace_back(words.FoldedAt(i));
+        impl.Words.emplace_back(impl.PageWords.At(i));
+        impl.Folded.emplace_back(impl.PageWords.FoldedAt(i));
     }
     return impl.Words;
 }
@@ -284,28 +534,17 @@ YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, co
     // sections are built on their own and joined in page order, so the report
     // and the steps come out as one reader would give them.
     constexpr size_t kBatch = 256;
-    std::vector<std::unique_ptr<PageWordCollector>> collectors;
-    for (size_t w = 0; w < WorkerCount(); ++w) collectors.push_back(std::make_unique<PageWordCollector>());
+    std::vector<std::unique_ptr<PageChecker>> checkers;
+    for (size_t w = 0; w < WorkerCount(); ++w) checkers.push_back(std::make_unique<PageChecker>(dict, check_doubtful));
     std::vector<PageSections> sections(kBatch);
     YoCheckReport report;
     ForEachInOrder(
-        page_paths.size(), collectors.size(), kBatch,
+        page_paths.size(), checkers.size(), kBatch,
         [&](size_t i, size_t worker) {
             PageSections& page = sections[i % kBatch];
             page.Lines.clear();
             page.Findings.clear();
-            PageWordCollector& collector = *collectors[worker];
-            const std::string& path = page_paths[i];
-            // Only the words found need sorting; the page's other words never show.
-            if (!collector.Gather(path, windows1251)) return;
-            std::vector<int> found;
-            AppendSection(page, path, FindingKind::YoWord, "Ошибочные слова с буквой «ё» на странице " + path,
-                          collector, dict.YoWords, found);
-            if (check_doubtful) {
-                AppendSection(page, path, FindingKind::DoubtfulWord,
-                              "Сомнительные слова с буквой «е»/«ё» на странице " + path, collector, dict.DoubtfulWords,
-                              found);
-            }
+            checkers[worker]->Check(page_paths[i], windows1251, page);
         },
         [&](size_t i) {
             PageSections& page = sections[i % kBatch];

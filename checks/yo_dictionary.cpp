@@ -3,36 +3,13 @@
 #include "data/yo_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 
 namespace lm {
 
 namespace {
-
-// Eight bytes at a time, then a final mix: words are short, and their UTF-8
-// (Cyrillic shares two lead bytes) needs the mixing for the low bits to spread.
-uint64_t HashKey(std::string_view key) {
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-    uint64_t h = key.size() * kMul;
-    const char* p = key.data();
-    size_t n = key.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t chunk;
-        std::memcpy(&chunk, p, 8);
-        h = (h ^ chunk) * kMul;
-        h ^= h >> 32;
-    }
-    if (n > 0) {
-        uint64_t chunk = 0;
-        std::memcpy(&chunk, p, n);
-        h = (h ^ chunk) * kMul;
-    }
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 32;
-    return h;
-}
 
 // Lead bytes of the Cyrillic letters in UTF-8.
 constexpr unsigned char kLead0 = 0xD0, kLead1 = 0xD1;
@@ -41,26 +18,16 @@ constexpr unsigned char kLead0 = 0xD0, kLead1 = 0xD1;
 void AppendFolded(std::string_view word, std::string& out) {
     const size_t start = out.size();
     out.append(word);
-    char* s = out.data() + start;
+    auto* s = reinterpret_cast<unsigned char*>(out.data() + start);
     const size_t n = word.size();
     for (size_t i = 0; i < n; ++i) {
-        const auto a = static_cast<unsigned char>(s[i]);
-        if (a >= 'A' && a <= 'Z') {
-            s[i] = char(a + 32);
-        } else if (a == kLead0 && i + 1 < n) {
-            const auto b = static_cast<unsigned char>(s[i + 1]);
-            if (b >= 0x90 && b <= 0x9F) {            // А..П -> а..п
-                s[i + 1] = char(b + 0x20);
-                ++i;
-            } else if (b >= 0xA0 && b <= 0xAF) {     // Р..Я -> р..я
-                s[i] = char(kLead1);
-                s[i + 1] = char(b - 0x20);
-                ++i;
-            } else if (b == 0x81) {                  // Ё -> ё
-                s[i] = char(kLead1);
-                s[i + 1] = char(0x91);
-                ++i;
-            }
+        if (s[i] >= 'A' && s[i] <= 'Z') {
+            s[i] = static_cast<unsigned char>(s[i] + 32);
+        } else if (i + 1 < n) {
+            const YoLetterFold letter = FoldRussianLetter(s + i);
+            if (letter.Lead == 0) continue;
+            s[i] = letter.Lead;
+            s[++i] = letter.Trail;
         }
     }
 }
@@ -82,6 +49,51 @@ void WriteWithE(std::string_view word, std::string& out) {
     }
 }
 
+// The lower-case forms of the letters with "ё" as "е", and whether the letter
+// is a capital, by RussianLetterIndex.
+struct KeyLetter {
+    unsigned char Lead = 0, Trail = 0;
+    bool Capital = false;
+};
+
+constexpr std::array<KeyLetter, 512> MakeKeyLetters() {
+    std::array<KeyLetter, 512> letters{};
+    for (size_t i = 0; i < letters.size(); ++i) {
+        YoLetterFold fold = yo_detail::kLetterFolds[i];
+        if (fold.Lead == kLead1 && fold.Trail == 0x91) fold = {kLead0, 0xB5};  // ё -> е
+        // The lead 0xD0 holds а..п from 0xB0 on; below them, the capitals.
+        letters[i] = {fold.Lead, fold.Trail, fold.Lead != 0 && i < 0xB0};
+    }
+    return letters;
+}
+
+constexpr std::array<KeyLetter, 512> kKeyLetters = MakeKeyLetters();
+
+// The key of a table word, FoldYoCase(WriteWithE(word)), in one pass over a
+// word of Russian letters only; false for any other word. `capital` tells
+// whether the word has a capital, that is, whether its "е" spelling differs
+// from the key.
+bool KeyOfRussianWord(std::string_view word, std::string& key, bool& capital) {
+    const auto* s = reinterpret_cast<const unsigned char*>(word.data());
+    const size_t n = word.size();
+    if (n % 2 != 0) return false;
+    key.resize(n);
+    // Locals, not the string's own pointer: stores of chars could alias it.
+    auto* out = reinterpret_cast<unsigned char*>(key.data());
+    bool upper = false;
+    for (size_t i = 0; i < n; i += 2) {
+        const int index = RussianLetterIndex(s + i);
+        if (index < 0) return false;
+        const KeyLetter& letter = kKeyLetters[size_t(index)];
+        if (letter.Lead == 0) return false;
+        upper |= letter.Capital;
+        out[i] = letter.Lead;
+        out[i + 1] = letter.Trail;
+    }
+    capital = upper;
+    return true;
+}
+
 void LoadTable(const char* table, size_t count, YoWordList& list) {
     // One pass over the lengths first, so the list allocates once.
     size_t bytes = 0;
@@ -96,8 +108,9 @@ void LoadTable(const char* table, size_t count, YoWordList& list) {
     // them, and their slots are asked for meanwhile: each slot is a cache miss
     // in a table of a megabyte, and overlapping those misses halves the loading.
     struct Pending {
-        std::string Word;
-        std::string Folded;
+        std::string Key;
+        std::string Spelling;  // only when it differs from the key
+        bool OwnSpelling = false;
         uint64_t Hash = 0;
     };
     constexpr size_t kAhead = 8;
@@ -105,16 +118,22 @@ void LoadTable(const char* table, size_t count, YoWordList& list) {
     const char* next = table;
     auto prepare_next = [&](Pending& pending) {
         const size_t length = static_cast<unsigned char>(*next++);
-        WriteWithE(std::string_view(next, length), pending.Word);
+        const std::string_view word(next, length);
         next += length;
-        FoldYoCaseInto(pending.Word, pending.Folded);
-        pending.Hash = YoWordList::HashFolded(pending.Folded);
+        if (!KeyOfRussianWord(word, pending.Key, pending.OwnSpelling)) {
+            WriteWithE(word, pending.Spelling);
+            FoldYoCaseInto(pending.Spelling, pending.Key);
+            pending.OwnSpelling = true;
+        } else if (pending.OwnSpelling) {
+            WriteWithE(word, pending.Spelling);
+        }
+        pending.Hash = YoWordList::HashFolded(pending.Key);
         list.PrefetchHashed(pending.Hash);
     };
     for (size_t i = 0; i < count && i < kAhead; ++i) prepare_next(ahead[i]);
     for (size_t i = 0; i < count; ++i) {
         Pending& pending = ahead[i % kAhead];
-        list.AddFolded(pending.Word, pending.Folded, pending.Hash);
+        list.AddFolded(pending.OwnSpelling ? pending.Spelling : pending.Key, pending.Key, pending.Hash);
         if (i + kAhead < count) prepare_next(pending);
     }
 }
@@ -201,10 +220,6 @@ std::string_view YoWordList::At(int index) const {
 std::string_view YoWordList::FoldedAt(int index) const {
     assert(index >= 0 && index < Count());
     return KeyOf(uint32_t(index));
-}
-
-uint64_t YoWordList::HashFolded(std::string_view folded) {
-    return HashKey(folded);
 }
 
 bool YoWordList::Add(std::string_view word) {

@@ -4,7 +4,11 @@
 #include "support/temp_site.h"
 
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,6 +216,144 @@ TEST(YoPageWords, ReusedAcrossPagesKeepsNothingOfTheLastPage) {
     EXPECT_EQ(words.FoldedWords(), (std::vector<std::string>{"и", "кот", "пес"}));
     EXPECT_EQ(words.Collect(site.Write("b.htm", "пес кот"), false), (std::vector<std::string>{"кот", "пес"}));
     EXPECT_TRUE(words.Collect(site.Path("missing.htm"), false).empty());
+}
+
+// The words of a page read the plain way, one character at a time through
+// ICU, each with the line it is first met on: the reference the collector's
+// byte scanning and the check's answer tables must agree with.
+struct PlainWord {
+    std::string Word;
+    int Line = 0;
+};
+
+std::vector<PlainWord> PlainPageWords(std::string bytes, bool windows1251) {
+    bytes = bytes.substr(0, bytes.find('\x1A'));
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') {
+            line += bytes[i];
+            continue;
+        }
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        lines.push_back(std::move(line));
+        line.clear();
+    }
+    lines.push_back(line);
+    std::vector<PlainWord> words;
+    std::set<std::string> seen;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        std::string text = lines[l];
+        while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
+        text.erase(0, std::min(text.size(), size_t(std::find_if(text.begin(), text.end(), [](char c) {
+                                                       return static_cast<unsigned char>(c) > 32;
+                                                   }) - text.begin())));
+        if (windows1251) text = Windows1251ToUtf8(text);
+        const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+        const int32_t n = int32_t(text.size());
+        std::string word;
+        auto collect = [&] {
+            if (!word.empty() && seen.insert(FoldYoCase(word)).second) words.push_back({word, int(l) + 1});
+            word.clear();
+        };
+        for (int32_t i = 0; i < n;) {
+            const int32_t at = i;
+            UChar32 c;
+            U8_NEXT(s, i, n, c);
+            if ((c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451) {
+                word.append(text, size_t(at), size_t(i - at));
+            } else if (c == '.' && i < n && s[i] == ',') {
+                word.clear();
+            } else {
+                collect();
+            }
+        }
+        collect();
+    }
+    return words;
+}
+
+// Random pages of the pieces that matter: letters of both cases, dictionary
+// words, abbreviations, other scripts, ill-formed UTF-8, Windows-1251 bytes,
+// every line end and Ctrl-Z.
+std::string RandomPage(std::mt19937& rng, size_t pieces) {
+    static const std::vector<std::string> kPieces = {
+        "еще", "Еще", "ЕЩЕ", "ещё", "елка", "ЕлКа", "Ёлка", "черный", "актер", "все", "Все", "небо", "ежик",
+        "Артемовичу", "артемовичами", "АРТЕМОВИЧАМИ", "аудиомонтажер", "Аэрогеосъемок", "общераспространенностью", "а", "Я", "ё", "Ё", "я", "п", "р",
+        "т.д.,", ".,", ".", ",", " ", " ", " ", "  ", "\t", "\r", "\n", "\r\n", "\x1A", "<p>", "&#1105;", "«", "»",
+        "—", "abc", "Z", "9", "ї", "Ѐ", "ѐ", "Ґ", "\xFF", "\xD0", "\xD1", "\x80", "\xB5", "\xD0\xD0\x95",
+        "\xE0\xA4", "\xF0\x90", "\xED\xA0\x80", std::string(1, '\0'), "\xE5\xF9\xE5", "\xC5\xEB\xEA\xE0",
+        "\xE2\xF1\xE5", "\xA8\xB8", "\x98"};
+    std::string page;
+    for (size_t i = 0; i < pieces; ++i) page += kPieces[rng() % kPieces.size()];
+    return page;
+}
+
+TEST(YoWords, AgreeWithAPlainReadingOfRandomPages) {
+    TempSite site;
+    std::mt19937 rng(20261217);
+    std::vector<std::string> pages, paths;
+    for (int i = 0; i < 300; ++i) pages.push_back(RandomPage(rng, rng() % 200));
+    // Lines and words across the reads of 64 KiB.
+    pages.push_back(RandomPage(rng, 40000));
+    pages.push_back(std::string(65535, 'x') + "\xD0\xB5\xD1\x89\xD0\xB5 " + std::string(65534, ' ') + "черный\r\nеще");
+    for (size_t i = 0; i < pages.size(); ++i) paths.push_back(site.Write("p" + std::to_string(i) + ".htm", pages[i]));
+
+    for (const bool windows1251 : {false, true}) {
+        SCOPED_TRACE(windows1251 ? "Windows-1251" : "UTF-8");
+        std::vector<std::string> expected_findings;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const std::vector<PlainWord> plain = PlainPageWords(pages[i], windows1251);
+            std::vector<std::string> expected, collected = CollectYoWords(paths[i], windows1251);
+            for (const PlainWord& w : plain) expected.push_back(w.Word);
+            std::sort(expected.begin(), expected.end());
+            std::sort(collected.begin(), collected.end());
+            ASSERT_EQ(collected, expected) << "page " << i;
+            for (const PlainWord& w : plain) {
+                const std::string where = " p" + std::to_string(i) + ":" + std::to_string(w.Line) + " " + w.Word;
+                if (Dict().YoWords.IndexOf(w.Word) >= 0) expected_findings.push_back("yo-word" + where);
+                if (Dict().DoubtfulWords.IndexOf(w.Word) >= 0) expected_findings.push_back("doubtful-word" + where);
+            }
+        }
+        std::vector<std::string> findings;
+        for (const Finding& f : YoCheckWithFindings(paths, Dict(), true, windows1251, nullptr).Findings) {
+            findings.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Page.substr(site.Root().size(), f.Page.size() - site.Root().size() - 4) +
+                               ":" + std::to_string(f.Line) + " " + f.Entry);
+        }
+        std::sort(findings.begin(), findings.end());
+        std::sort(expected_findings.begin(), expected_findings.end());
+        EXPECT_EQ(findings, expected_findings);
+        EXPECT_FALSE(findings.empty());
+    }
+}
+
+TEST(YoReportOfManyWords, AnswersStayRightWhenTheTableOfKnownWordsStartsOver) {
+    // More distinct words than the check keeps answers for, short and long,
+    // with dictionary words before and after, and again on the next page.
+    const std::string letters = "абвгдежзиклмнопрстуфхцчшщыэюя";
+    std::string text = "еще аудиомонтажер\n";
+    for (size_t n = 0; n < 70000; ++n) {
+        // No word of the dictionary starts with ъ.
+        std::string word = "ъ";
+        for (size_t k = n, i = 0; i < 4; ++i, k /= 29) word += letters.substr(k % 29 * 2, 2);
+        text += word + " " + word + "ство" + word + " ";
+    }
+    text += "\nЕЛКА Черный Еще\n";
+    TempSite site;
+    const std::vector<std::string> pages = {site.Write("a.htm", text), site.Write("b.htm", "черный еще елка")};
+    const std::vector<std::string> expected = {
+        "Ошибочные слова с буквой «ё» на странице " + pages[0],
+        "- аудиомонтажер",
+        "- ЕЛКА",
+        "- еще",
+        "- Черный",
+        "",
+        "Ошибочные слова с буквой «ё» на странице " + pages[1],
+        "- елка",
+        "- еще",
+        "- черный",
+    };
+    EXPECT_EQ(YoCheck(pages, Dict(), false, false, nullptr), expected);
 }
 
 class YoReport : public ::testing::Test {
