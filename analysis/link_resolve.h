@@ -37,5 +37,7 @@ std::string LinkFilePart(std::string_view path_part);
 // base_path. Page authors on other systems wrote "\" between folders: in the
 // link it counts as "/", while the base keeps its own bytes.
 std::string ResolveLinkPath(std::string_view base_path, std::string_view path_part);
+// The same into `path`, whose buffer is reused: no allocation once it is large enough.
+void ResolveLinkPathInto(std::string_view base_path, std::string_view path_part, std::string& path);
 
 }  // namespace lm
