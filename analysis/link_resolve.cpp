@@ -100,4 +100,11 @@ std::string LinkFilePart(std::string_view path_part) {
     return out;
 }
 
+bool ChangesAsFilePart(std::string_view path_part) {
+    // One look at each byte: this is asked of every entry that is resolved.
+    for (const char c : path_part)
+        if (c == '%' || c == '?') return true;
+    return false;
+}
+
 }  // namespace lm

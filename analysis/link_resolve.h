@@ -32,6 +32,8 @@ ResolvedLink ResolveLink(std::string_view base_path, std::string_view link);
 // The path part of a local link as the file system names it: cut before the
 // first "?" and with "%XX" escapes decoded as bytes (a malformed escape stays).
 std::string LinkFilePart(std::string_view path_part);
+// Whether LinkFilePart can give anything but the text itself: it holds a "%" or a "?".
+bool ChangesAsFilePart(std::string_view path_part);
 
 // The full path a link's path part (no anchor) names from the folder of
 // base_path. Page authors on other systems wrote "\" between folders: in the

@@ -20,6 +20,20 @@ inline std::string PagePath(std::string_view folder_text, const PageEntry& entry
 // The entry's links, extracted from its page file on first need and then kept.
 const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text);
 
+// Calls `on_entry` with each entry of a line text of TPageLinks, in order, as
+// SplitLineViews gives them, without building a list of them.
+template <class OnEntry>
+void ForEachEntry(std::string_view text, OnEntry&& on_entry) {
+    const size_t n = text.size();
+    for (size_t start = 0; start < n;) {
+        size_t end = start;
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        on_entry(text.substr(start, end - start));
+        if (end + 1 < n && text[end] == '\r' && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+}
+
 // Order of the "Веб-страница" column: both captions lower-cased with the full
 // Unicode mapping and compared byte by byte; the result is the difference of
 // the first differing bytes, or of the lengths when one is a prefix of the other.

@@ -40,20 +40,6 @@ std::string AsciiLower(std::string_view s) {
     return out;
 }
 
-// Calls `on_entry` with each entry of a line text, as SplitLineViews gives
-// them, without building a list of them.
-template <class OnEntry>
-void ForEachLine(std::string_view text, OnEntry&& on_entry) {
-    const size_t n = text.size();
-    for (size_t start = 0; start < n;) {
-        size_t end = start;
-        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
-        on_entry(text.substr(start, end - start));
-        if (end + 1 < n && text[end] == '\r' && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
-}
-
 // The text after the first "#" of an entry; empty when it names no anchor.
 std::string_view AnchorOf(std::string_view entry) {
     const size_t hash = entry.find('#');
@@ -202,7 +188,7 @@ private:
         const size_t hash = entry.find('#');
         const bool has_anchor = hash != std::string_view::npos && hash + 1 < entry.size();
         std::string_view file_part = entry.substr(0, hash);
-        if (file_part.find_first_of("%?") != std::string_view::npos) {
+        if (ChangesAsFilePart(file_part)) {
             m_decoded = LinkFilePart(file_part);
             file_part = m_decoded;
         }
@@ -319,7 +305,7 @@ private:
                 const TPageLinks& links = GetPageLinks(m_site.Pages[i], m_site.FolderText);
                 std::vector<Target>& targets = m_targets[i];
                 resolver.StartPage(i);
-                ForEachLine(links.LoadedResources, [&](std::string_view e) {
+                ForEachEntry(links.LoadedResources, [&](std::string_view e) {
                     Target t;
                     if (IsLocalLink(e)) {
                         t = resolver.Resolve(e, false);
@@ -327,7 +313,7 @@ private:
                     }
                     targets.push_back(t);
                 });
-                ForEachLine(links.Links, [&](std::string_view e) {
+                ForEachEntry(links.Links, [&](std::string_view e) {
                     const bool local = IsLocalLink(e);
                     // Any link that names an anchor uses it, whether or not it is checked.
                     const std::string_view anchor = record_anchors ? AnchorOf(e) : std::string_view();
@@ -382,7 +368,7 @@ private:
         // `lines` are the page lines of the entries of `text`.
         const auto judge = [&](std::string_view text, const std::vector<int>& lines, bool is_link) {
             size_t index = 0;
-            ForEachLine(text, [&](std::string_view e) {
+            ForEachEntry(text, [&](std::string_view e) {
                 const int line = EntryLine(lines, index++);
                 const Target& t = targets[next_target++];
                 if (!t.Checked) return;
@@ -406,7 +392,7 @@ private:
             const std::vector<std::string_view>& referenced = m_referenced_anchors[own_place];
             // A form name is an anchor too, but not a place to jump to.
             size_t index = 0;
-            ForEachLine(links.Anchors, [&](std::string_view e) {
+            ForEachEntry(links.Anchors, [&](std::string_view e) {
                 const int line = EntryLine(links.AnchorLines, index++);
                 if (HasLine(links.FormNames, e) || StartsWithWebScheme(e) ||
                     std::binary_search(referenced.begin(), referenced.end(), e))

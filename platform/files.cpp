@@ -182,15 +182,15 @@ const DirectoryCache::Listing& DirectoryCache::ListingOf(std::string_view folder
     if (m_last && folder == m_last_folder) return *m_last;
     auto it = m_listings.find(folder);
     if (it == m_listings.end()) {
-        it = m_listings.emplace(std::string(folder), Listing()).first;
-        Listing& listing = it->second;
-        ForEachDirEntry(it->first, [&](const DirEntryInfo& entry) {
-            listing.emplace(std::string(entry.Name), entry.IsDir ? Kind::Dir : entry.IsFile ? Kind::File : Kind::Other);
+        auto listing = std::make_unique<Listing>();
+        ForEachDirEntry(std::string(folder), [&](const DirEntryInfo& entry) {
+            listing->emplace(std::string(entry.Name), entry.IsDir ? Kind::Dir : entry.IsFile ? Kind::File : Kind::Other);
         });
+        it = m_listings.emplace(std::string(folder), std::move(listing)).first;
     }
-    m_last_folder = it->first;
-    m_last = &it->second;
-    return it->second;
+    m_last_folder.assign(folder);
+    m_last = it->second.get();
+    return *m_last;
 }
 
 DirectoryCache::Kind DirectoryCache::KindOf(std::string_view expanded_path) {

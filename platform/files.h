@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,8 +80,8 @@ private:
     const Listing& ListingOf(std::string_view folder);
     Kind KindOf(std::string_view expanded_path);
 
-    StringMap<Listing> m_listings;
-    std::string_view m_last_folder;  // the key of m_last in m_listings
+    FlatStringMap<std::unique_ptr<Listing>> m_listings;  // the listings themselves never move
+    std::string m_last_folder;  // the folder of m_last
     const Listing* m_last = nullptr;
 };
 
