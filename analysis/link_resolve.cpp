@@ -101,10 +101,7 @@ std::string LinkFilePart(std::string_view path_part) {
 }
 
 bool ChangesAsFilePart(std::string_view path_part) {
-    // One look at each byte: this is asked of every entry that is resolved.
-    for (const char c : path_part)
-        if (c == '%' || c == '?') return true;
-    return false;
+    return path_part.find('%') != std::string_view::npos || path_part.find('?') != std::string_view::npos;
 }
 
 }  // namespace lm

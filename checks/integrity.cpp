@@ -304,6 +304,8 @@ private:
                 references.clear();
                 const TPageLinks& links = GetPageLinks(m_site.Pages[i], m_site.FolderText);
                 std::vector<Target>& targets = m_targets[i];
+                // Kept until the second pass for every page: no room to spare (the line lists count the entries).
+                targets.reserve(links.LoadedResourceLines.size() + links.LinkLines.size());
                 resolver.StartPage(i);
                 ForEachEntry(links.LoadedResources, [&](std::string_view e) {
                     Target t;
