@@ -143,7 +143,8 @@ private:
         } else {
             m_current = &m_folders[m_next_evicted];
             m_next_evicted = (m_next_evicted + 1) % kKeptFolders;
-            *m_current = FolderAnswers();
+            // The tables keep their room for the next folder.
+            for (auto& answers : m_current->Answers) answers.clear();
         }
         m_current->Folder = std::string(folder);
     }
