@@ -69,12 +69,18 @@ ResolvedLink ResolveLink(std::string_view base_path, std::string_view link) {
 }
 
 std::string ResolveLinkPath(std::string_view base_path, std::string_view path_part) {
-    std::string joined(FolderPart(base_path));
-    const size_t folder_len = joined.size();
-    joined.append(path_part);
-    for (size_t i = folder_len; i < joined.size(); ++i)
-        if (joined[i] == '\\') joined[i] = '/';
-    return ExpandOwnedFileName(std::move(joined));
+    std::string path;
+    ResolveLinkPathInto(base_path, path_part, path);
+    return path;
+}
+
+void ResolveLinkPathInto(std::string_view base_path, std::string_view path_part, std::string& path) {
+    path.assign(FolderPart(base_path));
+    const size_t folder_len = path.size();
+    path.append(path_part);
+    for (size_t i = folder_len; i < path.size(); ++i)
+        if (path[i] == '\\') path[i] = '/';
+    path = ExpandOwnedFileName(std::move(path));
 }
 
 std::string LinkFilePart(std::string_view path_part) {
@@ -92,6 +98,10 @@ std::string LinkFilePart(std::string_view path_part) {
         }
     }
     return out;
+}
+
+bool ChangesAsFilePart(std::string_view path_part) {
+    return path_part.find('%') != std::string_view::npos || path_part.find('?') != std::string_view::npos;
 }
 
 }  // namespace lm

@@ -32,10 +32,14 @@ ResolvedLink ResolveLink(std::string_view base_path, std::string_view link);
 // The path part of a local link as the file system names it: cut before the
 // first "?" and with "%XX" escapes decoded as bytes (a malformed escape stays).
 std::string LinkFilePart(std::string_view path_part);
+// Whether LinkFilePart can give anything but the text itself: it holds a "%" or a "?".
+bool ChangesAsFilePart(std::string_view path_part);
 
 // The full path a link's path part (no anchor) names from the folder of
 // base_path. Page authors on other systems wrote "\" between folders: in the
 // link it counts as "/", while the base keeps its own bytes.
 std::string ResolveLinkPath(std::string_view base_path, std::string_view path_part);
+// The same into `path`, whose buffer is reused: no allocation once it is large enough.
+void ResolveLinkPathInto(std::string_view base_path, std::string_view path_part, std::string& path);
 
 }  // namespace lm

@@ -1,9 +1,9 @@
 #include "checks/integrity.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -40,108 +40,95 @@ std::string AsciiLower(std::string_view s) {
     return out;
 }
 
-constexpr size_t kNone = SIZE_MAX;
+// The text after the first "#" of an entry; empty when it names no anchor.
+std::string_view AnchorOf(std::string_view entry) {
+    const size_t hash = entry.find('#');
+    return hash == std::string_view::npos ? std::string_view() : entry.substr(hash + 1);
+}
+
+// Places in all_files and in the page list.
+using Place = std::uint32_t;
+constexpr Place kNone = UINT32_MAX;
+
+// The first places of one path in all_files and among the page paths.
+struct Places {
+    Place File = kNone;
+    Place Page = kNone;
+};
 
 // What every reader of the run shares and nobody changes while the pages are checked.
 struct SiteIndex {
     std::string_view FolderText;
     std::vector<PageEntry>& Pages;
-    std::vector<std::string> PagePaths;            // the page path of entry i at index i
-    StringMap<size_t> PageIndex;                   // first index of each page path
-    std::unordered_map<std::string_view, size_t> FileIndex;  // first place of each path in all_files
+    std::vector<std::string> PagePaths;  // the page path of entry i at index i
+    std::vector<Place> FirstPlace;       // the first index among the pages of the page path of entry i
+    ViewMap<Places> PlacesOf;            // every listed file and page path
 };
 
 // What one entry comes to, kept as places in the lists rather than as its path.
-struct Verdict {
-    size_t File = kNone;  // first place of the target in all_files
-    size_t Page = kNone;  // first place of the target among the page paths
+struct Target {
+    Place File = kNone;      // first place of the target in all_files
+    Place Page = kNone;      // first place of the target among the page paths
     bool FileFound = false;  // the target is a file, whether or not it declares the anchor
-    bool Passes = false;
+    bool Checked = false;    // the entry is local: external ones are never checked
 };
 
-// Resolves the entries of pages to their targets and judges them. Each thread
-// has its own: it keeps directory listings and the answers it has given.
+// Resolves the entries of pages to their targets. Each thread has its own: it
+// keeps directory listings and the answers it has given.
 class TargetResolver {
 public:
     explicit TargetResolver(const SiteIndex& site) : m_site(site) {}
 
-    // The page and anchor a link names, for the record of used anchors; none
-    // when it names no anchor or no listed page.
-    std::optional<std::pair<size_t, std::string>> AnchorReference(std::string_view entry, size_t page) {
-        const std::string& page_path = m_site.PagePaths[page];
-        if (NamesItsOwnPage(entry)) return std::make_pair(m_site.PageIndex.find(page_path)->second, AnchorOf(entry));
-        UseFolderOf(page_path);
-        auto& cache = entry[0] == '/' ? m_root_anchor_targets : m_current->AnchorTargets;
-        auto it = cache.find(entry);
-        if (it == cache.end()) {
-            KeepBounded(cache);
-            Target t = Resolve(entry, page_path);
-            FollowFolderTarget(t);
-            it = cache.emplace(std::string(entry), std::move(t)).first;
-        }
-        const Target& t = it->second;
-        if (t.Anchor.empty()) return std::nullopt;
-        // Only a listed page's anchors are ever looked up.
-        const auto target = m_site.PageIndex.find(t.Path);
-        if (target == m_site.PageIndex.end()) return std::nullopt;
-        return std::make_pair(target->second, t.Anchor);
+    // The page whose entries come next.
+    void StartPage(size_t page) {
+        m_page = page;
+        m_own_known = false;
+        UseFolderOf(m_site.PagePaths[page]);
     }
 
-    // The verdict on entry E (local) of a page of section 1 (resources) or 2 (links).
-    Verdict Judge(std::string_view entry, size_t page, bool is_link) {
-        const std::string& page_path = m_site.PagePaths[page];
-        if (NamesItsOwnPage(entry)) {
-            Verdict v;
-            v.Page = m_site.PageIndex.find(page_path)->second;
-            v.FileFound = m_dirs.FileExistsExactCase(page_path);
-            v.Passes = v.FileFound && PageHasAnchor(page_path, AnchorOf(entry));
-            return v;
-        }
-        UseFolderOf(page_path);
-        auto& cache = entry[0] == '/' ? m_root_verdicts[is_link] : m_current->Verdicts[is_link];
+    // What entry E of the current page in section 1 (resources) or 2 (links)
+    // resolves to: a link to a folder leads on to its index page.
+    Target Resolve(std::string_view entry, bool is_link) {
+        if (NamesItsOwnPage(entry)) return OwnPage();
+        auto& cache = entry[0] == '/' ? m_root_answers[is_link] : m_current->Answers[is_link];
         auto it = cache.find(entry);
         if (it == cache.end()) {
             KeepBounded(cache);
-            Target t = Resolve(entry, page_path);
-            const DirectoryCache::Kind kind = is_link ? FollowFolderTarget(t) : m_dirs.KindOfPath(t.Path);
-            Verdict v;
-            v.FileFound = kind == DirectoryCache::Kind::File;
-            v.Passes = v.FileFound && (t.Anchor.empty() || PageHasAnchor(t.Path, t.Anchor));
-            v.File = PlaceOf(m_site.FileIndex, t.Path);
-            v.Page = PlaceOf(m_site.PageIndex, t.Path);
-            it = cache.emplace(std::string(entry), v).first;
+            BuildPath(entry, m_site.PagePaths[m_page]);
+            Target t;
+            t.FileFound = (is_link ? FollowFolderTarget() : m_dirs.KindOfPath(m_path)) == DirectoryCache::Kind::File;
+            const auto places = m_site.PlacesOf.find(std::string_view(m_path));
+            if (places != m_site.PlacesOf.end()) {
+                t.File = places->second.File;
+                t.Page = places->second.Page;
+            }
+            it = cache.emplace(entry, t).first;
         }
         return it->second;
     }
 
-    // The full path entry E of a page resolves to, as Judge followed it; asked
-    // for the few entries that fail, so it is worked out again, not kept.
+    // The full path entry E of a page resolves to, as Resolve followed it;
+    // asked for the few entries that fail, so it is worked out again, not kept.
     std::string TargetPath(std::string_view entry, size_t page, bool is_link) {
         const std::string& page_path = m_site.PagePaths[page];
         if (NamesItsOwnPage(entry)) return page_path;
-        Target t = Resolve(entry, page_path);
-        if (is_link) FollowFolderTarget(t);
-        return std::move(t.Path);
+        BuildPath(entry, page_path);
+        if (is_link) FollowFolderTarget();
+        return m_path;
     }
 
 private:
-    struct Target {
-        std::string Path;
-        std::string Anchor;
-    };
-
     // Pages of one folder resolve an entry alike, so the answers of the last
     // few folders are kept (a folder's pages mostly come together, interleaved
     // with those of its subfolders). An entry made only of "#" and an anchor
     // names the page itself and is answered page by page.
     struct FolderAnswers {
         std::string Folder;
-        StringMap<Target> AnchorTargets;
-        StringMap<Verdict> Verdicts[2];  // [is_link]
+        ViewMap<Target> Answers[2];  // [is_link], keyed by entries of the pages' link texts
     };
     static constexpr size_t kKeptFolders = 16;
 
-    void UseFolderOf(const std::string& page_path) {
+    void UseFolderOf(std::string_view page_path) {
         const std::string_view folder = FolderPart(page_path);
         if (m_current && m_current->Folder == folder) return;
         for (auto& answers : m_folders) {
@@ -156,7 +143,8 @@ private:
         } else {
             m_current = &m_folders[m_next_evicted];
             m_next_evicted = (m_next_evicted + 1) % kKeptFolders;
-            *m_current = FolderAnswers();
+            // The tables keep their room for the next folder.
+            for (auto& answers : m_current->Answers) answers.clear();
         }
         m_current->Folder = std::string(folder);
     }
@@ -169,69 +157,64 @@ private:
         if (cache.size() >= kMostAnswers) cache.clear();
     }
 
-    template <class Map>
-    static size_t PlaceOf(const Map& index, std::string_view path) {
-        const auto it = index.find(path);
-        return it == index.end() ? kNone : it->second;
-    }
-
-    // Whether the entry names the page that holds it: no file part, only an anchor.
+    // Whether the entry names the page that holds it: no file part, only an
+    // anchor. The file part is empty exactly when nothing or a query comes
+    // before the "#": a decoded escape is never empty.
     static bool NamesItsOwnPage(std::string_view entry) {
         if (entry.empty() || entry[0] == '/') return false;
         const size_t hash = entry.find('#');
-        return hash != std::string_view::npos && hash + 1 < entry.size() && LinkFilePart(entry.substr(0, hash)).empty();
+        return hash != std::string_view::npos && hash + 1 < entry.size() && (hash == 0 || entry[0] == '?');
     }
 
-    static std::string AnchorOf(std::string_view entry) { return std::string(entry.substr(entry.find('#') + 1)); }
+    // The current page as the target of its own anchors.
+    Target OwnPage() {
+        if (!m_own_known) {
+            m_own = Target();
+            m_own.Page = m_site.FirstPlace[m_page];
+            m_own.FileFound = m_dirs.FileExistsExactCase(m_site.PagePaths[m_page]);
+            m_own_known = true;
+        }
+        return m_own;
+    }
 
-    // Resolves one entry of a page: a leading "/" counts from the site folder.
-    // The file part ends before a query and has its escapes decoded; the
-    // anchor is kept as written.
-    Target Resolve(std::string_view entry, const std::string& page_path) const {
+    // Puts into m_path the full path of one entry of the page at page_path: a
+    // leading "/" counts from the site folder. The file part ends before a
+    // query and has its escapes decoded; the anchor is no part of it.
+    void BuildPath(std::string_view entry, std::string_view page_path) {
         std::string_view base = page_path;
         if (!entry.empty() && entry[0] == '/') {
             entry.remove_prefix(1);
             base = m_site.FolderText;
         }
-        Target t;
-        std::string_view path_part = entry;
         const size_t hash = entry.find('#');
-        if (hash != std::string_view::npos) {
-            t.Anchor = std::string(entry.substr(hash + 1));
-            path_part = entry.substr(0, hash);
+        const bool has_anchor = hash != std::string_view::npos && hash + 1 < entry.size();
+        std::string_view file_part = entry.substr(0, hash);
+        if (ChangesAsFilePart(file_part)) {
+            m_decoded = LinkFilePart(file_part);
+            file_part = m_decoded;
         }
-        const std::string file_part = LinkFilePart(path_part);
-        if (file_part.empty() && !t.Anchor.empty()) {
-            t.Path = std::string(base);
+        if (file_part.empty() && has_anchor) {
+            m_path.assign(base);
         } else {
-            t.Path = ResolveLinkPath(base, file_part);
+            ResolveLinkPathInto(base, file_part, m_path);
         }
-        return t;
     }
 
-    // A link to a folder leads to the folder's index page, when it has one.
-    // Gives what the listings say of the final target.
-    DirectoryCache::Kind FollowFolderTarget(Target& t) {
-        const DirectoryCache::Kind kind = m_dirs.KindOfPath(t.Path);
+    // A link to a folder leads to the folder's index page, when it has one:
+    // m_path becomes that page. Gives what the listings say of the final target.
+    DirectoryCache::Kind FollowFolderTarget() {
+        const DirectoryCache::Kind kind = m_dirs.KindOfPath(m_path);
         if (kind != DirectoryCache::Kind::Dir) return kind;
-        const std::string folder = WithTrailingSlash(t.Path);
-        for (const char* index : {"index.html", "index.htm"}) {
-            std::string candidate = folder + index;
-            if (m_dirs.FileExistsExactCase(candidate)) {
-                t.Path = std::move(candidate);
-                return DirectoryCache::Kind::File;
-            }
+        const size_t path_len = m_path.size();
+        if (m_path.back() != '/') m_path += '/';
+        const size_t folder_len = m_path.size();
+        for (const std::string_view index : {"index.html", "index.htm"}) {
+            m_path.resize(folder_len);
+            m_path.append(index);
+            if (m_dirs.FileExistsExactCase(m_path)) return DirectoryCache::Kind::File;
         }
+        m_path.resize(path_len);
         return kind;
-    }
-
-    bool PageHasAnchor(std::string_view page_path, std::string_view anchor) const {
-        if (anchor.empty()) return false;
-        const auto it = m_site.PageIndex.find(page_path);
-        if (it == m_site.PageIndex.end()) return false;
-        // A page declares a handful of names: a look through its two texts is enough.
-        const TPageLinks& links = *m_site.Pages[it->second].CachedLinks;
-        return HasLine(links.Anchors, anchor) || HasLine(links.Ids, anchor);
     }
 
     const SiteIndex& m_site;
@@ -239,8 +222,13 @@ private:
     std::vector<FolderAnswers> m_folders;
     FolderAnswers* m_current = nullptr;
     size_t m_next_evicted = 0;
-    StringMap<Target> m_root_anchor_targets;
-    StringMap<Verdict> m_root_verdicts[2];  // [is_link]
+    ViewMap<Target> m_root_answers[2];  // [is_link]
+
+    size_t m_page = 0;
+    bool m_own_known = false;
+    Target m_own;
+    std::string m_path;     // the path being resolved, its buffer reused
+    std::string m_decoded;  // a file part with its escapes decoded
 };
 
 class IntegrityRun {
@@ -251,23 +239,30 @@ public:
           m_struck(all_files.size(), false) {
         // A path listed more than once (only a caller's own list can do that)
         // chains its later places behind the first.
-        m_site.FileIndex.reserve(all_files.size());
+        m_site.PlacesOf.reserve(all_files.size() + pages.size());
         m_next_equal_file.assign(all_files.size(), kNone);
         for (size_t i = 0; i < all_files.size(); ++i) {
-            const auto [it, inserted] = m_site.FileIndex.try_emplace(all_files[i], i);
-            if (inserted) continue;
-            size_t k = it->second;
+            Places& places = m_site.PlacesOf[all_files[i]];
+            if (places.File == kNone) {
+                places.File = Place(i);
+                continue;
+            }
+            size_t k = places.File;
             while (m_next_equal_file[k] != kNone) k = m_next_equal_file[k];
-            m_next_equal_file[k] = i;
+            m_next_equal_file[k] = Place(i);
         }
         // Every page path is known before the first pass, so a reference can
         // be kept with the page it names.
         m_site.PagePaths.reserve(pages.size());
+        m_site.FirstPlace.reserve(pages.size());
         for (size_t i = 0; i < pages.size(); ++i) {
             m_site.PagePaths.push_back(PagePath(folder_text, pages[i]));
-            m_site.PageIndex.try_emplace(m_site.PagePaths.back(), i);
+            Places& places = m_site.PlacesOf[m_site.PagePaths.back()];
+            if (places.Page == kNone) places.Page = Place(i);
+            m_site.FirstPlace.push_back(places.Page);
         }
-        m_referenced_anchors.resize(pages.size());
+        m_targets.resize(pages.size());
+        if (m_settings.ShowUnusedAnchors) m_referenced_anchors.resize(pages.size());
         for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
     }
 
@@ -295,48 +290,79 @@ private:
         if (m_step) m_step();
     }
 
-    // First pass: every page's links are extracted (and kept on the page), and
-    // every anchor some link names is recorded with the page it belongs to.
+    // First pass: every page's links are extracted (and kept on the page), its
+    // entries are resolved, and every anchor some link names is recorded with
+    // the page it belongs to. Whether a target declares its anchor waits for
+    // the second pass, when every page's anchors are known.
     void FirstPass() {
-        std::vector<std::vector<std::pair<size_t, std::string>>> found(kBatch);
+        const bool record_anchors = m_settings.ShowUnusedAnchors;
+        std::vector<std::vector<std::pair<Place, std::string_view>>> found(kBatch);
         ForEachInOrder(
             m_site.Pages.size(), m_resolvers.size(), kBatch,
             [&](size_t i, size_t worker) {
+                TargetResolver& resolver = *m_resolvers[worker];
                 auto& references = found[i % kBatch];
                 references.clear();
                 const TPageLinks& links = GetPageLinks(m_site.Pages[i], m_site.FolderText);
-                for (const std::string_view entry : SplitLineViews(links.Links)) {
-                    if (entry.find('#') == std::string_view::npos) continue;  // only anchors are recorded here
-                    if (auto reference = m_resolvers[worker]->AnchorReference(entry, i))
-                        references.push_back(std::move(*reference));
-                }
+                std::vector<Target>& targets = m_targets[i];
+                // Kept until the second pass for every page: no room to spare (the line lists count the entries).
+                targets.reserve(links.LoadedResourceLines.size() + links.LinkLines.size());
+                resolver.StartPage(i);
+                ForEachEntry(links.LoadedResources, [&](std::string_view e) {
+                    Target t;
+                    if (IsLocalLink(e)) {
+                        t = resolver.Resolve(e, false);
+                        t.Checked = true;
+                    }
+                    targets.push_back(t);
+                });
+                ForEachEntry(links.Links, [&](std::string_view e) {
+                    const bool local = IsLocalLink(e);
+                    // Any link that names an anchor uses it, whether or not it is checked.
+                    const std::string_view anchor = record_anchors ? AnchorOf(e) : std::string_view();
+                    Target t;
+                    if (local || !anchor.empty()) t = resolver.Resolve(e, true);
+                    if (!anchor.empty() && t.Page != kNone) references.emplace_back(t.Page, anchor);
+                    t.Checked = local;
+                    targets.push_back(t);
+                });
             },
             [&](size_t i) {
-                for (auto& [page, anchor] : found[i % kBatch]) m_referenced_anchors[page].insert(std::move(anchor));
+                for (const auto& [page, anchor] : found[i % kBatch]) m_referenced_anchors[page].push_back(anchor);
                 Step();
             });
+        // Each page's used anchors, sorted for lookup.
+        for (auto& anchors : m_referenced_anchors) {
+            std::sort(anchors.begin(), anchors.end());
+            anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
+        }
     }
 
     // What the second pass finds on one page: the failing entries of its
     // sections and the files its entries refer to.
     struct PageFindings {
-        std::vector<std::string> Failed[3];
+        std::vector<std::string_view> Failed[3];
         std::vector<Finding> Found;      // the failing entries of the three sections, in report order
-        std::vector<size_t> Referenced;  // first places in all_files
+        std::vector<Place> Referenced;   // first places in all_files
     };
 
-    PageFindings CheckPage(size_t i, TargetResolver& resolver) const {
-        PageFindings f;
+    void CheckPage(size_t i, TargetResolver& resolver, PageFindings& f) {
+        for (auto& failed : f.Failed) failed.clear();
+        f.Found.clear();
+        f.Referenced.clear();
         const TPageLinks& links = *m_site.Pages[i].CachedLinks;
-        const size_t own_place = m_site.PageIndex.find(m_site.PagePaths[i])->second;
+        const Place own_place = m_site.FirstPlace[i];
         const std::string& page_path = m_site.PagePaths[i];
+        // The targets of the page's entries, one per entry of its resources and then of its links.
+        std::vector<Target> targets = std::move(m_targets[i]);
+        size_t next_target = 0;
         // Each entry is judged on its own, so they are judged in page order and
         // only the failing ones, each with its finding, are put in the report's order.
         std::vector<std::string_view> failing;
         std::vector<Finding> found;
-        const auto take = [&](std::vector<std::string>& failed) {
+        const auto take = [&](std::vector<std::string_view>& failed) {
             for (const size_t k : OrderedIndexes(failing, m_settings.AlphaOrder)) {
-                failed.emplace_back(failing[k]);
+                failed.push_back(failing[k]);
                 f.Found.push_back(std::move(found[k]));
             }
             failing.clear();
@@ -345,20 +371,20 @@ private:
         // `lines` are the page lines of the entries of `text`.
         const auto judge = [&](std::string_view text, const std::vector<int>& lines, bool is_link) {
             size_t index = 0;
-            for (const std::string_view e : SplitLineViews(text)) {
+            ForEachEntry(text, [&](std::string_view e) {
                 const int line = EntryLine(lines, index++);
-                // External links are never checked.
-                if (!IsLocalLink(e)) continue;
-                const Verdict v = resolver.Judge(e, i, is_link);
+                const Target& t = targets[next_target++];
+                if (!t.Checked) return;
                 // A page's links to itself do not make its file referenced.
-                if (v.Page != own_place && v.File != kNone) f.Referenced.push_back(v.File);
-                if (v.Passes) continue;
+                if (t.Page != own_place && t.File != kNone) f.Referenced.push_back(t.File);
+                const std::string_view anchor = AnchorOf(e);
+                if (t.FileFound && (anchor.empty() || PageHasAnchor(t.Page, anchor))) return;
                 const FindingKind kind = !is_link     ? FindingKind::MissingResource
-                                         : v.FileFound ? FindingKind::BrokenAnchor
+                                         : t.FileFound ? FindingKind::BrokenAnchor
                                                        : FindingKind::BrokenLink;
                 failing.push_back(e);
                 found.push_back({kind, page_path, line, std::string(e), resolver.TargetPath(e, i, is_link)});
-            }
+            });
         };
         judge(links.LoadedResources, links.LoadedResourceLines, false);
         take(f.Failed[0]);
@@ -366,30 +392,38 @@ private:
         take(f.Failed[1]);
         if (m_settings.ShowUnusedAnchors) {
             // The same page path listed twice shares the references of its first place.
-            const StringSet& referenced = m_referenced_anchors[own_place];
+            const std::vector<std::string_view>& referenced = m_referenced_anchors[own_place];
             // A form name is an anchor too, but not a place to jump to.
             size_t index = 0;
-            for (const std::string_view e : SplitLineViews(links.Anchors)) {
+            ForEachEntry(links.Anchors, [&](std::string_view e) {
                 const int line = EntryLine(links.AnchorLines, index++);
-                if (HasLine(links.FormNames, e) || StartsWithWebScheme(e) || referenced.find(e) != referenced.end())
-                    continue;
+                if (HasLine(links.FormNames, e) || StartsWithWebScheme(e) ||
+                    std::binary_search(referenced.begin(), referenced.end(), e))
+                    return;
                 failing.push_back(e);
                 found.push_back({FindingKind::UnusedAnchor, page_path, line, std::string(e), {}});
-            }
+            });
             take(f.Failed[2]);
         }
-        return f;
+    }
+
+    // Whether the page at a first place declares the anchor.
+    bool PageHasAnchor(Place page, std::string_view anchor) const {
+        if (page == kNone) return false;
+        // A page declares a handful of names: a look through its two texts is enough.
+        const TPageLinks& links = *m_site.Pages[page].CachedLinks;
+        return HasLine(links.Anchors, anchor) || HasLine(links.Ids, anchor);
     }
 
     void SecondPass() {
         std::vector<PageFindings> found(kBatch);
         ForEachInOrder(
             m_site.Pages.size(), m_resolvers.size(), kBatch,
-            [&](size_t i, size_t worker) { found[i % kBatch] = CheckPage(i, *m_resolvers[worker]); },
+            [&](size_t i, size_t worker) { CheckPage(i, *m_resolvers[worker], found[i % kBatch]); },
             [&](size_t i) {
                 PageFindings& f = found[i % kBatch];
                 if (m_settings.ShowUnusedFiles)
-                    for (const size_t place : f.Referenced) Strike(place);
+                    for (const Place place : f.Referenced) Strike(place);
                 const std::string& page_path = m_site.PagePaths[i];
                 AddSection("Несуществующие ресурсы страницы ", page_path, "- ", f.Failed[0]);
                 AddSection("Недействительные ссылки страницы ", page_path, "- ", f.Failed[1]);
@@ -400,8 +434,8 @@ private:
     }
 
     // Each reference strikes one entry: the first equal one not struck yet.
-    void Strike(size_t first_place) {
-        for (size_t i = first_place; i != kNone; i = m_next_equal_file[i]) {
+    void Strike(Place first_place) {
+        for (Place i = first_place; i != kNone; i = m_next_equal_file[i]) {
             if (!m_struck[i]) {
                 m_struck[i] = true;
                 return;
@@ -410,13 +444,13 @@ private:
     }
 
     void AddSection(std::string_view header, const std::string& page_path, std::string_view prefix,
-                    const std::vector<std::string>& failed) {
+                    const std::vector<std::string_view>& failed) {
         if (failed.empty()) return;
         if (!m_lines.empty()) m_lines.emplace_back();
         std::string h(header);
         h += page_path;
         m_lines.push_back(std::move(h));
-        for (const auto& e : failed) {
+        for (const std::string_view e : failed) {
             std::string line(prefix);
             line += e;
             m_lines.push_back(std::move(line));
@@ -451,9 +485,13 @@ private:
 
     const std::vector<std::string>& m_all_files;
     std::vector<bool> m_struck;
-    std::vector<size_t> m_next_equal_file;  // next place of the same path in all_files, or kNone
+    std::vector<Place> m_next_equal_file;  // next place of the same path in all_files, or kNone
 
-    std::vector<StringSet> m_referenced_anchors;  // per page: the anchors some link of the site names
+    // Per page, from the first pass to the second: what each entry resolves to.
+    std::vector<std::vector<Target>> m_targets;
+    // Per page: the anchors some link of the site names, as views into the
+    // links kept on the pages; only when unused anchors are reported.
+    std::vector<std::vector<std::string_view>> m_referenced_anchors;
     std::vector<std::unique_ptr<TargetResolver>> m_resolvers;  // one per worker
     std::vector<std::string> m_lines;
     std::vector<Finding> m_findings;

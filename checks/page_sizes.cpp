@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "analysis/link_resolve.h"
-#include "analysis/markup.h"
 #include "analysis/page_list.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
@@ -12,9 +11,11 @@
 namespace lm {
 
 std::optional<std::int64_t> SizeLookup::SizeOf(const std::string& path) {
-    auto [it, inserted] = m_sizes.try_emplace(path);
-    if (inserted) it->second = FileSizeOf(path);
-    return it->second;
+    const auto it = m_sizes.find(path);
+    if (it != m_sizes.end()) return it->second;
+    const std::optional<std::int64_t> size = FileSizeOf(path);
+    m_sizes.emplace(path, size);
+    return size;
 }
 
 std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLookup* lookup) {
@@ -22,20 +23,27 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLo
     SizeLookup& sizes = lookup ? *lookup : local;
     const std::string page_path = PagePath(folder_text, entry);
     std::int64_t total = FileSizeOf(page_path).value_or(0);
-    const std::string page_folder(FolderPart(page_path));
+    const std::string_view page_folder = FolderPart(page_path);
     const TPageLinks& links = GetPageLinks(entry, folder_text);
-    for (const std::string& e : SplitLines(links.LoadedResources)) {
-        if (!IsLocalLink(e)) continue;
+    std::string file;  // one buffer for the paths of all the page's resources
+    ForEachEntry(links.LoadedResources, [&](std::string_view e) {
+        if (!IsLocalLink(e)) return;
         // Anchors are not cut: only the query is no part of the file's name.
         const bool from_root = !e.empty() && e[0] == '/';
-        std::string link = LinkFilePart(std::string_view(e).substr(from_root ? 1 : 0));
+        const std::string_view link = e.substr(from_root ? 1 : 0);
+        file.assign(from_root ? folder_text : page_folder);
+        const size_t link_start = file.size();
+        if (ChangesAsFilePart(link)) {
+            file += LinkFilePart(link);
+        } else {
+            file.append(link);
+        }
         // Either delimiter names a folder in a link, as page authors on other systems wrote them;
         // the site's own folder names are taken as they are.
-        for (char& c : link)
-            if (c == '\\') c = kPathDelim;
-        const std::string file = (from_root ? std::string(folder_text) : page_folder) + link;
+        for (size_t k = link_start; k < file.size(); ++k)
+            if (file[k] == '\\') file[k] = kPathDelim;
         total += sizes.SizeOf(file).value_or(0);
-    }
+    });
     return total;
 }
 

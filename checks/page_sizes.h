@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/folder_scan.h"
+#include "platform/string_hash.h"
 
 namespace lm {
 
@@ -19,7 +19,7 @@ public:
     std::optional<std::int64_t> SizeOf(const std::string& path);
 
 private:
-    std::unordered_map<std::string, std::optional<std::int64_t>> m_sizes;
+    FlatStringMap<std::optional<std::int64_t>> m_sizes;
 };
 
 // Size in bytes of the page at entry.Caption under folder_text: its own file

@@ -114,7 +114,28 @@ bool IsExpanded(std::string_view path) {
 
 std::string ExpandOwnedFileName(std::string&& path) {
     if (IsExpanded(path)) return std::move(path);
-    return ExpandFileName(std::string_view(path));
+    if (path.empty() || path[0] != '/') return ExpandFileName(std::string_view(path));
+    // An absolute path is expanded within its own bytes: what is kept of each
+    // segment never lies after the segment it comes from.
+    const bool trailing_slash = path.back() == '/';
+    size_t kept = 0;
+    for (size_t from = 1; from <= path.size();) {
+        size_t end = path.find('/', from);
+        if (end == std::string::npos) end = path.size();
+        const std::string_view seg(path.data() + from, end - from);
+        if (seg == "..") {
+            kept = std::string_view(path.data(), kept).rfind('/');
+            if (kept == std::string_view::npos) kept = 0;
+        } else if (!seg.empty() && seg != ".") {
+            path[kept] = '/';
+            std::memmove(path.data() + kept + 1, seg.data(), seg.size());
+            kept += 1 + seg.size();
+        }
+        from = end + 1;
+    }
+    path.resize(kept);
+    if (kept == 0 || trailing_slash) path += '/';
+    return std::move(path);
 }
 
 std::string ExpandFileName(std::string_view path) {
@@ -157,15 +178,19 @@ bool ForEachDirEntry(const std::string& folder, const std::function<void(const D
 }
 
 const DirectoryCache::Listing& DirectoryCache::ListingOf(std::string_view folder) {
+    // Questions come in runs about one folder: the last listing is at hand without a lookup.
+    if (m_last && folder == m_last_folder) return *m_last;
     auto it = m_listings.find(folder);
     if (it == m_listings.end()) {
-        it = m_listings.emplace(std::string(folder), Listing()).first;
-        Listing& listing = it->second;
-        ForEachDirEntry(it->first, [&](const DirEntryInfo& entry) {
-            listing.emplace(std::string(entry.Name), entry.IsDir ? Kind::Dir : entry.IsFile ? Kind::File : Kind::Other);
+        auto listing = std::make_unique<Listing>();
+        ForEachDirEntry(std::string(folder), [&](const DirEntryInfo& entry) {
+            listing->emplace(std::string(entry.Name), entry.IsDir ? Kind::Dir : entry.IsFile ? Kind::File : Kind::Other);
         });
+        it = m_listings.emplace(std::string(folder), std::move(listing)).first;
     }
-    return it->second;
+    m_last_folder.assign(folder);
+    m_last = it->second.get();
+    return *m_last;
 }
 
 DirectoryCache::Kind DirectoryCache::KindOf(std::string_view expanded_path) {
@@ -181,12 +206,11 @@ DirectoryCache::Kind DirectoryCache::KindOf(std::string_view expanded_path) {
     return it == listing.end() ? Kind::Other : it->second;
 }
 
-DirectoryCache::Kind DirectoryCache::KindOfPath(const std::string& path) {
+DirectoryCache::Kind DirectoryCache::KindOfPath(std::string_view path) {
     // A path ending with "/" names a folder, never a file.
     const bool folder_only = !path.empty() && path.back() == '/';
     const Kind kind = IsExpanded(path) ? KindOf(path) : KindOf(ExpandFileName(path));
     return folder_only && kind == Kind::File ? Kind::Other : kind;
 }
-
 
 }  // namespace lm

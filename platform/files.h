@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,17 +64,25 @@ public:
     // What the listing of its folder says of a path: a file under exactly this
     // name (what the free FileExistsExactCase answers), a folder, or neither.
     enum class Kind : unsigned char { File, Dir, Other };
-    Kind KindOfPath(const std::string& path);
 
-    bool FileExistsExactCase(const std::string& path) { return KindOfPath(path) == Kind::File; }
+    DirectoryCache() = default;
+    // It keeps a pointer into its own listings.
+    DirectoryCache(const DirectoryCache&) = delete;
+    DirectoryCache& operator=(const DirectoryCache&) = delete;
+
+    Kind KindOfPath(std::string_view path);
+
+    bool FileExistsExactCase(std::string_view path) { return KindOfPath(path) == Kind::File; }
 
 private:
     // Looked up by string_view, so a question costs no copy of the path.
-    using Listing = StringMap<Kind>;
+    using Listing = FlatStringMap<Kind>;
     const Listing& ListingOf(std::string_view folder);
     Kind KindOf(std::string_view expanded_path);
 
-    StringMap<Listing> m_listings;
+    FlatStringMap<std::unique_ptr<Listing>> m_listings;  // the listings themselves never move
+    std::string m_last_folder;  // the folder of m_last
+    const Listing* m_last = nullptr;
 };
 
 }  // namespace lm

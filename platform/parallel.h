@@ -1,12 +1,12 @@
 #pragma once
-// Work over a list, spread over the machine's cores a batch at a time, with
-// the results taken up strictly in list order on the calling thread: what a
-// caller reports, and when it reports progress, stays as one thread would
-// have it.
+// Work over a list, spread over the machine's cores, with the results taken
+// up strictly in list order on the calling thread: what a caller reports, and
+// when it reports progress, stays as one thread would have it.
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,28 +15,81 @@ namespace lm {
 // How many threads the list work uses: one per core, a few at most.
 inline size_t WorkerCount() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
 
-// For each batch of `batch` items: compute(i, worker) for every item of the
-// batch on up to `workers` threads (worker is 0 .. workers - 1, and one worker
-// handles one item at a time), then merge(i) for each item of the batch in
-// order. compute may touch only what belongs to item i or to its worker.
+// compute(i, worker) for every item on up to `workers` threads (worker is
+// 0 .. workers - 1, and one worker handles one item at a time; worker 0 is the
+// calling thread), and merge(i) for each item in list order on the calling
+// thread, once compute(i) is done. No more than `batch` items are ahead of the
+// merge: compute(i) starts only after merge(i - batch), so a caller can keep
+// what item i gives in slot i % batch of its own. compute may touch only what
+// belongs to item i or to its worker; merge runs while later items are computed.
 template <class Compute, class Merge>
 void ForEachInOrder(size_t count, size_t workers, size_t batch, Compute&& compute, Merge&& merge) {
-    workers = std::max<size_t>(1, workers);
     batch = std::max<size_t>(1, batch);
-    for (size_t begin = 0; begin < count; begin += batch) {
-        const size_t end = std::min(count, begin + batch);
-        std::atomic<size_t> next{begin};
-        const auto work = [&](size_t worker) {
-            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < end;) compute(i, worker);
-        };
-        // A few items are not worth a thread.
-        const size_t used = std::min(workers, (end - begin + 3) / 4);
-        std::vector<std::thread> threads;
-        for (size_t w = 1; w < used; ++w) threads.emplace_back(work, w);
-        work(0);
-        for (auto& t : threads) t.join();
-        for (size_t i = begin; i < end; ++i) merge(i);
+    // A few items are not worth a thread.
+    const size_t used = std::min(std::max<size_t>(1, workers), (std::min(count, batch) + 3) / 4);
+    if (used <= 1) {
+        for (size_t i = 0; i < count; ++i) {
+            compute(i, 0);
+            merge(i);
+        }
+        return;
     }
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0;    // the next item to compute
+    size_t merged = 0;  // items merged so far
+    std::vector<char> done(batch, 0);  // per slot: its item is computed and waits for its merge
+    const auto may_start = [&] { return next < count && next < merged + batch; };
+
+    const auto work = [&](size_t worker) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return next >= count || may_start(); });
+            if (next >= count) return;
+            const size_t i = next++;
+            lock.unlock();
+            compute(i, worker);
+            lock.lock();
+            done[i % batch] = 1;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < used; ++w) threads.emplace_back(work, w);
+    const auto stop = [&] {
+        {
+            std::lock_guard lock(mutex);
+            next = count;
+        }
+        changed.notify_all();
+        for (auto& t : threads) t.join();
+    };
+    try {
+        std::unique_lock lock(mutex);
+        while (merged < count) {
+            if (done[merged % batch]) {
+                done[merged % batch] = 0;
+                lock.unlock();
+                merge(merged);
+                lock.lock();
+                ++merged;
+                changed.notify_all();  // a slot is free for the item `batch` places on
+            } else if (may_start()) {
+                const size_t i = next++;
+                lock.unlock();
+                compute(i, 0);
+                lock.lock();
+                done[i % batch] = 1;
+            } else {
+                changed.wait(lock);
+            }
+        }
+    } catch (...) {
+        // The other threads are stopped before the exception goes on to the caller.
+        stop();
+        throw;
+    }
+    stop();
 }
 
 }  // namespace lm

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/folder_scan.h"
+#include "analysis/markup.h"
 #include "analysis/page_list.h"
 #include "support/temp_site.h"
 
@@ -160,6 +161,16 @@ TEST(GetPageLinks, ExtractsOnceAndKeepsTheResult) {
     EXPECT_EQ(GetPageLinks(entry, site.Root()).Links, "x.htm\r\n");
     site.Write("p.htm", "<a href=changed.htm>");
     EXPECT_EQ(GetPageLinks(entry, site.Root()).Links, "x.htm\r\n");
+}
+
+TEST(ForEachEntry, SplitsAsSplitLineViews) {
+    // CR LF, a lone CR and a lone LF each end an entry; an empty line is an empty entry.
+    const char* texts[] = {"", "a", "a\r\n", "a\r\nb\r\n", "a\rb\nc", "a\r\r\nb", "\r\n\r\n", "\n\r", "a\r\n\nb"};
+    for (const std::string_view text : texts) {
+        std::vector<std::string_view> got;
+        ForEachEntry(text, [&](std::string_view e) { got.push_back(e); });
+        EXPECT_EQ(got, SplitLineViews(text)) << text;
+    }
 }
 
 }  // namespace

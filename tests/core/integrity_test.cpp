@@ -360,6 +360,26 @@ TEST_F(IntegrityTest, FolderLinksLeadToTheFoldersIndexPage) {
     EXPECT_EQ(Check().Lines, expected);
 }
 
+TEST_F(IntegrityTest, EveryWayOfNamingAnAnchorUsesIt) {
+    // a.htm is checked first, yet every later page's references count; the
+    // same entry is looked up as a resource and as a link on one page.
+    site.Write("a.htm",
+               "<a name=\"self\"></a><a name=\"root\"></a><a name=\"twice\"></a><a name=\"idle\"></a>\n"
+               "<a href=\"#self\">1</a><img src=\"sub\"><a href=\"sub\">2</a>\n");
+    site.Write("sub/index.html", "<a name=\"top\"></a><a name=\"idle\"></a><a href=\"/a.htm#root\">3</a>\n");
+    site.Write("sub/p.htm", "<a href=\"../a.htm#twice\">4</a><a href=\"./#top\">5</a><a href=\"..\\a.htm#twice\">6</a>\n");
+    site.Write("z.htm", "<a href=\"a.htm?x=1#twice\">7</a><a href=\"sub/p.htm#nope\">8</a>\n");
+    settings.ShowUnusedAnchors = true;
+    const Lines expected = {
+        kResources + R("a.htm"), "- sub", "",
+        kAnchors + R("a.htm"), "+ idle", "",
+        kAnchors + R("sub/index.html"), "+ idle", "",
+        kLinks + R("z.htm"), "- sub/p.htm#nope", "",
+        kUnusedFiles, "+ " + R("z.htm"),
+    };
+    EXPECT_EQ(Check().Lines, expected);
+}
+
 TEST_F(IntegrityTest, ElementIdsAreFragmentTargetsButNotAnchors) {
     site.Write("a.htm",
                "<a href=\"b.htm#part\">1</a><a href=\"b.htm#missing\">2</a>\n"

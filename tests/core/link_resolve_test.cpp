@@ -101,5 +101,19 @@ TEST(ExpandFileName, RelativePathsStartAtTheCurrentFolder) {
     EXPECT_EQ(ExpandFileName("/a/b/"), "/a/b/");
 }
 
+TEST(ExpandOwnedFileName, AbsolutePathsWithinTheirOwnBytes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a/b.htm", "/a/b.htm"},       {"/a/../b.htm", "/b.htm"},     {"/a/./b/../c/", "/a/c/"},
+        {"//a//b", "/a/b"},             {"/..", "/"},                  {"/../../a", "/a"},
+        {"/a/..", "/"},                 {"/a/b/..", "/a"},             {"/a/b/../", "/a/"},
+        {"/.", "/"},                    {"/a/.hidden/..x/...", "/a/.hidden/..x/..."},
+        {"/a/bb/ccc/../../d", "/a/d"},  {"/a/b/c/../../../../e/", "/e/"},
+    };
+    for (const auto& [path, expanded] : cases) {
+        EXPECT_EQ(ExpandOwnedFileName(path), expanded) << path;
+        EXPECT_EQ(ExpandFileName(path), expanded) << path;
+    }
+}
+
 }  // namespace
 }  // namespace lm
