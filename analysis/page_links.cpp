@@ -14,6 +14,7 @@
 #include "analysis/markup.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
+#include "platform/string_hash.h"
 #include "platform/text.h"
 
 namespace lm {
@@ -136,7 +137,7 @@ public:
     void Add(std::string_view value, int line) {
         if (value.empty()) return;
         if (2 * (m_items.size() + 1) > m_slots.size()) Grow();
-        const size_t hash = std::hash<std::string_view>{}(value);
+        const size_t hash = StringHash{}(value);
         const size_t mask = m_slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const uint32_t slot = m_slots[i];
