@@ -100,6 +100,7 @@ class TMainForm::LongOperation {
 public:
     explicit LongOperation(TMainForm& form, bool minimize = false) : m_form(form), m_minimize(minimize) {
         m_form.EnableControls(false);
+        m_form.m_since_events.invalidate();
         if (m_minimize) {
             m_title = m_form.windowTitle();
             m_state = m_form.windowState();
@@ -362,7 +363,7 @@ void TMainForm::ScanButtonClick() {
     ClearPages();
     QCoreApplication::processEvents();
     ScanFolder(m_folder_text, m_settings->RecursiveScan, m_folder_text, m_pages, m_all_files,
-               [] { QCoreApplication::processEvents(); });
+               [this] { ProcessPendingEvents(); });
     // The file system lists a folder in no useful order: the list starts in
     // the order of its "Веб-страница" column, as every report of the site does.
     SortPagesByCaption(m_pages);
@@ -382,7 +383,14 @@ void TMainForm::ShowProgress() {
 
 void TMainForm::StepProgressBar() {
     ProgressBar->setValue(std::min(ProgressBar->value() + 1, ProgressBar->maximum()));
+    ProcessPendingEvents();
+}
+
+void TMainForm::ProcessPendingEvents() {
+    constexpr qint64 kEventsIntervalMs = 10;
+    if (m_since_events.isValid() && m_since_events.elapsed() < kEventsIntervalMs) return;
     QCoreApplication::processEvents();
+    m_since_events.start();
 }
 
 void TMainForm::ValidButtonClick() {

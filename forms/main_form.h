@@ -5,6 +5,7 @@
 // settings. Each command is a thin frame (controls off, progress, report,
 // focus) around one call of the core.
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <memory>
@@ -113,6 +114,10 @@ private:
     void SortPageList();
     // One step of the progress bar, never past its end, and the events meanwhile.
     void StepProgressBar();
+    // Lets the platform take up pending events during a long operation: at its
+    // first step and then whenever 10 ms have passed, which keeps the desktop
+    // as responsive as a call on every page of a large site, at a fraction of the cost.
+    void ProcessPendingEvents();
     void PageSizeChanged(int page_index);
 
     std::unique_ptr<TSettings> m_settings;
@@ -125,6 +130,7 @@ private:
     bool m_popup_attached = false;
     bool m_select_handler_attached = false;
     bool m_shown_once = false;
+    QElapsedTimer m_since_events;  // since events were last taken up; invalid at the start of an operation
 };
 
 }  // namespace lm::ui
