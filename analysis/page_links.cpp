@@ -356,16 +356,22 @@ struct ScriptMarks {
     size_t Open = 0, Close = 0;
 };
 
+// Takes the "<" at `lt` of a line whose positions upper-casing keeps as the
+// first "<SCRIPT" or "</SCRIPT>" when it is one and none came before it;
+// true once both are known.
+bool NoteScriptMark(std::string_view s, size_t lt, ScriptMarks& marks) {
+    if (!marks.Open && MatchesAt(s, lt, "<SCRIPT")) marks.Open = lt + 1;
+    if (!marks.Close && MatchesAt(s, lt, "</SCRIPT>")) marks.Close = lt + 1;
+    return marks.Open && marks.Close;
+}
+
 ScriptMarks FindScriptMarks(WorkLine& line) {
     if (!line.KeepsPositions()) return {line.Find("<SCRIPT"), line.Find("</SCRIPT>")};
     // Both start with "<": one walk over the "<" of the line finds them.
     ScriptMarks marks;
     const std::string_view s = line.Text();
-    for (size_t lt = s.find('<'); lt != std::string_view::npos && (!marks.Open || !marks.Close);
-         lt = s.find('<', lt + 1)) {
-        if (!marks.Open && MatchesAt(s, lt, "<SCRIPT")) marks.Open = lt + 1;
-        if (!marks.Close && MatchesAt(s, lt, "</SCRIPT>")) marks.Close = lt + 1;
-    }
+    for (size_t lt = s.find('<'); lt != std::string_view::npos; lt = s.find('<', lt + 1))
+        if (NoteScriptMark(s, lt, marks)) break;
     return marks;
 }
 
@@ -589,9 +595,13 @@ private:
     // A line whose first "<!--" begins it while its first "-->" ends it, or that
     // opens a comment without closing it, or closes one before it opens: its tags are not read.
     static bool IsCommentLine(std::string_view text) {
-        const size_t c1 = FindExact(text, "<!--");
+        return IsCommentLine(FindExact(text, "<!--"), text);
+    }
+    // The same for a line whose first "<!--" is known to stand at `c1` (1-based, 0 = none).
+    static bool IsCommentLine(size_t c1, std::string_view text) {
+        if (c1 == 0) return false;
         const size_t c2 = FindExact(text, "-->");
-        return (c1 == 1 && c2 == text.size() - 2) || (c1 != 0 && c2 == 0) || (c1 != 0 && c2 != 0 && c2 < c1);
+        return (c1 == 1 && c2 == text.size() - 2) || c2 == 0 || c2 < c1;
     }
 
     void AddResource(const ResourceTag* row, std::string_view tag, bool keeps) {
@@ -675,21 +685,15 @@ private:
     // Where the script blocks open and close, from the "<" of the line.
     static ScriptMarks ScriptMarksOf(std::string_view text, const LinePlan& plan) {
         ScriptMarks marks;
-        for (const size_t lt : plan.Opens) {
-            if (!marks.Open && MatchesAt(text, lt, "<SCRIPT")) marks.Open = lt + 1;
-            if (!marks.Close && MatchesAt(text, lt, "</SCRIPT>")) marks.Close = lt + 1;
-            if (marks.Open && marks.Close) break;
-        }
+        for (const size_t lt : plan.Opens)
+            if (NoteScriptMark(text, lt, marks)) break;
         return marks;
     }
 
     // IsCommentLine for a line whose "<" are known.
     static bool IsCommentLine(std::string_view text, const LinePlan& plan) {
-        for (const size_t lt : plan.Opens) {
-            if (!MatchesAt(text, lt, "<!--")) continue;
-            const size_t c2 = FindExact(text, "-->");
-            return (lt == 0 && c2 == text.size() - 2) || c2 == 0 || c2 < lt + 1;
-        }
+        for (const size_t lt : plan.Opens)
+            if (MatchesAt(text, lt, "<!--")) return IsCommentLine(lt + 1, text);
         return false;
     }
 
