@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "app/application.h"
@@ -71,6 +73,16 @@ private:
 
 void OnKeyDown(QWidget* field, std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down) {
     field->installEventFilter(new KeyDownFilter(field, std::move(key_down)));
+}
+
+QLineEdit* NewFolderEdit(QWidget* parent, QLabel* label,
+                         std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("FolderEdit"));
+    edit->setReadOnly(true);
+    OnKeyDown(edit, std::move(key_down));
+    label->setBuddy(edit);
+    return edit;
 }
 
 QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }

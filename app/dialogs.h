@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace lm::ui {
@@ -29,6 +31,11 @@ bool IsFolderChooserKey(int key, Qt::KeyboardModifiers modifiers);
 // Calls `key_down` (guarded) with every key pressed in the field; the field
 // still gets the key.
 void OnKeyDown(QWidget* field, std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down);
+
+// The read-only field of a folder that the folder chooser fills: named
+// "FolderEdit", the buddy of `label`, with OnKeyDown calling `key_down`.
+QLineEdit* NewFolderEdit(QWidget* parent, QLabel* label,
+                         std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down);
 
 // The folder chooser: the chosen folder (it exists), or nullopt when the user
 // cancels. `initial` presets the selection.

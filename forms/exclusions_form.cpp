@@ -45,11 +45,7 @@ TExclusionsForm::TExclusionsForm(QWidget* parent) : QDialog(parent) {
     FolderLabel = new QLabel(QStringLiteral("Папка:"), this);
     FolderLabel->setObjectName(QStringLiteral("FolderLabel"));
     layout->Place(FolderLabel, {16, 52, 38, 21});
-    FolderEdit = new QLineEdit(this);
-    FolderEdit->setObjectName(QStringLiteral("FolderEdit"));
-    FolderEdit->setReadOnly(true);
-    OnKeyDown(FolderEdit, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
-    FolderLabel->setBuddy(FolderEdit);
+    FolderEdit = NewFolderEdit(this, FolderLabel, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
     layout->Place(FolderEdit, {56, 52, 194, 21});
     FolderSpeedButton = NewFolderButton(this, QStringLiteral("Выберите папку с файлами баз данных"));
     layout->Place(FolderSpeedButton, {250, 52, 21, 21});

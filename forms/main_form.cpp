@@ -149,11 +149,7 @@ void TMainForm::CreateControls() {
     FolderLabel = new QLabel(QStringLiteral("Папка с веб-страницами:"), this);
     FolderLabel->setObjectName(QStringLiteral("FolderLabel"));
     m_layout->Place(FolderLabel, {16, 16, 129, 21});
-    FolderEdit = new QLineEdit(this);
-    FolderEdit->setObjectName(QStringLiteral("FolderEdit"));
-    FolderEdit->setReadOnly(true);
-    OnKeyDown(FolderEdit, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
-    FolderLabel->setBuddy(FolderEdit);
+    FolderEdit = NewFolderEdit(this, FolderLabel, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
     m_layout->Place(FolderEdit, {150, 16, 313, 21}, AnchorLeft | AnchorTop | AnchorRight);
     FolderSpeedButton = NewFolderButton(this, QStringLiteral("Выбрать папку"));
     m_layout->Place(FolderSpeedButton, {463, 16, 21, 21}, AnchorTop | AnchorRight);

@@ -46,10 +46,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     ScanGroupBox = group("ScanGroupBox", "Сканирование", {16, 16, 360, 84});
     FolderLabel = new QLabel(QStringLiteral("Начальная папка:"), ScanGroupBox);
     inside(FolderLabel, "FolderLabel", {8, 10, 94, 21});
-    FolderEdit = new QLineEdit(ScanGroupBox);
-    FolderEdit->setReadOnly(true);
-    OnKeyDown(FolderEdit, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
-    FolderLabel->setBuddy(FolderEdit);
+    FolderEdit = NewFolderEdit(ScanGroupBox, FolderLabel, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
     inside(FolderEdit, "FolderEdit", {104, 10, 219, 21});
     FolderSpeedButton = NewFolderButton(ScanGroupBox, QStringLiteral("Выберите папку с файлами баз данных"));
     inside(FolderSpeedButton, "FolderSpeedButton", {323, 10, 21, 21});
