@@ -803,7 +803,8 @@ private:
 
 }  // namespace
 
-TPageLinks ExtractPageLinks(const std::string& page_file) {
+TPageLinks ExtractPageLinks(const std::string& page_file, PageReading reading) {
+    if (reading == PageReading::Html5) return ExtractPageLinksHtml5(page_file);
     TPageLinks result;
     // No file at the path (a folder is none): nothing to extract.
     LineReader reader(page_file);

@@ -7,6 +7,10 @@
 
 namespace lm {
 
+// How a page is read: line by line, as the hand-written pages the rules were
+// made for (the default), or over the whole page as a browser tokenizes it.
+enum class PageReading { Lines, Html5 };
+
 // Each field is a line text: one entry per line, every entry followed by CR LF;
 // entries unique (exact comparison), in order of first occurrence, never empty,
 // the page's own bytes.
@@ -25,13 +29,30 @@ struct TPageLinks {
     std::vector<int> AnchorLines;
     std::vector<int> FormNameLines;
     std::vector<int> IdLines;
+
+    // The reading that filled the record.
+    PageReading Reading = PageReading::Lines;
+    // The HTML5 reading only: the loaded resources that are style sheets
+    // (<link rel=stylesheet>, @import in a <style> element), each also an
+    // entry of LoadedResources; the checks read their url() and @import
+    // targets as well. A line text, with lines as the other texts.
+    std::string StyleSheets;
+    std::vector<int> StyleSheetLines;
+    // The HTML5 reading only: the href of the page's first <base> with one,
+    // character references decoded; empty when the page has none. Relative
+    // entries resolve against it instead of the page's own address.
+    std::string BaseHref;
+    int BaseLine = 0;
 };
 
 // The line of entry `index` (0-based) from one of the line lists; 0 when the list does not tell.
 inline int EntryLine(const std::vector<int>& lines, size_t index) { return index < lines.size() ? lines[index] : 0; }
 
-// Reads the page file line by line and collects its references. A missing or
-// unreadable file gives five empty texts.
-TPageLinks ExtractPageLinks(const std::string& page_file);
+// Reads the page file and collects its references, line by line or as a
+// browser reads it. A missing or unreadable file gives empty texts.
+TPageLinks ExtractPageLinks(const std::string& page_file, PageReading reading = PageReading::Lines);
+
+// The HTML5 reading of a page file (analysis/html5_reader.cpp).
+TPageLinks ExtractPageLinksHtml5(const std::string& page_file);
 
 }  // namespace lm

@@ -18,8 +18,9 @@ int CompareBytes(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text) {
-    if (!entry.CachedLinks) entry.CachedLinks = ExtractPageLinks(PagePath(folder_text, entry));
+const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text, PageReading reading) {
+    if (!entry.CachedLinks || entry.CachedLinks->Reading != reading)
+        entry.CachedLinks = ExtractPageLinks(PagePath(folder_text, entry), reading);
     return *entry.CachedLinks;
 }
 

@@ -18,8 +18,10 @@ inline std::string PagePath(std::string_view folder_text, const PageEntry& entry
     return path;
 }
 
-// The entry's links, extracted from its page file on first need and then kept.
-const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text);
+// The entry's links, extracted from its page file on first need and then kept;
+// read again when the kept ones came from the other reading.
+const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text,
+                               PageReading reading = PageReading::Lines);
 
 // Calls `on_entry` with each entry of a line text of TPageLinks, in order, as
 // SplitLineViews gives them, without building a list of them.

@@ -35,6 +35,7 @@ public:
     std::string ExclusionFolders;    // comma text of folders whose files always count as used
     std::string InitialFolder;       // empty, or a folder ending with a delimiter
     bool RecursiveScan = true;
+    bool Html5Reading = false;       // pages are read as a browser reads them, not line by line
     bool ShowUnusedAnchors = false;
     bool ShowUnusedFiles = true;
     std::string YoEncoding = kYoEncodingUtf8;  // kYoEncodingUtf8 or kYoEncodingWindows1251
