@@ -43,6 +43,12 @@ struct TPageLinks {
     // entries resolve against it instead of the page's own address.
     std::string BaseHref;
     int BaseLine = 0;
+    // The HTML5 reading only: srcset candidates that a browser at 1x density
+    // does not fetch (it takes the src, or the first candidate when there is
+    // none). Each is an entry of LoadedResources, checked like any other, but
+    // left out of the page size; an entry that is also loaded another way is
+    // not listed here. A line text.
+    std::string AlternateResources;
 };
 
 // The line of entry `index` (0-based) from one of the line lists; 0 when the list does not tell.
