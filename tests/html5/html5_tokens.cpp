@@ -3,7 +3,7 @@
 // Prints what the HTML5 reading sees in each page, for the comparison with an
 // independent tokenizer: --tags gives every start tag, one per line, as the
 // tag name and then each attribute's name and value, all hex-encoded and
-// separated by tabs; --links gives the fields of the page's TPageLinks.
+// separated by tabs, each page's tags after a line "-"; --links gives the fields of the page's TPageLinks.
 
 #include <cstdio>
 #include <cstring>
@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     for (int k = 2; k < argc; ++k) {
         if (tags) {
             if (!lm::ReadFileBytes(argv[k], page)) return 1;
+            std::puts("-");  // the start tags of the next page follow
             tokenizer.Run(page, printer);
             continue;
         }
