@@ -157,8 +157,12 @@ def main():
         for path in args.real:
             with open(path, "rb") as f:
                 data = f.read()
+            try:
+                text = data.decode("utf-8")
+            except UnicodeDecodeError:
+                text = data.decode("latin-1")  # older pages; both tokenizers get the same UTF-8 copy
             # Line ends as the reference's input stream leaves them.
-            texts.append(data.decode("utf-8").replace("\r\n", "\n").replace("\r", "\n"))
+            texts.append(text.replace("\r\n", "\n").replace("\r", "\n"))
             fixed = os.path.join(tmp, "real%03d.html" % len(paths))
             with open(fixed, "w", encoding="utf-8", newline="") as f:
                 f.write(texts[-1])

@@ -47,7 +47,7 @@ void PrintField(const char* name, const std::string& text, const std::vector<int
     size_t k = 0;
     for (size_t from = 0; from < text.size();) {
         const size_t end = text.find("\r\n", from);
-        std::printf(" %d:%s", k < lines.size() ? lines[k] : 0, text.substr(from, end - from).c_str());
+        std::printf("\t%d:%s", k < lines.size() ? lines[k] : 0, text.substr(from, end - from).c_str());
         ++k;
         from = end + 2;
     }
