@@ -117,7 +117,7 @@ TEST(PageSizes, EachPageCountsAResourceOnceAndGetsItsSizeText) {
     ScanFolder(site.Root(), true, site.Root(), pages, all_files);
     SortPagesByCaption(pages);
     int steps = 0;
-    const SizeSummary summary = CalcPageSizes(pages, site.Root(), [&] { ++steps; });
+    const SizeSummary summary = CalcPageSizes(pages, site.Root(), PageReading::Lines, [&] { ++steps; });
     EXPECT_EQ(steps, 2);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].SizeText, "600");
