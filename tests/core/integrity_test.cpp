@@ -5,7 +5,6 @@
 
 #include <map>
 
-#include "analysis/css_refs.h"
 #include "analysis/folder_scan.h"
 #include "analysis/page_list.h"
 #include "analysis/link_resolve.h"
@@ -531,14 +530,8 @@ TEST_F(IntegrityTest, Html5BaseHrefInsideTheSiteOrNot) {
     }
 }
 
-// Whether this build reads style sheets; without it there is nothing to check them by.
-bool StyleSheetsAreRead() {
-    test::TempSite s;
-    return !ExtractStyleSheetLinks(s.Write("t.css", "a { background: url(x.png) }")).LoadedResources.empty();
-}
-
 TEST_F(IntegrityTest, Html5StyleSheetsReportedOnceInOrderOfLoading) {
-    if (!StyleSheetsAreRead()) GTEST_SKIP() << "this build reads no style sheets";
+    if (!test::StyleSheetsAreRead()) GTEST_SKIP() << "this build reads no style sheets";
     site.Write("css/site.css", "@import \"base.css\";\nbody { background: url(../img/bg.png) }\n.x { background: url(missing.png) }\n");
     site.Write("css/base.css", "h1 { background: url('../img/h1.png') }\n.y { background: url(gone.png) }\n");
     site.Write("css/other.css", ".z { clip-path: url(#clip); background: url(http://example.com/x.png), url(/img/bg.png) }\n"

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/css_refs.h"
 #include "analysis/page_links.h"
+#include "support/temp_site.h"
 
 namespace lm::test {
 
@@ -40,5 +42,11 @@ struct Html5Record {
         return r;
     }
 };
+
+// Whether this build reads style sheets; without it there is nothing to check them by.
+inline bool StyleSheetsAreRead() {
+    TempSite site;
+    return !ExtractStyleSheetLinks(site.Write("t.css", "a { background: url(x.png) }")).LoadedResources.empty();
+}
 
 }  // namespace lm::test
