@@ -1,5 +1,7 @@
 #include "analysis/link_resolve.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -14,21 +16,30 @@ int HexValue(char c) {
 }
 }  // namespace
 
-bool IsLocalLink(std::string_view link) {
+namespace {
+// The scheme the text starts with, leading blanks ignored: a letter and at
+// least one more letter, digit, "+", "-" or "." before a ":". One letter alone
+// is a drive or a file name, so a:b.htm has none. Empty when there is none.
+std::string_view SchemeOf(std::string_view link) {
     const std::string_view t = TrimView(link);
-    // A scheme is a letter and at least one more letter, digit, "+", "-" or
-    // "." before the ":". One letter alone is a drive or a file name, so
-    // a:b.htm stays local.
     const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (t.empty() || !is_letter(t[0])) return true;
+    if (t.empty() || !is_letter(t[0])) return {};
     size_t end = 1;
     while (end < t.size() && (is_letter(t[end]) || (t[end] >= '0' && t[end] <= '9') || t[end] == '+' ||
                               t[end] == '-' || t[end] == '.'))
         ++end;
-    if (end < 2 || end >= t.size() || t[end] != ':') return true;
+    if (end < 2 || end >= t.size() || t[end] != ':') return {};
+    return t.substr(0, end);
+}
+}  // namespace
+
+bool HasScheme(std::string_view link) { return !SchemeOf(link).empty(); }
+
+bool IsLocalLink(std::string_view link) {
+    const std::string_view scheme = SchemeOf(link);
+    if (scheme.empty()) return true;
     // A file: address names a place on the author's own machine; on a
     // published site it is broken for every visitor, so it is checked.
-    const std::string_view scheme = t.substr(0, end);
     const bool is_file = scheme.size() == 4 && (scheme[0] | 0x20) == 'f' && (scheme[1] | 0x20) == 'i' &&
                          (scheme[2] | 0x20) == 'l' && (scheme[3] | 0x20) == 'e';
     return is_file;
@@ -83,25 +94,69 @@ void ResolveLinkPathInto(std::string_view base_path, std::string_view path_part,
     path = ExpandOwnedFileName(std::move(path));
 }
 
-std::string LinkFilePart(std::string_view path_part) {
-    const size_t q = path_part.find('?');
-    if (q != std::string_view::npos) path_part = path_part.substr(0, q);
+std::string PercentDecoded(std::string_view text) {
     std::string out;
-    out.reserve(path_part.size());
-    for (size_t i = 0; i < path_part.size(); ++i) {
-        if (path_part[i] == '%' && i + 2 < path_part.size() && HexValue(path_part[i + 1]) >= 0 &&
-            HexValue(path_part[i + 2]) >= 0) {
-            out += char(HexValue(path_part[i + 1]) * 16 + HexValue(path_part[i + 2]));
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
         } else {
-            out += path_part[i];
+            out += text[i];
         }
     }
     return out;
 }
 
+std::string LinkFilePart(std::string_view path_part) {
+    const size_t q = path_part.find('?');
+    if (q != std::string_view::npos) path_part = path_part.substr(0, q);
+    return PercentDecoded(path_part);
+}
+
 bool ChangesAsFilePart(std::string_view path_part) {
     return path_part.find('%') != std::string_view::npos || path_part.find('?') != std::string_view::npos;
+}
+
+
+void EntryFilePathInto(std::string_view folder_text, std::string_view base_path, std::string_view entry,
+                       std::string& path) {
+    std::string_view base = base_path;
+    if (!entry.empty() && entry[0] == '/') {
+        entry.remove_prefix(1);
+        base = folder_text;
+    }
+    const std::string_view file_part = entry.substr(0, entry.find('#'));
+    if (ChangesAsFilePart(file_part)) {
+        ResolveLinkPathInto(base, LinkFilePart(file_part), path);
+    } else {
+        ResolveLinkPathInto(base, file_part, path);
+    }
+}
+
+bool IsRelativeEntry(std::string_view entry) { return !entry.empty() && entry[0] != '/' && !HasScheme(entry); }
+
+EntryBase ResolveBaseHref(std::string_view page_path, std::string_view folder_text, std::string_view base_href) {
+    EntryBase out;
+    std::string_view href = TrimView(base_href);
+    // Another host, or another scheme, is no part of the folder on this disk.
+    if (HasScheme(href) || href.starts_with("//") || href.starts_with("\\\\")) {
+        out.Outside = true;
+        return out;
+    }
+    href = href.substr(0, std::min(href.find('#'), href.find('?')));
+    // Nothing, or only a fragment or a query: the page's own address still.
+    if (href.empty()) {
+        out.Path = std::string(page_path);
+        return out;
+    }
+    EntryFilePathInto(folder_text, page_path, href, out.Path);
+    // A base whose last segment is "." or ".." names that folder, not a file in its parent.
+    const size_t slash = href.find_last_of("/\\");
+    const std::string_view last = slash == std::string_view::npos ? href : href.substr(slash + 1);
+    if ((last == "." || last == "..") && !out.Path.ends_with('/')) out.Path += '/';
+    out.Outside = !out.Path.starts_with(folder_text);
+    return out;
 }
 
 }  // namespace lm

@@ -12,6 +12,9 @@ namespace lm {
 // local, and so does a one-letter prefix such as a:b.htm.
 bool IsLocalLink(std::string_view link);
 
+// Whether the text starts with a scheme by the rule of IsLocalLink, file: included.
+bool HasScheme(std::string_view link);
+
 // Whether the text starts with ftp:, http:, https: or mailto: (any letter
 // case, leading blanks ignored). Anchor names are sorted out by this narrower
 // rule: a name such as sec:intro is no address.
@@ -32,6 +35,8 @@ ResolvedLink ResolveLink(std::string_view base_path, std::string_view link);
 // The path part of a local link as the file system names it: cut before the
 // first "?" and with "%XX" escapes decoded as bytes (a malformed escape stays).
 std::string LinkFilePart(std::string_view path_part);
+// The text with its "%XX" escapes decoded as bytes (a malformed escape stays).
+std::string PercentDecoded(std::string_view text);
 // Whether LinkFilePart can give anything but the text itself: it holds a "%" or a "?".
 bool ChangesAsFilePart(std::string_view path_part);
 
@@ -41,5 +46,26 @@ bool ChangesAsFilePart(std::string_view path_part);
 std::string ResolveLinkPath(std::string_view base_path, std::string_view path_part);
 // The same into `path`, whose buffer is reused: no allocation once it is large enough.
 void ResolveLinkPathInto(std::string_view base_path, std::string_view path_part, std::string& path);
+
+// The full path of the file a local entry names, into `path`: a leading "/"
+// counts from the site folder, anything else from the folder of base_path. The
+// anchor and the query are no part of it and its escapes are decoded.
+void EntryFilePathInto(std::string_view folder_text, std::string_view base_path, std::string_view entry,
+                       std::string& path);
+
+// Whether an entry resolves against its page's address (or its <base href>):
+// it neither starts with "/" nor has a scheme.
+bool IsRelativeEntry(std::string_view entry);
+
+// What the relative entries of a page resolve against.
+struct EntryBase {
+    std::string Path;      // the page itself, or the path its <base href> names; empty when Outside
+    bool Outside = false;  // the base names another host, a scheme, or a place outside the site folder
+};
+
+// The base of the page at page_path whose first <base> has the href
+// base_href (empty when it has none). The href resolves like an entry of the
+// page; one that ends in a folder ("sub/", ".", "..") names that folder.
+EntryBase ResolveBaseHref(std::string_view page_path, std::string_view folder_text, std::string_view base_href);
 
 }  // namespace lm

@@ -9,6 +9,7 @@ std::string_view FindingKindName(FindingKind kind) {
         case FindingKind::BrokenAnchor: return "broken-anchor";
         case FindingKind::UnusedAnchor: return "unused-anchor";
         case FindingKind::UnreferencedFile: return "unreferenced-file";
+        case FindingKind::UnjudgeableBase: return "unjudgeable-base";
         case FindingKind::YoWord: return "yo-word";
         case FindingKind::DoubtfulWord: return "doubtful-word";
     }

@@ -14,19 +14,20 @@ enum class FindingKind {
     BrokenAnchor,      // the file a link leads to exists, the anchor it names does not
     UnusedAnchor,      // an anchor of the page that no link uses
     UnreferencedFile,  // a file of the site that nothing refers to
+    UnjudgeableBase,   // the page's <base href> leads outside the site: its relative entries are not judged
     YoWord,            // a word written with "е" that must be written with "ё"
     DoubtfulWord,      // a word that may need its "ё"
 };
 
 // "missing-resource", "broken-link", "broken-anchor", "unused-anchor",
-// "unreferenced-file", "yo-word", "doubtful-word".
+// "unreferenced-file", "unjudgeable-base", "yo-word", "doubtful-word".
 std::string_view FindingKindName(FindingKind kind);
 
 struct Finding {
     FindingKind Kind = FindingKind::BrokenLink;
-    std::string Page;    // full path of the page; for an unreferenced file, that file
+    std::string Page;    // full path of the page (or style sheet); for an unreferenced file, that file
     int Line = 0;        // 1-based line of the page where the entry first occurs; 0 when none
-    std::string Entry;   // the entry as the report line shows it, without its "- " or "+ "
+    std::string Entry;   // the entry as the report line shows it, without its "- " or "+ "; the href of an unjudgeable base
     std::string Target;  // full path a local entry resolves to; empty when it names none
 };
 

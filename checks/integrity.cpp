@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <unordered_map>
@@ -10,7 +11,9 @@
 #include "analysis/link_resolve.h"
 #include "analysis/markup.h"
 #include "analysis/page_list.h"
+#include "checks/page_reading.h"
 #include "checks/report_lines.h"
+#include "checks/style_sheets.h"
 #include "platform/collate.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
@@ -46,6 +49,18 @@ std::string_view AnchorOf(std::string_view entry) {
     return hash == std::string_view::npos ? std::string_view() : entry.substr(hash + 1);
 }
 
+// The failing entries of one section, judged in page order, put in the
+// report's order: `failing` and `found` are emptied into the two outputs.
+void TakeInReportOrder(std::vector<std::string_view>& failing, std::vector<Finding>& found, bool alpha_order,
+                       std::vector<std::string_view>& failed_out, std::vector<Finding>& found_out) {
+    for (const size_t k : OrderedIndexes(failing, alpha_order)) {
+        failed_out.push_back(failing[k]);
+        found_out.push_back(std::move(found[k]));
+    }
+    failing.clear();
+    found.clear();
+}
+
 // Places in all_files and in the page list.
 using Place = std::uint32_t;
 constexpr Place kNone = UINT32_MAX;
@@ -63,6 +78,9 @@ struct SiteIndex {
     std::vector<std::string> PagePaths;  // the page path of entry i at index i
     std::vector<Place> FirstPlace;       // the first index among the pages of the page path of entry i
     ViewMap<Places> PlacesOf;            // every listed file and page path
+    // Per page, filled by the first pass: what its relative entries resolve
+    // against when it has a <base href> (a Path), or that they cannot be judged.
+    std::vector<EntryBase> Bases;
 };
 
 // What one entry comes to, kept as places in the lists rather than as its path.
@@ -80,29 +98,27 @@ public:
     explicit TargetResolver(const SiteIndex& site) : m_site(site) {}
 
     // The page whose entries come next.
+    // The page whose entries come next; its base is known.
     void StartPage(size_t page) {
         m_page = page;
         m_own_known = false;
-        UseFolderOf(m_site.PagePaths[page]);
+        m_has_base = HasBase(page);
+        UseFolderOf(m_has_base ? m_site.Bases[page].Path : m_site.PagePaths[page]);
     }
 
     // What entry E of the current page in section 1 (resources) or 2 (links)
     // resolves to: a link to a folder leads on to its index page.
     Target Resolve(std::string_view entry, bool is_link) {
-        if (NamesItsOwnPage(entry)) return OwnPage();
-        auto& cache = entry[0] == '/' ? m_root_answers[is_link] : m_current->Answers[is_link];
+        const bool from_root = entry[0] == '/';
+        if (!from_root && NamesItsOwnPage(entry) && !m_has_base) return OwnPage();
+        // Under a <base href>, the folder's answers hold only what resolves against the base's folder.
+        if (m_has_base && !from_root && (NamesItsOwnPage(entry) || HasScheme(entry)))
+            return Find(entry, m_page, is_link);
+        auto& cache = from_root ? m_root_answers[is_link] : m_current->Answers[is_link];
         auto it = cache.find(entry);
         if (it == cache.end()) {
             KeepBounded(cache);
-            BuildPath(entry, m_site.PagePaths[m_page]);
-            Target t;
-            t.FileFound = (is_link ? FollowFolderTarget() : m_dirs.KindOfPath(m_path)) == DirectoryCache::Kind::File;
-            const auto places = m_site.PlacesOf.find(std::string_view(m_path));
-            if (places != m_site.PlacesOf.end()) {
-                t.File = places->second.File;
-                t.Page = places->second.Page;
-            }
-            it = cache.emplace(entry, t).first;
+            it = cache.emplace(entry, Find(entry, m_page, is_link)).first;
         }
         return it->second;
     }
@@ -111,11 +127,14 @@ public:
     // asked for the few entries that fail, so it is worked out again, not kept.
     std::string TargetPath(std::string_view entry, size_t page, bool is_link) {
         const std::string& page_path = m_site.PagePaths[page];
-        if (NamesItsOwnPage(entry)) return page_path;
-        BuildPath(entry, page_path);
+        if (NamesItsOwnPage(entry) && !HasBase(page)) return page_path;
+        BuildPath(entry, BaseOf(entry, page));
         if (is_link) FollowFolderTarget();
         return m_path;
     }
+
+    // Whether a full path names a file, as the listings say.
+    bool IsFile(std::string_view path) { return m_dirs.KindOfPath(path) == DirectoryCache::Kind::File; }
 
 private:
     // Pages of one folder resolve an entry alike, so the answers of the last
@@ -164,6 +183,26 @@ private:
         if (entry.empty() || entry[0] == '/') return false;
         const size_t hash = entry.find('#');
         return hash != std::string_view::npos && hash + 1 < entry.size() && (hash == 0 || entry[0] == '?');
+    }
+
+    bool HasBase(size_t page) const { return !m_site.Bases.empty() && !m_site.Bases[page].Path.empty(); }
+
+    // The path an entry of a page resolves against: its base for a relative entry.
+    const std::string& BaseOf(std::string_view entry, size_t page) const {
+        return HasBase(page) && IsRelativeEntry(entry) ? m_site.Bases[page].Path : m_site.PagePaths[page];
+    }
+
+    // What the entry of a page comes to, looked up afresh.
+    Target Find(std::string_view entry, size_t page, bool is_link) {
+        BuildPath(entry, BaseOf(entry, page));
+        Target t;
+        t.FileFound = (is_link ? FollowFolderTarget() : m_dirs.KindOfPath(m_path)) == DirectoryCache::Kind::File;
+        const auto places = m_site.PlacesOf.find(std::string_view(m_path));
+        if (places != m_site.PlacesOf.end()) {
+            t.File = places->second.File;
+            t.Page = places->second.Page;
+        }
+        return t;
     }
 
     // The current page as the target of its own anchors.
@@ -225,6 +264,7 @@ private:
     ViewMap<Target> m_root_answers[2];  // [is_link]
 
     size_t m_page = 0;
+    bool m_has_base = false;
     bool m_own_known = false;
     Target m_own;
     std::string m_path;     // the path being resolved, its buffer reused
@@ -235,8 +275,9 @@ class IntegrityRun {
 public:
     IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
                  const TSettings& settings, const std::function<void()>& step)
-        : m_site{folder_text, pages, {}, {}, {}}, m_settings(settings), m_step(step), m_all_files(all_files),
-          m_struck(all_files.size(), false) {
+        : m_site{folder_text, pages, {}, {}, {}, {}}, m_settings(settings), m_step(step),
+          m_reading(PageReadingOf(settings)), m_all_files(all_files), m_struck(all_files.size(), false),
+          m_sheets(folder_text) {
         // A path listed more than once (only a caller's own list can do that)
         // chains its later places behind the first.
         m_site.PlacesOf.reserve(all_files.size() + pages.size());
@@ -262,6 +303,10 @@ public:
             m_site.FirstPlace.push_back(places.Page);
         }
         m_targets.resize(pages.size());
+        if (m_reading == PageReading::Html5) {
+            m_site.Bases.resize(pages.size());
+            m_unjudged.assign(pages.size(), false);
+        }
         if (m_settings.ShowUnusedAnchors) m_referenced_anchors.resize(pages.size());
         for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
     }
@@ -272,6 +317,7 @@ public:
         report.Caption += m_site.FolderText;
         FirstPass();
         SecondPass();
+        CheckStyleSheets();
         ReportUnusedFiles();
         if (m_lines.empty()) m_lines.emplace_back("Проверка целостности нарушений не выявила.");
         report.Lines = std::move(m_lines);
@@ -294,41 +340,82 @@ private:
     // entries are resolved, and every anchor some link names is recorded with
     // the page it belongs to. Whether a target declares its anchor waits for
     // the second pass, when every page's anchors are known.
+    // What the first pass finds on one page besides its targets.
+    struct PageReferences {
+        std::vector<std::pair<Place, std::string_view>> Anchors;  // the anchors its links name, with their pages
+        std::vector<std::pair<Place, std::string>> DecodedAnchors;  // those with escapes, decoded
+        std::vector<const StyleSheet*> StyleSheets;  // the style sheets it loads, imported ones after their importer
+    };
+
     void FirstPass() {
         const bool record_anchors = m_settings.ShowUnusedAnchors;
-        std::vector<std::vector<std::pair<Place, std::string_view>>> found(kBatch);
+        const bool html5 = m_reading == PageReading::Html5;
+        std::vector<PageReferences> found(kBatch);
         ForEachInOrder(
             m_site.Pages.size(), m_resolvers.size(), kBatch,
             [&](size_t i, size_t worker) {
                 TargetResolver& resolver = *m_resolvers[worker];
-                auto& references = found[i % kBatch];
-                references.clear();
-                const TPageLinks& links = GetPageLinks(m_site.Pages[i], m_site.FolderText);
+                PageReferences& references = found[i % kBatch];
+                references.Anchors.clear();
+                references.DecodedAnchors.clear();
+                references.StyleSheets.clear();
+                const TPageLinks& links = GetPageLinks(m_site.Pages[i], m_site.FolderText, m_reading);
+                bool unjudgeable = false;
+                if (html5 && !links.BaseHref.empty()) {
+                    m_site.Bases[i] = ResolveBaseHref(m_site.PagePaths[i], m_site.FolderText, links.BaseHref);
+                    unjudgeable = m_site.Bases[i].Outside;
+                }
+                // Under a base outside the site, relative entries name nothing this check can see.
+                const auto judgeable = [&](std::string_view e) {
+                    if (!unjudgeable || !IsRelativeEntry(e)) return true;
+                    m_unjudged[i] = true;
+                    return false;
+                };
                 std::vector<Target>& targets = m_targets[i];
                 // Kept until the second pass for every page: no room to spare (the line lists count the entries).
                 targets.reserve(links.LoadedResourceLines.size() + links.LinkLines.size());
                 resolver.StartPage(i);
                 ForEachEntry(links.LoadedResources, [&](std::string_view e) {
                     Target t;
-                    if (IsLocalLink(e)) {
+                    if (IsLocalLink(e) && judgeable(e)) {
                         t = resolver.Resolve(e, false);
                         t.Checked = true;
                     }
                     targets.push_back(t);
                 });
                 ForEachEntry(links.Links, [&](std::string_view e) {
-                    const bool local = IsLocalLink(e);
+                    const bool local = IsLocalLink(e) && judgeable(e);
                     // Any link that names an anchor uses it, whether or not it is checked.
                     const std::string_view anchor = record_anchors ? AnchorOf(e) : std::string_view();
                     Target t;
-                    if (local || !anchor.empty()) t = resolver.Resolve(e, true);
-                    if (!anchor.empty() && t.Page != kNone) references.emplace_back(t.Page, anchor);
+                    if (local || (!anchor.empty() && judgeable(e))) t = resolver.Resolve(e, true);
+                    if (!anchor.empty() && t.Page != kNone) {
+                        references.Anchors.emplace_back(t.Page, anchor);
+                        // A browser also finds the anchor its escapes decode to.
+                        if (html5 && anchor.find('%') != std::string_view::npos)
+                            references.DecodedAnchors.emplace_back(t.Page, PercentDecoded(anchor));
+                    }
                     t.Checked = local;
                     targets.push_back(t);
                 });
+                if (!links.StyleSheets.empty()) {
+                    StringSet seen;
+                    ForEachEntry(links.StyleSheets, [&](std::string_view e) {
+                        if (!IsLocalLink(e) || !judgeable(e) || !resolver.Resolve(e, false).FileFound) return;
+                        m_sheets.ForEachLoaded(resolver.TargetPath(e, i, false), seen, [&](const StyleSheet& sheet) {
+                            references.StyleSheets.push_back(&sheet);
+                        });
+                    });
+                }
             },
             [&](size_t i) {
-                for (const auto& [page, anchor] : found[i % kBatch]) m_referenced_anchors[page].push_back(anchor);
+                PageReferences& references = found[i % kBatch];
+                for (const auto& [page, anchor] : references.Anchors) m_referenced_anchors[page].push_back(anchor);
+                for (auto& [page, anchor] : references.DecodedAnchors)
+                    m_referenced_anchors[page].push_back(m_decoded_anchors.emplace_back(std::move(anchor)));
+                // Style sheets are reported in the order pages first load them.
+                for (const StyleSheet* sheet : references.StyleSheets)
+                    if (m_sheet_known.insert(sheet).second) m_sheet_order.push_back(sheet);
                 Step();
             });
         // Each page's used anchors, sorted for lookup.
@@ -361,12 +448,7 @@ private:
         std::vector<std::string_view> failing;
         std::vector<Finding> found;
         const auto take = [&](std::vector<std::string_view>& failed) {
-            for (const size_t k : OrderedIndexes(failing, m_settings.AlphaOrder)) {
-                failed.push_back(failing[k]);
-                f.Found.push_back(std::move(found[k]));
-            }
-            failing.clear();
-            found.clear();
+            TakeInReportOrder(failing, found, m_settings.AlphaOrder, failed, f.Found);
         };
         // `lines` are the page lines of the entries of `text`.
         const auto judge = [&](std::string_view text, const std::vector<int>& lines, bool is_link) {
@@ -412,7 +494,11 @@ private:
         if (page == kNone) return false;
         // A page declares a handful of names: a look through its two texts is enough.
         const TPageLinks& links = *m_site.Pages[page].CachedLinks;
-        return HasLine(links.Anchors, anchor) || HasLine(links.Ids, anchor);
+        if (HasLine(links.Anchors, anchor) || HasLine(links.Ids, anchor)) return true;
+        // A browser also finds the anchor the fragment's escapes decode to.
+        if (m_reading != PageReading::Html5 || anchor.find('%') == std::string_view::npos) return false;
+        const std::string decoded = PercentDecoded(anchor);
+        return HasLine(links.Anchors, decoded) || HasLine(links.Ids, decoded);
     }
 
     void SecondPass() {
@@ -425,11 +511,65 @@ private:
                 if (m_settings.ShowUnusedFiles)
                     for (const Place place : f.Referenced) Strike(place);
                 const std::string& page_path = m_site.PagePaths[i];
+                if (!m_unjudged.empty() && m_unjudged[i]) ReportUnjudgedPage(i);
                 AddSection("Несуществующие ресурсы страницы ", page_path, "- ", f.Failed[0]);
                 AddSection("Недействительные ссылки страницы ", page_path, "- ", f.Failed[1]);
                 AddSection("Неиспользуемые якори страницы ", page_path, "+ ", f.Failed[2]);
                 std::move(f.Found.begin(), f.Found.end(), std::back_inserter(m_findings));
                 Step();
+            });
+    }
+
+    // The one line that says why a page's relative entries are not in the report.
+    void ReportUnjudgedPage(size_t i) {
+        const TPageLinks& links = *m_site.Pages[i].CachedLinks;
+        if (!m_lines.empty()) m_lines.emplace_back();
+        m_lines.push_back("Ссылки страницы " + m_site.PagePaths[i] + " не проверены: <base href=\"" + links.BaseHref +
+                          "\"> ведёт за пределы сайта");
+        m_findings.push_back({FindingKind::UnjudgeableBase, m_site.PagePaths[i], links.BaseLine, links.BaseHref, {}});
+    }
+
+    // The targets of the style sheets the pages load, each sheet once, after
+    // the pages: a missing one is the sheet's fault, not each page's.
+    void CheckStyleSheets() {
+        struct SheetFindings {
+            std::vector<std::string_view> Failed;
+            std::vector<Finding> Found;
+            std::vector<Place> Referenced;
+        };
+        std::vector<SheetFindings> found(kBatch);
+        ForEachInOrder(
+            m_sheet_order.size(), m_resolvers.size(), kBatch,
+            [&](size_t k, size_t worker) {
+                TargetResolver& resolver = *m_resolvers[worker];
+                const StyleSheet& sheet = *m_sheet_order[k];
+                SheetFindings& f = found[k % kBatch];
+                f.Failed.clear();
+                f.Found.clear();
+                f.Referenced.clear();
+                std::vector<std::string_view> failing;
+                std::vector<Finding> findings;
+                size_t index = 0;
+                ForEachEntry(sheet.Links.LoadedResources, [&](std::string_view e) {
+                    const size_t j = index++;
+                    const std::string& target = sheet.Targets[j];
+                    if (target.empty()) return;
+                    const auto places = m_site.PlacesOf.find(std::string_view(target));
+                    if (places != m_site.PlacesOf.end() && places->second.File != kNone)
+                        f.Referenced.push_back(places->second.File);
+                    if (resolver.IsFile(target)) return;
+                    failing.push_back(e);
+                    findings.push_back({FindingKind::MissingResource, sheet.Path,
+                                        EntryLine(sheet.Links.LoadedResourceLines, j), std::string(e), target});
+                });
+                TakeInReportOrder(failing, findings, m_settings.AlphaOrder, f.Failed, f.Found);
+            },
+            [&](size_t k) {
+                SheetFindings& f = found[k % kBatch];
+                if (m_settings.ShowUnusedFiles)
+                    for (const Place place : f.Referenced) Strike(place);
+                AddSection("Несуществующие ресурсы файла стилей ", m_sheet_order[k]->Path, "- ", f.Failed);
+                std::move(f.Found.begin(), f.Found.end(), std::back_inserter(m_findings));
             });
     }
 
@@ -482,6 +622,7 @@ private:
     SiteIndex m_site;
     const TSettings& m_settings;
     const std::function<void()>& m_step;
+    const PageReading m_reading;
 
     const std::vector<std::string>& m_all_files;
     std::vector<bool> m_struck;
@@ -493,6 +634,13 @@ private:
     // links kept on the pages; only when unused anchors are reported.
     std::vector<std::vector<std::string_view>> m_referenced_anchors;
     std::vector<std::unique_ptr<TargetResolver>> m_resolvers;  // one per worker
+    // The HTML5 reading only: per page, whether a base outside the site left relative entries unjudged.
+    std::vector<char> m_unjudged;
+    std::deque<std::string> m_decoded_anchors;  // decoded fragments the referenced anchors view
+    // The style sheets the pages load, read once; those to report, in the order pages first load them.
+    StyleSheetSet m_sheets;
+    std::vector<const StyleSheet*> m_sheet_order;
+    std::unordered_set<const StyleSheet*> m_sheet_known;
     std::vector<std::string> m_lines;
     std::vector<Finding> m_findings;
 };

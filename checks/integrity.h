@@ -18,15 +18,17 @@ struct IntegrityReport {
     std::string Caption;    // "Отчёт о целостности %s"
     std::string SaveTitle;  // "Сохранение отчёта о целостности"
     std::string FileName;   // last component of the folder text + ".txt"
-    // One finding per "- " or "+ " line of Lines, in the same order.
+    // One finding per "- " or "+ " line of Lines, and one per line saying a
+    // page's relative entries were not judged, in the same order.
     std::vector<Finding> Findings;
 };
 
 // Checks every page of `pages` in list order. `all_files` is the full list of
 // the last scan; the check only reads it, so every run starts from the whole
-// list. Pages get their CachedLinks as a side effect. `step` is called
-// 2 × pages.size() times, on the calling thread: once per page in each of the
-// two passes.
+// list. Pages get their CachedLinks, read as the settings choose, as a side
+// effect. `step` is called 2 × pages.size() times, on the calling thread: once
+// per page in each of the two passes. With the HTML5 reading, the style sheets
+// the pages load are checked after the pages, each once.
 IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
                                const std::vector<std::string>& all_files, const TSettings& settings,
                                const std::function<void()>& step = {});

@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
+
 #include "analysis/link_resolve.h"
+#include "analysis/markup.h"
 #include "analysis/page_list.h"
+#include "checks/style_sheets.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
 
@@ -18,13 +22,56 @@ std::optional<std::int64_t> SizeLookup::SizeOf(const std::string& path) {
     return size;
 }
 
-std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLookup* lookup) {
+namespace {
+
+// What the page read the HTML5 way loads with itself, each distinct file once.
+std::int64_t Html5LoadedSize(const TPageLinks& links, const std::string& page_path, std::string_view folder_text,
+                             SizeLookup& sizes, StyleSheetSet& sheets) {
+    const EntryBase base = ResolveBaseHref(page_path, folder_text, links.BaseHref);
+    std::string file;
+    // Puts into `file` what a local entry names; false when it names nothing to count.
+    const auto resolve = [&](std::string_view e) {
+        if (!IsLocalLink(e)) return false;
+        const bool relative = IsRelativeEntry(e);
+        if (relative && base.Outside) return false;
+        EntryFilePathInto(folder_text, relative ? base.Path : page_path, e, file);
+        return true;
+    };
+    StringSet counted;
+    std::int64_t total = 0;
+    const auto count = [&](const std::string& path) {
+        if (counted.insert(path).second) total += sizes.SizeOf(path).value_or(0);
+    };
+    const std::vector<std::string_view> alternates = SplitLineViews(links.AlternateResources);
+    ForEachEntry(links.LoadedResources, [&](std::string_view e) {
+        if (std::find(alternates.begin(), alternates.end(), e) == alternates.end() && resolve(e)) count(file);
+    });
+    StringSet seen;
+    ForEachEntry(links.StyleSheets, [&](std::string_view e) {
+        if (!resolve(e)) return;
+        sheets.ForEachLoaded(file, seen, [&](const StyleSheet& sheet) {
+            for (const std::string& target : sheet.Targets)
+                if (!target.empty()) count(target);
+        });
+    });
+    return total;
+}
+
+}  // namespace
+
+std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageReading reading, SizeLookup* lookup,
+                          StyleSheetSet* sheets) {
     SizeLookup local;
     SizeLookup& sizes = lookup ? *lookup : local;
     const std::string page_path = PagePath(folder_text, entry);
     std::int64_t total = FileSizeOf(page_path).value_or(0);
     const std::string_view page_folder = FolderPart(page_path);
-    const TPageLinks& links = GetPageLinks(entry, folder_text);
+    const TPageLinks& links = GetPageLinks(entry, folder_text, reading);
+    if (reading == PageReading::Html5) {
+        if (sheets) return total + Html5LoadedSize(links, page_path, folder_text, sizes, *sheets);
+        StyleSheetSet page_sheets(folder_text);
+        return total + Html5LoadedSize(links, page_path, folder_text, sizes, page_sheets);
+    }
     std::string file;  // one buffer for the paths of all the page's resources
     ForEachEntry(links.LoadedResources, [&](std::string_view e) {
         if (!IsLocalLink(e)) return;
@@ -47,16 +94,20 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLo
     return total;
 }
 
-SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, const std::function<void()>& step) {
+SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, PageReading reading,
+                          const std::function<void()>& step) {
     // Pages are read and measured a batch at a time on every core; the sizes
     // are taken up in page order, one step per page.
     constexpr size_t kBatch = 256;
     std::vector<SizeLookup> lookups(WorkerCount());
+    StyleSheetSet sheets(folder_text);
     std::vector<std::int64_t> sizes(kBatch);
     SizeSummary summary;
     ForEachInOrder(
         pages.size(), lookups.size(), kBatch,
-        [&](size_t i, size_t worker) { sizes[i % kBatch] = CalcPageSize(pages[i], folder_text, &lookups[worker]); },
+        [&](size_t i, size_t worker) {
+            sizes[i % kBatch] = CalcPageSize(pages[i], folder_text, reading, &lookups[worker], &sheets);
+        },
         [&](size_t i) {
             const std::int64_t size = sizes[i % kBatch];
             if (size < summary.Min) summary.Min = size;

@@ -22,11 +22,21 @@ private:
     FlatStringMap<std::optional<std::int64_t>> m_sizes;
 };
 
+class StyleSheetSet;
+
 // Size in bytes of the page at entry.Caption under folder_text: its own file
 // (0 when missing) plus every distinct local resource that exists. A leading
 // "/" counts from the site folder; a query is not part of the file name and
-// "%XX" escapes are decoded. The entry's CachedLinks exist afterwards.
-std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, SizeLookup* lookup = nullptr);
+// "%XX" escapes are decoded. The entry's CachedLinks, read the given way,
+// exist afterwards.
+// With the HTML5 reading the page counts what a browser at 1x density
+// fetches: srcset candidates it passes over are left out, relative entries
+// follow the page's <base href> (none count under a base outside the site),
+// the url() and @import targets of the local style sheets it loads count
+// too, recursively, and each distinct file counts once. `sheets` keeps the
+// style sheets read for a run of pages; without it they are read for this page.
+std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageReading reading = PageReading::Lines,
+                          SizeLookup* lookup = nullptr, StyleSheetSet* sheets = nullptr);
 
 struct SizeSummary {
     std::int64_t Min = INT64_MAX;
@@ -38,7 +48,7 @@ struct SizeSummary {
 // Computes every page's size in list order, writes it into SizeText and sums
 // up. `step` is called once per page.
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text,
-                          const std::function<void()>& step = {});
+                          PageReading reading = PageReading::Lines, const std::function<void()>& step = {});
 
 // The message of the size calculation, lines separated by "\r":
 // "Размеры страниц в кбайтах:\r– минимальный: …;\r– средний: …;\r– максимальный: …."

@@ -25,6 +25,7 @@
 #include "analysis/page_list.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
+#include "checks/page_reading.h"
 #include "checks/page_sizes.h"
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
@@ -52,6 +53,7 @@ struct UsageError : std::runtime_error {
 struct CommonOptions {
     std::string SettingsFile;
     bool NoRecursive = false;
+    bool Html5 = false;
     bool UnusedAnchors = false;
     bool NoUnusedFiles = false;
     std::vector<std::string> Exclude;
@@ -65,6 +67,7 @@ struct CommonOptions {
 void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_option("--settings", o.SettingsFile, "Read settings from this INI file (otherwise defaults)");
     cmd.add_flag("--no-recursive", o.NoRecursive, "Do not descend into subfolders");
+    cmd.add_flag("--html5", o.Html5, "Read pages as a browser does (tags over several lines, references, srcset, CSS)");
     cmd.add_flag("--unused-anchors", o.UnusedAnchors, "Report in-page anchors that no link uses");
     cmd.add_flag("--no-unused-files", o.NoUnusedFiles, "Do not report files that nothing refers to");
     cmd.add_option("--exclude", o.Exclude, "Files directly in this folder always count as used (repeatable)")
@@ -89,6 +92,7 @@ TSettings EffectiveSettings(const CommonOptions& o) {
         s.Load();
     }
     if (o.NoRecursive) s.RecursiveScan = false;
+    if (o.Html5) s.Html5Reading = true;
     if (o.UnusedAnchors) s.ShowUnusedAnchors = true;
     if (o.NoUnusedFiles) s.ShowUnusedFiles = false;
     if (o.Doubtful) s.CheckEYoWords = true;
@@ -219,7 +223,7 @@ Json LinkEntriesJson(const std::vector<LinkListEntry>& entries) {
 int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat format) {
     const std::string page = ExpandFileName(page_arg);
     if (!FileExists(page)) throw UsageError("page not found: " + page_arg);
-    const TPageLinks links = ExtractPageLinks(page);
+    const TPageLinks links = ExtractPageLinks(page, PageReadingOf(s));
     if (format == OutputFormat::Json) {
         const LinkListSections sections = BuildLinkListSections(links, s.AlphaOrder);
         Json doc = cli::JsonHeader("links", "page", page, s);
@@ -275,7 +279,7 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
     SizeSummary summary;
     if (!site.Pages.empty()) {
         progress.Start("Подсчёт", (long long)site.Pages.size());
-        summary = CalcPageSizes(site.Pages, site.FolderText, [&] { progress.Step(); });
+        summary = CalcPageSizes(site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); });
         progress.Clear();
     }
     if (format == OutputFormat::Json) {

@@ -74,6 +74,7 @@ GithubKind GithubKindOf(FindingKind kind) {
         case FindingKind::BrokenAnchor: return {"error", "Broken anchor"};
         case FindingKind::UnusedAnchor: return {"warning", "Unused anchor"};
         case FindingKind::UnreferencedFile: return {"warning", "Unreferenced file"};
+        case FindingKind::UnjudgeableBase: return {"warning", "Links not checked"};
         case FindingKind::YoWord: return {"error", "Word without ё"};
         case FindingKind::DoubtfulWord: return {"warning", "Doubtful word"};
     }
@@ -103,6 +104,7 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     PutBytes(doc, folder_key, folder);
     Json s = Json::object();
     s["recursive"] = settings.RecursiveScan;
+    s["html5"] = settings.Html5Reading;
     s["unused_anchors"] = settings.ShowUnusedAnchors;
     s["unused_files"] = settings.ShowUnusedFiles;
     PutBytes(s, "exclusion_folders", settings.ExclusionFolders);
@@ -147,8 +149,14 @@ std::string GithubCommand(const Finding& finding, std::string_view current_folde
     line += ",title=";
     line += GithubEscapeProperty(kind.Title);
     line += "::";
-    line += finding.Kind == FindingKind::UnreferencedFile ? "nothing refers to this file"
-                                                          : GithubEscapeData(finding.Entry);
+    if (finding.Kind == FindingKind::UnreferencedFile) {
+        line += "nothing refers to this file";
+    } else if (finding.Kind == FindingKind::UnjudgeableBase) {
+        line += GithubEscapeData("relative links not checked: <base href=\"" + finding.Entry +
+                                 "\"> leads outside the site");
+    } else {
+        line += GithubEscapeData(finding.Entry);
+    }
     return line;
 }
 

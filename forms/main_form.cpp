@@ -29,6 +29,7 @@
 #include "app/icons.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
+#include "checks/page_reading.h"
 #include "checks/page_sizes.h"
 #include "checks/yo_check.h"
 #include "forms/about.h"
@@ -351,7 +352,7 @@ void TMainForm::ClearPages() {
 }
 
 const TPageLinks& TMainForm::GetPageLinks(int page_index) {
-    return lm::GetPageLinks(m_pages.at(size_t(page_index)), m_folder_text);
+    return lm::GetPageLinks(m_pages.at(size_t(page_index)), m_folder_text, PageReadingOf(*m_settings));
 }
 
 void TMainForm::ScanButtonClick() {
@@ -405,7 +406,7 @@ void TMainForm::CalcButtonClick() {
     ProgressBar->setMaximum(std::max(int(m_pages.size()), 1));
     QCoreApplication::processEvents();
     int done = 0;
-    const SizeSummary summary = CalcPageSizes(m_pages, m_folder_text, [this, &done] {
+    const SizeSummary summary = CalcPageSizes(m_pages, m_folder_text, PageReadingOf(*m_settings), [this, &done] {
         PageSizeChanged(done++);
         StepProgressBar();
     });
@@ -423,7 +424,7 @@ void TMainForm::CalcPopupItemClick() {
     const int page = SelectedPage();
     if (page < 0) return;
     PageEntry& entry = m_pages[size_t(page)];
-    entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text));
+    entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings)));
     PageSizeChanged(page);
 }
 

@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include <map>
+
 #include "analysis/folder_scan.h"
 #include "analysis/page_list.h"
 #include "analysis/link_resolve.h"
 #include "checks/integrity.h"
 #include "settings/comma_text.h"
 #include "settings/settings.h"
+#include "support/page_record.h"
 #include "support/temp_site.h"
 
 namespace lm {
@@ -36,6 +39,7 @@ const std::string kLinks = "Недействительные ссылки стр
 const std::string kAnchors = "Неиспользуемые якори страницы ";
 const std::string kUnusedFiles = "Файлы, на которые нет ссылок вообще";
 const std::string kAllClear = "Проверка целостности нарушений не выявила.";
+const std::string kSheet = "Несуществующие ресурсы файла стилей ";
 
 // A site in a temporary folder, scanned the way the front ends scan it: all
 // subfolders, pages sorted by caption.
@@ -60,6 +64,21 @@ protected:
     }
 
     std::string R(std::string_view relative) const { return site.Path(relative); }
+
+    // Scans and checks the site with the records given by page caption, as a
+    // reading would have left them on the pages; other pages have none of
+    // their own. The reading is the records' own.
+    IntegrityReport CheckRecords(const std::map<std::string, TPageLinks>& records,
+                                 PageReading reading = PageReading::Html5) {
+        Scan();
+        for (PageEntry& page : pages) {
+            const auto it = records.find(page.Caption);
+            page.CachedLinks = it != records.end() ? it->second : TPageLinks();
+            page.CachedLinks->Reading = reading;
+        }
+        settings.Html5Reading = reading == PageReading::Html5;
+        return CheckIntegrity(pages, site.Root(), all_files, settings);
+    }
 
     test::TempSite site;
     TSettings settings{"/nonexistent/linkmeter-test.ini"};
@@ -437,6 +456,110 @@ TEST(IntegrityLinkFilePart, QueryCutAndEscapesDecoded) {
         {"", ""},
     };
     for (const auto& [part, file] : rows) EXPECT_EQ(LinkFilePart(part), file) << part;
+}
+
+TEST_F(IntegrityTest, Html5FragmentMatchesAnAnchorAsWrittenOrDecoded) {
+    struct Row {
+        const char* anchor;
+        const char* fragment;
+        bool lines;  // whether the line reading finds it
+        bool html5;
+    };
+    const Row rows[] = {
+        {"add(int[])", "add(int%5B%5D)", false, true},
+        {"Ёж", "%D0%81%D0%B6", false, true},
+        {"a%2", "a%252", false, true},  // decoded once
+        {"x%41", "x%41", true, true},   // as written, though it decodes to xA
+        {"100%", "100%", true, true},   // a lone "%" stays
+        {"top", "to%GG", false, false},
+        {"Top", "%54OP", false, false},  // decoded, still compared exactly
+    };
+    site.Write("a.htm", "");
+    site.Write("b.htm", "");
+    test::Html5Record a, b;
+    for (const Row& r : rows) {
+        a.Links.push_back(std::string("b.htm#") + r.fragment);
+        b.Anchors.push_back(r.anchor);
+    }
+    settings.AlphaOrder = false;
+    settings.ShowUnusedAnchors = true;
+    settings.ShowUnusedFiles = false;
+    for (const PageReading reading : {PageReading::Lines, PageReading::Html5}) {
+        Lines links = {kLinks + R("a.htm")}, anchors = {"", kAnchors + R("b.htm")};
+        for (const Row& r : rows) {
+            if (reading == PageReading::Html5 ? r.html5 : r.lines) continue;
+            links.push_back(std::string("- b.htm#") + r.fragment);
+            anchors.push_back(std::string("+ ") + r.anchor);  // a fragment that misses it does not use it
+        }
+        links.insert(links.end(), anchors.begin(), anchors.end());
+        EXPECT_EQ(CheckRecords({{"a.htm", a.Build()}, {"b.htm", b.Build()}}, reading).Lines, links);
+    }
+}
+
+TEST_F(IntegrityTest, Html5BaseHrefInsideTheSiteOrNot) {
+    site.Write("p.htm", "");
+    site.Write("sub/b.htm", "");
+    site.Write("sub/a.gif", "g");
+    site.Write("root.gif", "g");
+    settings.AlphaOrder = false;
+    settings.ShowUnusedFiles = false;
+    enum Judged { Inside, None, Outside };
+    const std::pair<const char*, Judged> rows[] = {
+        {"sub/", Inside}, {"/sub/", Inside}, {"sub/x/../", Inside}, {"sub/b.htm", Inside},
+        {"", None},       {"#top", None},
+        {"http://cdn.example.com/", Outside}, {"//cdn.example.com/", Outside}, {"../", Outside},
+    };
+    for (const auto& [href, judged] : rows) {
+        test::Html5Record p;
+        p.Resources = {"a.gif", "/root.gif", "/gone.gif"};
+        p.Links = {"b.htm", "http://example.com/"};
+        p.BaseHref = href;
+        p.BaseLine = 3;
+        const IntegrityReport report = CheckRecords({{"p.htm", p.Build()}});
+        // Entries from the site folder are judged under any base.
+        Lines expected = {kResources + R("p.htm"), "- /gone.gif"};
+        if (judged == None) expected = {kResources + R("p.htm"), "- a.gif", "- /gone.gif", "", kLinks + R("p.htm"), "- b.htm"};
+        if (judged == Outside) {
+            expected.insert(expected.begin(), {"Ссылки страницы " + R("p.htm") + " не проверены: <base href=\"" + href +
+                                                   "\"> ведёт за пределы сайта",
+                                               ""});
+            ASSERT_FALSE(report.Findings.empty());
+            EXPECT_EQ(Describe(report.Findings)[0], "unjudgeable-base p.htm:3 " + std::string(href) + " -> ") << href;
+        }
+        EXPECT_EQ(report.Lines, expected) << href;
+    }
+}
+
+TEST_F(IntegrityTest, Html5StyleSheetsReportedOnceInOrderOfLoading) {
+    if (!test::StyleSheetsAreRead()) GTEST_SKIP() << "this build reads no style sheets";
+    site.Write("css/site.css", "@import \"base.css\";\nbody { background: url(../img/bg.png) }\n.x { background: url(missing.png) }\n");
+    site.Write("css/base.css", "h1 { background: url('../img/h1.png') }\n.y { background: url(gone.png) }\n");
+    site.Write("css/other.css", ".z { clip-path: url(#clip); background: url(http://example.com/x.png), url(/img/bg.png) }\n"
+                                ".w { background: url(nothere.png) }\n");
+    site.Write("img/bg.png", "p");
+    site.Write("img/h1.png", "p");
+    site.Write("img/unused.png", "p");
+    site.Write("a.htm", "");
+    site.Write("b.htm", "");
+    site.Write("sub/c.htm", "");
+    test::Html5Record a, b, c;
+    a.Resources = a.StyleSheets = b.Resources = b.StyleSheets = {"css/site.css"};
+    a.Links = {"sub/c.htm"};
+    c.Resources = c.StyleSheets = {"../css/other.css", "/css/site.css"};
+    settings.AlphaOrder = false;
+
+    const IntegrityReport report = CheckRecords({{"a.htm", a.Build()}, {"b.htm", b.Build()}, {"sub/c.htm", c.Build()}});
+
+    // Each sheet once, though two pages load it, in the order the pages first load them.
+    const Lines expected = {
+        kSheet + R("css/site.css"), "- missing.png", "",
+        kSheet + R("css/base.css"), "- gone.png",    "",
+        kSheet + R("css/other.css"), "- nothere.png", "",
+        kUnusedFiles, "+ " + R("a.htm"), "+ " + R("b.htm"), "+ " + R("img/unused.png"),
+    };
+    EXPECT_EQ(report.Lines, expected);
+    ASSERT_GE(report.Findings.size(), 3u);
+    EXPECT_EQ(Describe(report.Findings)[0], "missing-resource css/site.css:3 missing.png -> css/missing.png");
 }
 
 TEST_F(IntegrityTest, ReportNames) {

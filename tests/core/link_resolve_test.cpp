@@ -67,6 +67,39 @@ TEST(ResolveLink, Cases) {
     }
 }
 
+TEST(ResolveBaseHref, InsideTheSiteOrNot) {
+    struct Row {
+        const char* href;
+        const char* path;  // what relative entries resolve against; "" when outside
+    };
+    const std::string site = "/s/";
+    const std::string page = "/s/sub/p.htm";
+    const Row rows[] = {
+        {"", "/s/sub/p.htm"},              // no base
+        {" #top ", "/s/sub/p.htm"},        // only a fragment: the page's own address
+        {"docs/", "/s/sub/docs/"},
+        {"docs/index.html?x#y", "/s/sub/docs/index.html"},
+        {"docs", "/s/sub/docs"},           // a file name: its folder is sub/
+        {"/docs/", "/s/docs/"},            // from the site folder
+        {".", "/s/sub/"},
+        {"..", "/s/"},
+        {"../../", ""},                    // above the site folder
+        {"../../s2/", ""},                 // a sibling whose name starts like the site's
+        {"http://example.com/", ""},
+        {"FILE:///s/", ""},
+        {"//cdn.example.com/", ""},
+    };
+    for (const Row& r : rows) {
+        const EntryBase base = ResolveBaseHref(page, site, r.href);
+        EXPECT_EQ(base.Outside, *r.path == 0) << r.href;
+        if (*r.path) EXPECT_EQ(base.Path, r.path) << r.href;
+    }
+    EXPECT_TRUE(IsRelativeEntry("a.gif"));
+    EXPECT_TRUE(IsRelativeEntry("#top"));
+    EXPECT_FALSE(IsRelativeEntry("/a.gif"));
+    EXPECT_FALSE(IsRelativeEntry("file:a.gif"));
+}
+
 TEST(FileExistsExactCase, OnlyFilesUnderTheirOwnName) {
     test::TempSite site;
     site.Write("img/logo.gif", "g");

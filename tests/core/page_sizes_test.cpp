@@ -8,6 +8,7 @@
 #include "analysis/folder_scan.h"
 #include "analysis/page_list.h"
 #include "checks/page_sizes.h"
+#include "support/page_record.h"
 #include "support/temp_site.h"
 
 namespace lm {
@@ -107,6 +108,66 @@ TEST(PageSize, MissingPageFile) {
     EXPECT_EQ(CalcPageSize(read, site.Root()), 500);
 }
 
+TEST(PageSize, Html5CountsWhatABrowserFetches) {
+    test::TempSite site;
+    site.WriteSized("p.htm", 100);
+    site.WriteSized("img/a.png", 1000);
+    site.WriteSized("img/a-2x.png", 4000);
+    site.WriteSized("sub/b.png", 7);
+    struct Row {
+        std::vector<std::string> resources;
+        std::string base;
+        std::int64_t lines, html5;  // what the page loads besides itself, read each way
+    };
+    const Row rows[] = {
+        // One file however it is written, and the srcset candidate passed over at 1x left out.
+        {{"img/a.png", "./img/a.png", "img/a-2x.png", "http://example.com/x.png"}, "", 6000, 1000},
+        {{"img/a.png#frag"}, "", 0, 1000},  // a browser does not fetch the fragment
+        {{"b.png", "/img/a.png"}, "sub/", 1000, 1007},
+        {{"b.png", "/img/a.png"}, "http://cdn.example.com/", 1000, 1000},  // relative ones are fetched elsewhere
+    };
+    for (const Row& r : rows) {
+        test::Html5Record record;
+        record.Resources = r.resources;
+        record.Alternates = {"img/a-2x.png"};
+        record.BaseHref = r.base;
+        for (const PageReading reading : {PageReading::Lines, PageReading::Html5}) {
+            PageEntry entry;
+            entry.Caption = "p.htm";
+            entry.CachedLinks = record.Build();
+            entry.CachedLinks->Reading = reading;
+            EXPECT_EQ(CalcPageSize(entry, site.Root(), reading),
+                      100 + (reading == PageReading::Html5 ? r.html5 : r.lines))
+                << r.resources[0] << " " << r.base;
+        }
+    }
+}
+
+TEST(PageSizes, Html5CountsWhatTheStyleSheetsLoad) {
+    if (!test::StyleSheetsAreRead()) GTEST_SKIP() << "this build reads no style sheets";
+    test::TempSite site;
+    site.WriteSized("a.htm", 100);
+    site.WriteSized("b.htm", 300);
+    site.WriteSized("img/a.png", 1000);
+    site.WriteSized("img/bg.png", 30);
+    const std::string s_css = "@import url(t.css);\n";
+    const std::string t_css = ".x { background: url(../img/bg.png) } .y { background: url(../img/a.png) }\n";
+    site.Write("css/s.css", s_css);
+    site.Write("css/t.css", t_css);
+    test::Html5Record record;
+    record.Resources = {"img/a.png", "css/s.css"};
+    record.StyleSheets = {"css/s.css"};
+    std::vector<PageEntry> pages(2);
+    pages[0].Caption = "a.htm";
+    pages[1].Caption = "b.htm";
+    for (PageEntry& page : pages) page.CachedLinks = record.Build();
+    CalcPageSizes(pages, site.Root(), PageReading::Html5);
+    // Both sheets, the background, and the picture the page loads itself once.
+    const std::int64_t loaded = 1000 + std::int64_t(s_css.size() + t_css.size()) + 30;
+    EXPECT_EQ(pages[0].SizeText, std::to_string(100 + loaded));
+    EXPECT_EQ(pages[1].SizeText, std::to_string(300 + loaded));
+}
+
 TEST(PageSizes, EachPageCountsAResourceOnceAndGetsItsSizeText) {
     test::TempSite site;
     WritePage(site, "a.htm", "<img src=\"pic.gif\"><img src=\"pic.gif\">", 100);
@@ -117,7 +178,7 @@ TEST(PageSizes, EachPageCountsAResourceOnceAndGetsItsSizeText) {
     ScanFolder(site.Root(), true, site.Root(), pages, all_files);
     SortPagesByCaption(pages);
     int steps = 0;
-    const SizeSummary summary = CalcPageSizes(pages, site.Root(), [&] { ++steps; });
+    const SizeSummary summary = CalcPageSizes(pages, site.Root(), PageReading::Lines, [&] { ++steps; });
     EXPECT_EQ(steps, 2);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].SizeText, "600");

@@ -1,0 +1,40 @@
+#include "checks/style_sheets.h"
+
+#include "analysis/css_refs.h"
+#include "analysis/link_resolve.h"
+#include "analysis/page_list.h"
+
+namespace lm {
+
+const StyleSheet& StyleSheetSet::Get(const std::string& path) {
+    Slot* slot;
+    {
+        std::lock_guard lock(m_mutex);
+        auto& kept = m_sheets[path];
+        if (!kept) kept = std::make_unique<Slot>();
+        slot = kept.get();
+    }
+    // Read outside the lock: other threads go on with other sheets meanwhile.
+    std::call_once(slot->Read, [&] { slot->Sheet = Read(path); });
+    return slot->Sheet;
+}
+
+StyleSheet StyleSheetSet::Read(const std::string& path) const {
+    StyleSheet sheet;
+    sheet.Path = path;
+    sheet.Links = ExtractStyleSheetLinks(path);
+    const auto target_of = [&](std::string_view entry) {
+        std::string target;
+        // url(#name) points into the document that uses the style, not to a file.
+        if (IsLocalLink(entry) && !entry.starts_with('#')) EntryFilePathInto(m_folder_text, path, entry, target);
+        return target;
+    };
+    ForEachEntry(sheet.Links.LoadedResources, [&](std::string_view e) { sheet.Targets.push_back(target_of(e)); });
+    ForEachEntry(sheet.Links.StyleSheets, [&](std::string_view e) {
+        std::string target = target_of(e);
+        if (!target.empty()) sheet.Imports.push_back(std::move(target));
+    });
+    return sheet;
+}
+
+}  // namespace lm
