@@ -500,8 +500,12 @@ std::string State(const std::string& path) {
     if (::lstat(path.c_str(), &st) != 0) return "(none)";
     if (S_ISFIFO(st.st_mode)) return "(fifo)";
     if (S_ISLNK(st.st_mode)) return "(link) " + State(fs::path(path).parent_path() / fs::read_symlink(path));
+    // The cases make files unreadable; their owner may still look.
+    ::chmod(path.c_str(), st.st_mode | S_IRUSR);
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ::chmod(path.c_str(), st.st_mode & 07777);
+    return bytes;
 }
 
 struct FaultCase {
