@@ -59,7 +59,6 @@ class IniWriter {
 public:
     // Writing a key again replaces its value in place.
     void Write(std::string_view section, std::string_view key, std::string_view value);
-    bool Empty() const { return m_sections.empty(); }
     std::string Text() const;
 
 private:
