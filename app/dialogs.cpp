@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "app/application.h"
 
@@ -113,11 +114,15 @@ std::optional<std::string> ChooseSaveFile(QWidget* parent, const QString& title,
     return QStringToPath(dialog.selectedFiles().first());
 }
 
-bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text, const QString& yes_caption,
+              const QString& no_caption) {
     ++Hooks().DialogCount;
     if (auto prepared = TakeFront(Hooks().Answers)) return *prepared;
-    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    if (!yes_caption.isEmpty()) box.button(QMessageBox::Yes)->setText(yes_caption);
+    if (!no_caption.isEmpty()) box.button(QMessageBox::No)->setText(no_caption);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void ShowInformation(QWidget* parent, const QString& caption, const QString& text) {

@@ -46,8 +46,10 @@ std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title, c
 std::optional<std::string> ChooseSaveFile(QWidget* parent, const QString& title, const std::string& proposed,
                                           const QString& filter);
 
-// A question with the buttons Yes and No; true for Yes.
-bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+// A question with the buttons Yes and No (or the captions given for them),
+// No by default; true for Yes.
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text, const QString& yes_caption = {},
+              const QString& no_caption = {});
 
 // Messages: an information box with a single OK button, and a failure.
 void ShowInformation(QWidget* parent, const QString& caption, const QString& text);

@@ -252,13 +252,17 @@ void PrintFindings(std::string_view command, const ScannedSite& site, const TSet
     }
 }
 
-int RunSettings(const TSettings& s, const std::string& save_file) {
+int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
     PrintLines(SettingsFieldLines(s));
     if (!save_file.empty()) {
         // The same values, saved under the given name.
         TSettings copy = s;
         copy.IniFileName = save_file;
-        copy.Save();
+        try {
+            copy.Save(force ? TSettings::UnreadFile::Overwrite : TSettings::UnreadFile::Keep);
+        } catch (const SettingsFileUnread& e) {
+            throw std::runtime_error(std::string(e.what()) + "; use --force to write over it");
+        }
     }
     return kExitOk;
 }
@@ -341,6 +345,7 @@ int main(int argc, char** argv) {
 
     CommonOptions common;
     std::string folder, page, save_file;
+    bool force_save = false;
 
     auto* pages = app.add_subcommand("pages", "List the site's pages, one per line");
     auto* links = app.add_subcommand("links", "List what one page loads, links to and declares as anchors");
@@ -357,7 +362,8 @@ int main(int argc, char** argv) {
             ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
     }
     links->add_option("PAGE", page, "Page file")->required();
-    settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
+    auto* save = settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
+    settings->add_flag("--force", force_save, "Write over a settings file that cannot be read")->needs(save);
 
     try {
         app.parse(argc, argv);
@@ -377,7 +383,7 @@ int main(int argc, char** argv) {
         const OutputFormat format = common.Format;
         if (*pages) rc = RunPages(folder, s, format, progress);
         else if (*links) rc = RunLinks(page, s, format);
-        else if (*settings) rc = RunSettings(s, save_file);
+        else if (*settings) rc = RunSettings(s, save_file, force_save);
         else if (*check) rc = RunCheck(folder, s, format, progress);
         else if (*sizes) rc = RunSizes(folder, s, format, progress);
         else if (*yo) rc = RunYo(folder, s, format, progress);

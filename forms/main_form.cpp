@@ -543,7 +543,19 @@ void TMainForm::SettingsButtonClick() {
     settings.CheckEYoWords = form.EYoCheckBox->isChecked();
     if (form.NaturalOrderRadioButton->isChecked()) settings.AlphaOrder = false;
     else if (form.AlphabetOrderRadioButton->isChecked()) settings.AlphaOrder = true;
-    settings.Save();
+    try {
+        settings.Save();
+    } catch (const SettingsFileUnread& e) {
+        // A file the program never read may hold what the user wants kept:
+        // only the user may let it go. Left alone, the new settings still
+        // hold until the program ends.
+        if (AskYesNo(this, QStringLiteral("Сохранение настроек"),
+                     QStringLiteral("%1\n\nЗаписать новые настройки поверх этого файла? Если оставить его как есть, "
+                                    "новые настройки будут действовать до выхода из программы.")
+                         .arg(Utf8(e.what())),
+                     QStringLiteral("&Записать поверх"), QStringLiteral("&Оставить как есть")))
+            settings.Save(TSettings::UnreadFile::Overwrite);
+    }
 
     if (form.ChosenFolder != m_folder_text) {
         SetFolderText(form.ChosenFolder);

@@ -1,5 +1,5 @@
-// The INI reader on any file, and the settings it yields: saved and loaded
-// again they must come back the same.
+// The INI reader on any file, and the settings it yields: saved to a new file
+// or back into the same one, and loaded again, they must come back the same.
 
 #include <unistd.h>
 
@@ -49,5 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lm::TSettings reloaded(out);
     reloaded.Load();
     if (lm::SettingsFieldLines(reloaded) != lm::SettingsFieldLines(loaded)) std::abort();
+
+    // Saved into the very file it came from, among the lines of the user's
+    // that the save keeps, the settings must read back the same too.
+    lm::TSettings kept = loaded;
+    kept.Save();
+    lm::TSettings rereloaded(in);
+    rereloaded.Load();
+    if (lm::SettingsFieldLines(rereloaded) != lm::SettingsFieldLines(loaded)) std::abort();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <stdexcept>
 #include <system_error>
 
@@ -36,27 +37,16 @@ int CreateTempBeside(const std::string& path, std::string& temp_path) {
     return -1;
 }
 
-// The folder will not take a new file or give up the old one (it is read-only,
-// or sticky and the file is another user's), though the file itself may be
-// writable: then the content still reaches the file, written over in place.
-bool FolderRefuses(int error) { return error == EACCES || error == EPERM; }
+// The folder will not take a new file or give up the old one: it is read-only,
+// or sticky and the file is another user's.
+bool FolderRefuses(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-bool IsWritableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
-}
-
-// Not atomic: a crash part way leaves a cut file, the price of a folder that
-// allows no other way.
-void RewriteInPlace(const std::string& path, std::string_view content, std::string_view what) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) ThrowFileError(what, path, errno);
-    if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ThrowFileError(what, path, error);
-    }
-    if (::close(fd) != 0) ThrowFileError(what, path, errno);
+// A failure the folder is to blame for: the user learns which folder must be
+// made writable, since the file itself may well be writable.
+[[noreturn]] void ThrowFolderError(std::string_view what, const std::string& path, const std::string& target,
+                                   std::string_view refused, int error) {
+    throw std::runtime_error(std::string(what) + " \"" + path + "\": в папке \"" + FolderOf(target) +
+                             "\" нельзя " + std::string(refused) + ": " + std::generic_category().message(error));
 }
 
 }  // namespace
@@ -72,23 +62,35 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string FollowFileLinks(const std::string& path, std::string_view what) {
+    std::string current = path;
+    // As many links as the system itself follows in one path.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(current.c_str(), target, sizeof target);
+        if (size < 0) ThrowFileError(what, path, errno);
+        if (static_cast<size_t>(size) == sizeof target) ThrowFileError(what, path, ENAMETOOLONG);
+        const std::string_view link(target, static_cast<size_t>(size));
+        current = !link.empty() && link.front() == '/' ? std::string(link) : FolderOf(current) + "/" + std::string(link);
+    }
+    ThrowFileError(what, path, ELOOP);
+}
+
 void ReplaceFileContent(const std::string& path, std::string_view content, std::string_view what) {
+    const std::string target = FollowFileLinks(path, what);
     // The rename below would replace a file the user made read-only; refuse,
     // as writing into such a file would.
     struct stat old {};
-    const bool had_file = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    if (had_file && ::access(path.c_str(), W_OK) != 0) ThrowFileError(what, path, errno);
+    const bool had_file = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (had_file && ::access(target.c_str(), W_OK) != 0) ThrowFileError(what, path, errno);
 
+    // Writing the old file in place is never an option: a full disk or a crash
+    // part way would leave a cut file, and the old content would be gone.
     std::string temp_path;
-    const int fd = CreateTempBeside(path, temp_path);
-    if (fd < 0) {
-        const int error = errno;
-        if (had_file && FolderRefuses(error)) {
-            RewriteInPlace(path, content, what);
-            return;
-        }
-        ThrowFileError(what, path, error);
-    }
+    const int fd = CreateTempBeside(target, temp_path);
+    if (fd < 0) ThrowFolderError(what, path, target, "создать временный файл", errno);
     auto fail = [&](int error, bool close_fd) {
         if (close_fd) ::close(fd);
         ::unlink(temp_path.c_str());
@@ -98,33 +100,27 @@ void ReplaceFileContent(const std::string& path, std::string_view content, std::
     if (!WriteAll(fd, content)) fail(errno, true);
     if (::fsync(fd) != 0) fail(errno, true);
     if (::close(fd) != 0) fail(errno, false);
-    if (::rename(temp_path.c_str(), path.c_str()) != 0) {
+    if (::rename(temp_path.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp_path.c_str());
-        if (had_file && FolderRefuses(error)) {
-            RewriteInPlace(path, content, what);
-            return;
-        }
+        if (FolderRefuses(error)) ThrowFolderError(what, path, target, "заменить файл", error);
         ThrowFileError(what, path, error);
     }
 
     // Makes the rename itself survive a crash; file systems that cannot sync
     // a folder lose nothing but that guarantee.
-    const int dir_fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir_fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd >= 0) {
         (void)::fsync(dir_fd);
         ::close(dir_fd);
     }
 }
 
-void RemoveOrEmptyFile(const std::string& path, std::string_view what) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return;
+void RemoveFile(const std::string& path, std::string_view what) {
+    const std::string target = FollowFileLinks(path, what);
+    if (::unlink(target.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return;
     const int error = errno;
-    // An empty file reads as nothing, which is what removing it means to its readers.
-    if (FolderRefuses(error) && IsWritableFile(path)) {
-        RewriteInPlace(path, {}, what);
-        return;
-    }
+    if (FolderRefuses(error)) ThrowFolderError(what, path, target, "удалить файл", error);
     ThrowFileError(what, path, error);
 }
 

@@ -59,33 +59,54 @@ class IniWriter {
 public:
     // Writing a key again replaces its value in place.
     void Write(std::string_view section, std::string_view key, std::string_view value);
-    bool Empty() const { return m_sections.empty(); }
     std::string Text() const;
 
 private:
     std::vector<IniSection> m_sections;
 };
 
+// One key of the program's own, as it is to be in the file: Value is the
+// text to write, or nullopt when the key is to be absent.
+struct IniOwnKey {
+    std::string_view Section;
+    std::string_view Key;
+    std::optional<std::string> Value;
+};
+
+// The text of an existing file once the program's own keys are set, `keys` in
+// the order the writer writes them. A text holding nothing but those keys, the
+// headers of their sections and empty lines is written anew, exactly as
+// IniWriter writes the keys. Any other text is the user's and keeps every
+// other line in place: a key of the program's is replaced on its first line
+// (later copies, which a reader never reaches, are dropped) or deleted, a new
+// key goes into the first section of its name before the next key of the
+// program's or after the section's last key, a missing section is appended
+// after an empty line, and a section that only lost keys and holds nothing
+// else goes too. Sections and keys are matched as IniReader matches them.
+std::string UpdateIniText(std::string_view old, const std::vector<IniOwnKey>& keys);
+
+// True when the text holds nothing but blanks: such a file says nothing.
+bool IniTextIsBlank(std::string_view text);
+
 // True when a regular file (symbolic links followed) exists at the path.
 bool IniFileExists(const std::string& path);
 
+// True when nothing at all is at the path (symbolic links followed), so there
+// is nothing to read; false for anything else, readable or not.
+bool IniFileMissing(const std::string& path);
+
 // The whole content of the file; throws std::runtime_error when it cannot be
-// opened or read.
+// opened or read, or is no regular file.
 std::string ReadIniFileBytes(const std::string& path);
 
-// Replaces the file with the given content so that the old file stays intact
-// until the new one is complete on disk: the content goes to a temporary file
-// in the same folder, which is flushed to disk and then renamed over the old
-// one. A missing folder is created. When the folder refuses the temporary file
-// or the rename but the old file is writable, the old file is written over in
-// place instead. Throws std::runtime_error on any failure, leaving the old
-// file as it was (save for a failure part way through writing in place) and
-// no temporary file behind.
+// Replaces the file with the given content, whole or not at all (a symbolic
+// link is kept and the file it points to replaced). A missing folder is
+// created. Throws std::runtime_error on any failure, the old file left byte
+// for byte as it was; a folder that refuses a temporary file refuses the save.
 void ReplaceIniFile(const std::string& path, std::string_view content);
 
-// Deletes the file if there is one. When the folder refuses the deletion but
-// the file is writable, the file is emptied instead. Throws std::runtime_error
-// when a file is there and can be neither deleted nor emptied.
+// Deletes the file if there is one. Throws std::runtime_error when a file is
+// there and cannot be deleted.
 void RemoveIniFile(const std::string& path);
 
 }  // namespace lm

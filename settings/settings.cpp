@@ -42,8 +42,16 @@ TSettings::TSettings() : IniFileName(DefaultIniFileName()) {}
 TSettings::TSettings(std::string ini_file_name) : IniFileName(std::move(ini_file_name)) {}
 
 void TSettings::Load() {
-    if (!IniFileExists(IniFileName)) return;
-    const IniReader ini(ReadIniFileBytes(IniFileName));
+    m_loadFailure.clear();
+    if (IniFileMissing(IniFileName)) return;
+    std::string bytes;
+    try {
+        bytes = ReadIniFileBytes(IniFileName);
+    } catch (const std::runtime_error& e) {
+        m_loadFailure = e.what();
+        throw;
+    }
+    const IniReader ini(bytes);
 
     AlphaOrder = ReadBool(ini, kShow, "AlphaOrder", true);
     CheckEYoWords = ReadBool(ini, kCheck, "CheckEYoWords", false);
@@ -52,29 +60,51 @@ void TSettings::Load() {
     ExclusionFolders = ini.Value(kCheck, "ExclusionFolders").value_or(std::string());
     InitialFolder = WithTrailingDelimiter(ReadString(ini, kScan, "InitialFolder"));
     RecursiveScan = ReadBool(ini, kScan, "ResursiveScan", true);
+    Html5Reading = ReadBool(ini, kScan, "Html5Reading", false);
     ShowUnusedAnchors = ReadBool(ini, kCheck, "ShowUnusedAnchors", false);
     ShowUnusedFiles = ReadBool(ini, kCheck, "ShowUnusedFiles", true);
     YoEncoding = ReadString(ini, kCheck, "YoEncoding");
     if (YoEncoding != kYoEncodingUtf8 && YoEncoding != kYoEncodingWindows1251) YoEncoding = kYoEncodingUtf8;
 }
 
-void TSettings::Save() const {
-    // The order of these writes decides the order of the sections in the file.
-    IniWriter ini;
-    if (!AlphaOrder) ini.Write(kShow, "AlphaOrder", "0");
-    if (CheckEYoWords) ini.Write(kCheck, "CheckEYoWords", "1");
-    if (!ExclusionFolders.empty()) ini.Write(kCheck, "ExclusionFolders", ExclusionFolders);
-    if (!InitialFolder.empty()) ini.Write(kScan, "InitialFolder", QuoteIniValue(WithTrailingDelimiter(InitialFolder)));
-    if (!RecursiveScan) ini.Write(kScan, "ResursiveScan", "0");
-    if (ShowUnusedAnchors) ini.Write(kCheck, "ShowUnusedAnchors", "1");
-    if (!ShowUnusedFiles) ini.Write(kCheck, "ShowUnusedFiles", "0");
-    if (YoEncoding != kYoEncodingUtf8) ini.Write(kCheck, "YoEncoding", YoEncoding);
+void TSettings::Save(UnreadFile unread) {
+    // In the order the file holds them, which decides the order of its sections.
+    auto when = [](bool written, std::string value) { return written ? std::optional(std::move(value)) : std::nullopt; };
+    const std::vector<IniOwnKey> keys = {
+        {kShow, "AlphaOrder", when(!AlphaOrder, "0")},
+        {kCheck, "CheckEYoWords", when(CheckEYoWords, "1")},
+        {kCheck, "ExclusionFolders", when(!ExclusionFolders.empty(), ExclusionFolders)},
+        {kScan, "InitialFolder", when(!InitialFolder.empty(), QuoteIniValue(WithTrailingDelimiter(InitialFolder)))},
+        {kScan, "ResursiveScan", when(!RecursiveScan, "0")},
+        {kScan, "Html5Reading", when(Html5Reading, "1")},
+        {kCheck, "ShowUnusedAnchors", when(ShowUnusedAnchors, "1")},
+        {kCheck, "ShowUnusedFiles", when(!ShowUnusedFiles, "0")},
+        {kCheck, "YoEncoding", when(YoEncoding != kYoEncodingUtf8, YoEncoding)},
+    };
 
-    if (ini.Empty()) {
-        RemoveIniFile(IniFileName);
-    } else {
-        ReplaceIniFile(IniFileName, ini.Text());
+    // The file as it is now, since the user may have edited it since Load.
+    std::optional<std::string> old;
+    std::string unread_reason;
+    if (!IniFileMissing(IniFileName)) {
+        unread_reason = m_loadFailure;
+        try {
+            old = ReadIniFileBytes(IniFileName);
+        } catch (const std::runtime_error& e) {
+            unread_reason = e.what();
+        }
     }
+    if (!unread_reason.empty() && unread == UnreadFile::Keep) throw SettingsFileUnread(unread_reason);
+
+    const std::string text = UpdateIniText(old.value_or(std::string()), keys);
+    if (!IniTextIsBlank(text)) {
+        ReplaceIniFile(IniFileName, text);
+    } else if (old && unread_reason.empty()) {
+        RemoveIniFile(IniFileName);
+    } else if (!unread_reason.empty()) {
+        // Written over as agreed, yet a file the program never read is not deleted.
+        ReplaceIniFile(IniFileName, text);
+    }
+    m_loadFailure.clear();
 }
 
 std::vector<std::string> SettingsFieldLines(const TSettings& settings) {
@@ -85,6 +115,7 @@ std::vector<std::string> SettingsFieldLines(const TSettings& settings) {
         "ExclusionFolders=" + settings.ExclusionFolders,
         "InitialFolder=" + settings.InitialFolder,
         "RecursiveScan=" + flag(settings.RecursiveScan),
+        "Html5Reading=" + flag(settings.Html5Reading),
         "ShowUnusedAnchors=" + flag(settings.ShowUnusedAnchors),
         "ShowUnusedFiles=" + flag(settings.ShowUnusedFiles),
         "YoEncoding=" + settings.YoEncoding,

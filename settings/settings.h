@@ -2,6 +2,7 @@
 // The user's settings and their INI file. The file holds only the values that
 // differ from their defaults, so a user who keeps every default has no file.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,24 @@ public:
 
     // Reads the settings file into the fields; a key the file lacks gives the
     // field its default. Without a file the fields stay as they are. Throws
-    // std::runtime_error when the file exists but cannot be read.
+    // std::runtime_error when the file exists but cannot be read, and
+    // remembers that, so that Save does not destroy a file it never read.
     void Load();
 
-    // Writes the fields that differ from their defaults to the settings file,
-    // replacing it as a whole, or deletes the file when every field is at its
-    // default (empties it when its folder will not let it go). Throws
-    // std::runtime_error when the file cannot be written or deleted; the old
-    // file is then left as it was.
-    void Save() const;
+    // What Save does with a settings file the program could not read.
+    enum class UnreadFile {
+        Keep,       // refuse to save (SettingsFileUnread)
+        Overwrite,  // the user agreed: write over it
+    };
+
+    // Sets the program's own keys in the settings file: a value away from
+    // its default is written, one back at its default removed; sections, keys
+    // and comments of the user's stay where they are. A file left with nothing
+    // is deleted, but only one the program read. The file is replaced whole
+    // or left byte for byte as it was. Throws SettingsFileUnread when the file
+    // could not be read, now or by Load, unless told to write over it, and
+    // std::runtime_error when it cannot be written or deleted.
+    void Save(UnreadFile unread = UnreadFile::Keep);
 
     bool AlphaOrder = true;          // link lists sorted alphabetically, not in page order
     bool CheckEYoWords = false;      // the ё check also reports doubtful words
@@ -40,6 +50,16 @@ public:
     bool ShowUnusedFiles = true;
     std::string YoEncoding = kYoEncodingUtf8;  // kYoEncodingUtf8 or kYoEncodingWindows1251
     std::string IniFileName;         // set once at construction
+
+private:
+    std::string m_loadFailure;       // why Load could not read the file; empty once read
+};
+
+// Save refused to touch a settings file it could not read; what() says why
+// the file could not be read.
+class SettingsFileUnread : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // One "Field=value" line per field in declaration order, booleans as 0 or 1;

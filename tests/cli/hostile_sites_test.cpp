@@ -272,7 +272,8 @@ TEST(HostileSite, EncodingOptionInAnyLetterCase) {
 std::string SettingsLines(const std::vector<std::pair<std::string, std::string>>& changed) {
     std::vector<std::pair<std::string, std::string>> fields = {
         {"AlphaOrder", "1"},        {"CheckEYoWords", "0"},     {"ExclusionFolders", ""}, {"InitialFolder", ""},
-        {"RecursiveScan", "1"},     {"ShowUnusedAnchors", "0"}, {"ShowUnusedFiles", "1"}, {"YoEncoding", "UTF-8"},
+        {"RecursiveScan", "1"},     {"Html5Reading", "0"},      {"ShowUnusedAnchors", "0"}, {"ShowUnusedFiles", "1"},
+        {"YoEncoding", "UTF-8"},
     };
     for (auto& [name, value] : fields)
         for (const auto& [changed_name, changed_value] : changed)

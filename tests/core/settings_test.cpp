@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -190,6 +193,7 @@ protected:
         s.ExclusionFolders = "/data,\"/my files\"";
         s.InitialFolder = "/site";
         s.RecursiveScan = false;
+        s.Html5Reading = true;
         s.ShowUnusedAnchors = true;
         s.ShowUnusedFiles = false;
         s.YoEncoding = "Windows-1251";
@@ -202,13 +206,14 @@ protected:
 
 TEST_F(SettingsFile, DefaultsAndFieldLines) {
     const Lines expected = {
-        "AlphaOrder=1",  "CheckEYoWords=0",     "ExclusionFolders=", "InitialFolder=",
-        "RecursiveScan=1", "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8",
+        "AlphaOrder=1",   "CheckEYoWords=0",     "ExclusionFolders=", "InitialFolder=",  "RecursiveScan=1",
+        "Html5Reading=0", "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8",
     };
     EXPECT_EQ(SettingsFieldLines(TSettings(m_ini)), expected);
     EXPECT_EQ(SettingsFieldLines(AllChanged(m_ini)),
               (Lines{"AlphaOrder=0", "CheckEYoWords=1", "ExclusionFolders=/data,\"/my files\"", "InitialFolder=/site",
-                     "RecursiveScan=0", "ShowUnusedAnchors=1", "ShowUnusedFiles=0", "YoEncoding=Windows-1251"}));
+                     "RecursiveScan=0", "Html5Reading=1", "ShowUnusedAnchors=1", "ShowUnusedFiles=0",
+                     "YoEncoding=Windows-1251"}));
 }
 
 struct ReadCase {
@@ -222,6 +227,7 @@ TEST_F(SettingsFile, LoadIsLenient) {
         {"names ignore letter case", "[show]\r\nalphaorder=0\r\n", [](TSettings& s) { s.AlphaOrder = false; }},
         {"the key keeps its misspelling", "[SCAN]\r\nRecursiveScan=0\r\n", [](TSettings&) {}},
         {"misspelt key read", "[scan]\r\nresursivescan=0\r\n", [](TSettings& s) { s.RecursiveScan = false; }},
+        {"HTML5 reading", "[SCAN]\r\nHtml5Reading=1\r\n", [](TSettings& s) { s.Html5Reading = true; }},
         {"true is not 1", "[SHOW]\r\nAlphaOrder=true\r\n", [](TSettings& s) { s.AlphaOrder = false; }},
         {"empty value keeps the default", "[SHOW]\r\nAlphaOrder=\r\n[CHECK]\r\nShowUnusedFiles=  \r\n", [](TSettings&) {}},
         {"first character 1 is true", "[CHECK]\r\nCheckEYoWords=1yes\r\nShowUnusedAnchors=10\r\n",
@@ -303,7 +309,7 @@ TEST_F(SettingsFile, SaveWritesExactBytes) {
          "[SHOW]\r\nAlphaOrder=0\r\n\r\n"
          "[CHECK]\r\nCheckEYoWords=1\r\nExclusionFolders=/data,\"/my files\"\r\nShowUnusedAnchors=1\r\n"
          "ShowUnusedFiles=0\r\nYoEncoding=Windows-1251\r\n\r\n"
-         "[SCAN]\r\nInitialFolder=/site/\r\nResursiveScan=0\r\n"},
+         "[SCAN]\r\nInitialFolder=/site/\r\nResursiveScan=0\r\nHtml5Reading=1\r\n"},
         {"sections in the order of their first key",
          [](TSettings& s) {
              s.RecursiveScan = false;
@@ -319,8 +325,8 @@ TEST_F(SettingsFile, SaveWritesExactBytes) {
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
-        // An older file with other keys and comments is replaced as a whole.
-        WriteBytes(m_ini, "; old\r\n[SHOW]\r\nAlphaOrder=0\r\nUnknown=1\r\n[OTHER]\r\nx=y\r\n");
+        // A file of the program's own keys alone, however typed, is written anew.
+        WriteBytes(m_ini, "\xEF\xBB\xBF[SCAN]\nHtml5Reading=1\n\n [show] \r\nalphaorder = 0\r\nAlphaOrder=1");
         TSettings settings(m_ini);
         c.change(settings);
         settings.Save();
@@ -419,7 +425,7 @@ TEST_F(SettingsFile, FailedSaveThrowsAndKeepsTheOldFile) {
                 std::signal(SIGXFSZ, old_handler);
             }
         };
-        const TSettings settings = AllChanged(m_ini);
+        TSettings settings = AllChanged(m_ini);
         bool threw = false;
         {
             // Nothing else may write while the limit holds, test output included.
@@ -436,54 +442,241 @@ TEST_F(SettingsFile, FailedSaveThrowsAndKeepsTheOldFile) {
     EXPECT_EQ(FolderNames(), (Lines{"folder.ini", "linkmeter.ini", "plain"}));
 }
 
-// Saves the settings, changed or not, in a child process that gives root up
-// first, since file permissions do not bind root. 0 when the save succeeded,
-// 1 when it threw.
-int SaveAsUser(const std::string& ini, bool changed) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-        try {
-            TSettings settings(ini);
-            settings.CheckEYoWords = changed;
-            settings.Save();
-        } catch (const std::exception&) {
-            ::_exit(1);
-        }
-        ::_exit(0);
+// ---- keeping what is the user's ----
+
+struct MergeCase {
+    const char* name;
+    std::string old;
+    std::function<void(TSettings&)> change;  // applied to the settings read from `old`
+    std::string bytes;                       // the file afterwards; empty: no file
+};
+
+TEST_F(SettingsFile, SaveChangesOnlyTheProgramsOwnKeys) {
+    const MergeCase cases[] = {
+        {"comments, unknown keys and sections stay in place",
+         "; mine\r\n[SHOW]\r\nAlphaOrder=0\r\n\r\n[CHECK]\r\n; colours\r\nTheme=dark\r\nShowUnusedFiles=0\r\n"
+         "Extra=1\r\n\r\n[Window]\r\nLeft=10\r\n",
+         [](TSettings& s) {
+             s.AlphaOrder = true;            // back at its default: the key goes, then its emptied section
+             s.CheckEYoWords = true;         // new, before the next key of the program's
+             s.ShowUnusedFiles = true;       // back at its default
+             s.YoEncoding = "Windows-1251";  // new, after the section's last key
+             s.RecursiveScan = false;        // a new section at the end
+         },
+         "; mine\r\n[CHECK]\r\n; colours\r\nTheme=dark\r\nCheckEYoWords=1\r\nExtra=1\r\nYoEncoding=Windows-1251\r\n"
+         "\r\n[Window]\r\nLeft=10\r\n\r\n[SCAN]\r\nResursiveScan=0\r\n"},
+        {"a key typed by hand is replaced on its own line, copies go",
+         "[scan]\r\n  resursivescan = 0 \n; note\nx=1\n[SCAN]\r\nResursiveScan=0\r\n[CHECK]\r\nx=1",
+         [](TSettings& s) { s.Html5Reading = true; },
+         "[scan]\r\nResursiveScan=0\n; note\nx=1\nHtml5Reading=1\r\n[CHECK]\r\nx=1"},
+        {"a key the reader never reaches is not the one replaced",
+         "[CHECK]\r\nx=1\r\n[CHECK]\r\nShowUnusedFiles=1\r\n",
+         [](TSettings& s) { s.ShowUnusedFiles = false; },
+         "[CHECK]\r\nx=1\r\nShowUnusedFiles=0\r\n"},
+        {"byte-order mark and a last line without its end",
+         "\xEF\xBB\xBF; mine\r\n[SHOW]\r\nAlphaOrder=0", [](TSettings& s) { s.AlphaOrder = true; }, "\xEF\xBB\xBF; mine\r\n"},
+        {"a comment alone keeps the file", "[SHOW]\r\n; why\r\nAlphaOrder=0\r\n", [](TSettings& s) { s.AlphaOrder = true; },
+         "[SHOW]\r\n; why\r\n"},
+        {"nothing left at all", "\r\n[SHOW]\r\nAlphaOrder=0\r\n\r\n", [](TSettings& s) { s.AlphaOrder = true; }, ""},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSettings settings = Loaded(c.old);
+        c.change(settings);
+        settings.Save();
+        EXPECT_EQ(fs::exists(m_ini) ? ReadBytes(m_ini) : std::string(), c.bytes);
+        // What the program wrote reads back as what it holds.
+        TSettings reloaded(m_ini);
+        reloaded.Load();
+        EXPECT_EQ(SettingsFieldLines(reloaded), SettingsFieldLines(settings));
     }
-    int status = -1;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(SettingsFile, SaveWritesInPlaceWhenOnlyTheFolderIsReadOnly) {
-    // A file the user may write, in a folder the user may not: the settings
-    // must still reach the file, and saving every default must empty it.
-    const std::string folder = m_dir + "/locked";
-    const std::string ini = folder + "/linkmeter.ini";
-    ASSERT_TRUE(fs::create_directory(folder));
-    WriteBytes(ini, "[SHOW]\r\nAlphaOrder=0\r\nUnknown=1\r\n");
-    ASSERT_EQ(::chmod(ini.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
-    EXPECT_EQ(SaveAsUser(ini, true), 0);
-    EXPECT_EQ(ReadBytes(ini), "[CHECK]\r\nCheckEYoWords=1\r\n");
-    EXPECT_EQ(SaveAsUser(ini, false), 0);
-    EXPECT_EQ(ReadBytes(ini), "");
-    TSettings loaded(ini);
-    loaded.Load();
-    EXPECT_EQ(SettingsFieldLines(loaded), SettingsFieldLines(TSettings(ini)));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);  // no temporary file left
-    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+// ---- saves that must destroy nothing ----
+
+// The file at a path, for comparing before and after: its bytes, or what
+// else is there.
+std::string State(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "(none)";
+    if (S_ISFIFO(st.st_mode)) return "(fifo)";
+    if (S_ISLNK(st.st_mode)) return "(link) " + State(fs::path(path).parent_path() / fs::read_symlink(path));
+    // The cases make files unreadable; their owner may still look.
+    ::chmod(path.c_str(), st.st_mode | S_IRUSR);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ::chmod(path.c_str(), st.st_mode & 07777);
+    return bytes;
 }
 
-TEST_F(SettingsFile, SaveRefusesAReadOnlyFile) {
-    WriteBytes(m_ini, "[SHOW]\r\nAlphaOrder=0\r\n");
-    ASSERT_EQ(::chmod(m_ini.c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(m_dir.c_str(), 0777), 0);  // only the file says no
-    EXPECT_EQ(SaveAsUser(m_ini, true), 1);
-    EXPECT_EQ(ReadBytes(m_ini), "[SHOW]\r\nAlphaOrder=0\r\n");
+struct FaultCase {
+    const char* name;
+    std::function<void(const std::string& dir, const std::string& ini)> setup;
+    std::function<void(TSettings&)> save;  // on the settings Load left, in a process without root's rights
+    std::string outcome;                    // "saved", or the start of the error and a part of its message
+    std::string state;                      // State() of the settings file afterwards; empty: as before
+};
+
+class SaveFault : public SettingsFile {
+protected:
+    void TearDown() override {
+        if (!m_mount.empty()) ::umount2(m_mount.c_str(), MNT_DETACH);
+        // Folders made read-only by a case must let their files go.
+        for (auto it = fs::recursive_directory_iterator(m_dir); it != fs::recursive_directory_iterator(); ++it) {
+            if (it->is_directory()) fs::permissions(it->path(), fs::perms::owner_all);
+        }
+        SettingsFile::TearDown();
+    }
+
+    // Loads and saves in a child process that gives root up first, since file
+    // permissions do not bind root: "saved", or what the save threw.
+    static std::string SaveAsUser(const std::string& ini, const std::function<void(TSettings&)>& save) {
+        int out[2];
+        if (::pipe(out) != 0) return "no pipe";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(out[0]);
+            std::string result = "saved";
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                result = "cannot give root up";
+            } else {
+                TSettings settings(ini);
+                try {
+                    settings.Load();
+                } catch (const std::runtime_error&) {
+                }
+                try {
+                    save(settings);
+                } catch (const SettingsFileUnread& e) {
+                    result = std::string("unread: ") + e.what();
+                } catch (const std::runtime_error& e) {
+                    result = std::string("failed: ") + e.what();
+                }
+            }
+            (void)!::write(out[1], result.data(), result.size());
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        std::string result;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
+        ::close(out[0]);
+        ::waitpid(pid, nullptr, 0);
+        return result;
+    }
+
+    void Run(const FaultCase& c) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = m_dir + "/" + c.name;
+        const std::string ini = dir + "/linkmeter.ini";
+        ASSERT_TRUE(fs::create_directories(dir));
+        ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+        c.setup(dir, ini);
+        const std::string before = State(ini);
+        const std::string outcome = SaveAsUser(ini, c.save);
+        // "failed: <message part>" matches a message holding the part.
+        const size_t colon = c.outcome.find(':');
+        EXPECT_EQ(outcome.substr(0, colon), c.outcome.substr(0, colon)) << outcome;
+        if (colon != std::string::npos) {
+            EXPECT_NE(outcome.find(c.outcome.substr(colon + 2)), std::string::npos) << outcome;
+        }
+        EXPECT_EQ(State(ini), c.state.empty() ? before : c.state);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();
+        }
+    }
+
+    std::string m_mount;
+};
+
+const char kOld[] = "[SHOW]\r\nAlphaOrder=0\r\n";
+
+void Write(const std::string& path, const std::string& bytes, mode_t mode) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    ::chmod(path.c_str(), mode);
+}
+
+void Unchanged(TSettings& s) { s.Save(); }
+void Changed(TSettings& s) {
+    s.CheckEYoWords = true;
+    s.Save();
+}
+void EveryDefault(TSettings& s) {
+    s = TSettings(s.IniFileName);
+    s.Save();
+}
+void Overwrite(TSettings& s) {
+    s.CheckEYoWords = true;
+    s.Save(TSettings::UnreadFile::Overwrite);
+}
+
+TEST_F(SaveFault, NothingIsDestroyed) {
+    auto unreadable = [](const std::string&, const std::string& ini) { Write(ini, kOld, 0); };
+    auto write_only = [](const std::string&, const std::string& ini) { Write(ini, kOld, 0222); };
+    auto fifo = [](const std::string&, const std::string& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0); };
+    auto read_only_folder = [](const std::string& dir, const std::string& ini) {
+        Write(ini, kOld, 0666);
+        ::chmod(dir.c_str(), 0555);
+    };
+    const FaultCase cases[] = {
+        {"unreadable file", unreadable, Unchanged, "unread: Permission denied", ""},
+        {"unreadable file, every default", unreadable, EveryDefault, "unread: Permission denied", ""},
+        {"write-only file, written over when told", write_only, Overwrite, "saved", "[CHECK]\r\nCheckEYoWords=1\r\n"},
+        {"FIFO in the file's place", fifo, Unchanged, "unread: файл настроек", ""},
+        {"FIFO written over when told", fifo, Overwrite, "saved", "[CHECK]\r\nCheckEYoWords=1\r\n"},
+        {"read-only folder", read_only_folder, Changed, "failed: нельзя создать временный файл", ""},
+        {"read-only folder, every default", read_only_folder, EveryDefault, "failed: нельзя удалить файл", ""},
+        {"read-only file", [](const std::string&, const std::string& ini) { Write(ini, kOld, 0444); }, Changed,
+         "failed: Permission denied", ""},
+        {"symlinked file",
+         [](const std::string& dir, const std::string& ini) {
+             fs::create_directory(dir + "/real");
+             ::chmod((dir + "/real").c_str(), 0777);
+             Write(dir + "/real/linkmeter.ini", kOld, 0666);
+             fs::create_symlink("real/linkmeter.ini", ini);
+         },
+         Changed, "saved", "(link) [SHOW]\r\nAlphaOrder=0\r\n\r\n[CHECK]\r\nCheckEYoWords=1\r\n"},
+        {"symlinked file, every default",
+         [](const std::string& dir, const std::string& ini) {
+             Write(dir + "/target.ini", kOld, 0666);
+             fs::create_symlink(dir + "/target.ini", ini);
+         },
+         EveryDefault, "saved", "(link) (none)"},
+    };
+    for (const FaultCase& c : cases) Run(c);
+    // The folder is named, so the user knows which one must become writable.
+    const std::string folder = m_dir + "/read-only folder";
+    EXPECT_NE(SaveAsUser(folder + "/linkmeter.ini", Changed).find("в папке \"" + folder + "\""), std::string::npos);
+}
+
+TEST_F(SaveFault, FullDisk) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    m_mount = m_dir + "/disk";
+    ASSERT_TRUE(fs::create_directory(m_mount));
+    ASSERT_EQ(::mount("tmpfs", m_mount.c_str(), "tmpfs", 0, "size=16k,mode=0777"), 0) << std::strerror(errno);
+    // The old file takes a block; the rest of the disk is filled.
+    auto full_disk = [this](const std::string& dir, const std::string& ini, mode_t folder_mode) {
+        Write(ini, kOld, 0666);
+        std::ofstream filler(m_mount + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+        }
+        ::chmod(dir.c_str(), folder_mode);
+    };
+    // More than the block the old file frees: written in place, it would be cut.
+    auto long_list = [](TSettings& s) {
+        s.ExclusionFolders = "/" + std::string(6000, 'a') + "/";
+        s.Save();
+    };
+    const FaultCase cases[] = {
+        {"disk/writable folder", [&](const std::string& dir, const std::string& ini) { full_disk(dir, ini, 0777); },
+         long_list, "failed: No space left on device", ""},
+        {"disk/read-only folder", [&](const std::string& dir, const std::string& ini) { full_disk(dir, ini, 0555); },
+         long_list, "failed: нельзя создать временный файл", ""},
+    };
+    for (const FaultCase& c : cases) Run(c);
 }
 
 }  // namespace

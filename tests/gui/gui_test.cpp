@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -520,6 +521,33 @@ private slots:
         });
         MainForm->SettingsButtonClick();
         QVERIFY(windows1251 && !utf8 && natural && unused_files && !unused_anchors);
+    }
+
+    // A settings file the program could not read is written over only when
+    // the user says so at OK; left alone, the new settings hold in memory.
+    void unreadSettingsFile() {
+        QCOMPARE(::mkfifo(m_ini.c_str(), 0644), 0);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, AppSettings->Load());
+        DialogHooks::TakeDialogCount();
+        WhenModal([](QDialog* dialog) {
+            static_cast<TSettingsForm*>(dialog)->EYoCheckBox->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        DialogHooks::SetNextAnswer(false);
+        MainForm->SettingsButtonClick();
+        QCOMPARE(DialogHooks::TakeDialogCount(), 1);
+        QVERIFY(std::filesystem::is_fifo(m_ini));
+        QVERIFY(AppSettings->CheckEYoWords);
+
+        WhenModal([](QDialog*) { return int(QDialog::Accepted); });
+        DialogHooks::SetNextAnswer(true);
+        MainForm->SettingsButtonClick();
+        QCOMPARE(ReadBytes(m_ini), std::string("[CHECK]\r\nCheckEYoWords=1\r\n"));
+        // The file is the program's now: the next OK asks nothing.
+        WhenModal([](QDialog*) { return int(QDialog::Accepted); });
+        MainForm->SettingsButtonClick();
+        QCOMPARE(DialogHooks::TakeDialogCount(), 1);  // the question before writing over, and no other
+        QVERIFY(DialogHooks::TakeMessages().empty());
     }
 
     // The exclusions dialog's Add and Delete rules and its order.
