@@ -150,13 +150,15 @@ std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name) 
     std::string search = " ";
     search.append(attr_name);
     search += '=';
+    for (char& c : search)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
     std::string storage;
     return std::string(GetAttrValueView(tag_text, search, storage));
 }
 
 std::string_view GetAttrValueView(std::string_view tag_text, std::string_view search, std::string& storage) {
     if (tag_text.empty() || search.size() <= 2) return {};
-    const size_t p = FindNoCase(tag_text, search);
+    const size_t p = FindNoCaseUpper(tag_text, search);
     if (p == 0) return {};
     return ReadTagValue(AfterPosition(tag_text, p + search.size()), storage);
 }

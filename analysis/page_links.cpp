@@ -154,7 +154,7 @@ private:
     // line is read, and only a file name in double quotes.
     void AddInclude(std::string_view text) {
         for (size_t from = 0;;) {
-            const size_t p = FindNoCase(text.substr(from), "#INCLUDE");
+            const size_t p = FindNoCaseUpper(text.substr(from), "#INCLUDE");
             if (p == 0) return;
             const size_t at = from + p - 1;
             if (TrimView(text.substr(0, at)).ends_with("<!--")) {
@@ -201,7 +201,7 @@ private:
         const ScriptMarks marks = ScriptMarksOf(text, scan);
         const bool in_script = NextBlockState(m_in_script, marks.Open, marks.Close);
         // A ".src=" to cut changes the line; one at its very start is never cut.
-        if (in_script && scan.Dot && FindNoCase(text, ".SRC=") > 1) return false;
+        if (in_script && scan.Dot && FindNoCaseUpper(text, ".SRC=") > 1) return false;
         const bool read_tags = !scan.Opens.empty() && !IsCommentLine(text, scan);
         if (read_tags && (!PlanTags(text, scan, {}, kResourceTable, m_resource_tags) ||
                           !PlanTags(text, scan, m_resource_tags, kLinkTable, m_link_tags)))
@@ -212,7 +212,7 @@ private:
         m_in_script = in_script;
         if (!read_tags) return true;
         // A line without " id=" anywhere has none.
-        if (FindNoCase(text, kIdAttr) != 0) AddIds(text);
+        if (FindNoCaseUpper(text, kIdAttr) != 0) AddIds(text);
         for (const TagCut& cut : m_resource_tags) AddResource(kResourceTags[cut.Row], Span(text, cut.Span));
         for (const TagCut& cut : m_link_tags) AddLink(kLinkTags[cut.Row], Span(text, cut.Span));
         return true;
@@ -232,7 +232,7 @@ private:
 
         // Script assignments to .src; a ".SRC=" at the very start of a line has nothing to assign to.
         while (m_in_script) {
-            const size_t p = FindNoCase(line, ".SRC=");
+            const size_t p = FindNoCaseUpper(line, ".SRC=");
             if (p <= 1) break;
             const std::string_view after_equals = std::string_view(line).substr(std::min(line.size(), p + 4));
             m_resources.Add(ReadAttrValueView(after_equals, m_value), m_n);
@@ -257,7 +257,7 @@ private:
         m_in_server_script = NextBlockState(m_in_server_script, FindExact(line, "<%"), FindExact(line, "%>"));
         if (!m_in_server_script) return;
 
-        while (const size_t p = FindNoCase(line, "SERVER.MAPPATH")) {
+        while (const size_t p = FindNoCaseUpper(line, "SERVER.MAPPATH")) {
             line.erase(p - 1, 14);
             const size_t q = FindExact(line, ")");
             std::string arg = q >= p ? line.substr(p - 1, q - p + 1) : std::string();

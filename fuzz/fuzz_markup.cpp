@@ -32,10 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the line's own bytes, so nothing before the tag can move it.
     if (!tag.empty() && (tag.front() != '<' || tag.back() != '>' || line.find(tag) == std::string_view::npos))
         std::abort();
-    // The variant for many tags takes " ", the name and "=" made once.
+    // The variant for many tags takes " ", the name in upper case and "=" made once.
     const std::string value = lm::GetAttrValue(tag, attr_name);
     std::string storage;
-    const std::string search = " " + std::string(attr_name) + "=";
+    std::string search = " " + std::string(attr_name) + "=";
+    for (char& c : search)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
     if (!attr_name.empty() && lm::GetAttrValueView(tag, search, storage) != value) std::abort();
     (void)lm::GetAttrValue(line, attr_name);
     (void)lm::ReadAttrValue(line);

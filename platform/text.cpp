@@ -49,7 +49,9 @@ std::string MapCase(std::string_view text, MapFn fn) {
 
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
-size_t FindAsciiNoCase(std::string_view text, std::string_view upper_pattern) {
+}  // namespace
+
+size_t FindNoCaseUpper(std::string_view text, std::string_view upper_pattern) {
     const size_t m = upper_pattern.size();
     if (m == 0) return 1;
     if (m > text.size()) return 0;
@@ -107,8 +109,6 @@ size_t FindAsciiNoCase(std::string_view text, std::string_view upper_pattern) {
     return 0;
 }
 
-}  // namespace
-
 std::string_view TrimView(std::string_view text) {
     size_t b = 0, e = text.size();
     while (b < e && IsBlankChar(text[b])) ++b;
@@ -139,15 +139,9 @@ std::string UpperUtf8(std::string_view text) { return MapCase(text, ucasemap_utf
 std::string LowerUtf8(std::string_view text) { return MapCase(text, ucasemap_utf8ToLower); }
 
 size_t FindNoCase(std::string_view text, std::string_view pattern) {
-    // Short patterns (the keywords and names searched) are folded on the stack.
-    char folded[64];
-    if (pattern.size() <= sizeof folded) {
-        for (size_t k = 0; k < pattern.size(); ++k) folded[k] = AsciiUpper(pattern[k]);
-        return FindAsciiNoCase(text, std::string_view(folded, pattern.size()));
-    }
     std::string upper(pattern);
     for (char& c : upper) c = AsciiUpper(c);
-    return FindAsciiNoCase(text, upper);
+    return FindNoCaseUpper(text, upper);
 }
 
 }  // namespace lm

@@ -32,6 +32,9 @@ std::string LowerUtf8(std::string_view text);
 // in the text as written, whatever characters stand before it (upper-casing
 // "ı" or "ß" would change byte lengths and move it).
 size_t FindNoCase(std::string_view text, std::string_view pattern);
+// FindNoCase for a pattern already written in upper case (the keywords and
+// names of the markup rules), which is then searched as it stands.
+size_t FindNoCaseUpper(std::string_view text, std::string_view upper_pattern);
 
 // Whether `upper_pattern`, written in upper case, stands at `at` (0-based) in
 // `text`, the letter case of A to Z ignored.
