@@ -7,8 +7,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/text.h"
-
 namespace lm {
 
 namespace {
@@ -84,13 +82,6 @@ TagTable::TagTable(std::vector<std::string_view> open_tags) : m_open_tags(std::m
         m_starts[c] = m_starts[c | 0x20] = true;
         m_longest = std::max(m_longest, tag.size());
     }
-}
-
-size_t TagTable::RowAt(std::string_view s, size_t at) const {
-    if (at + 1 >= s.size() || !m_starts[static_cast<unsigned char>(s[at + 1])]) return npos;
-    for (size_t row = 0; row < m_open_tags.size(); ++row)
-        if (MatchesNoCaseAt(s, at, m_open_tags[row])) return row;
-    return npos;
 }
 
 void ScanLine(std::string_view text, LineScan& scan) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace lm {
 
 // A tag of a line: from its "<" to its ">", both included (0-based).
@@ -31,8 +33,14 @@ class TagTable {
 public:
     explicit TagTable(std::vector<std::string_view> open_tags);
     // The row whose "<" and tag name stand at `at` in `s` (the earlier row
-    // first), or npos. Nothing is required after the name.
-    size_t RowAt(std::string_view s, size_t at) const;
+    // first), or npos. Nothing is required after the name. Asked at every
+    // "<" of every line, so most answers come from the first letter alone.
+    size_t RowAt(std::string_view s, size_t at) const {
+        if (at + 1 >= s.size() || !m_starts[static_cast<unsigned char>(s[at + 1])]) return npos;
+        for (size_t row = 0; row < m_open_tags.size(); ++row)
+            if (MatchesNoCaseAt(s, at, m_open_tags[row])) return row;
+        return npos;
+    }
     // The length of its longest "<" and tag name.
     size_t Longest() const { return m_longest; }
 

@@ -8,7 +8,6 @@
 namespace lm {
 
 namespace {
-
 // The text from position `index` (1-based) on, as CopyFrom gives it, without a copy.
 std::string_view AfterPosition(std::string_view s, size_t index) {
     if (index < 1) index = 1;

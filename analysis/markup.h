@@ -42,8 +42,9 @@ std::string FindTag(std::string_view line, std::string_view tag_name);
 // end of the tag text (href="" is no link, while ""page.htm"" still reads page.htm).
 std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name);
 // GetAttrValue for the tags of many lines: `search` is " ", the attribute
-// name in upper case and "=", made once; the value is a view into `tag_text`, or into
-// `storage` when doubled quotes had to collapse, and holds until either changes.
+// name in upper case and "=", made once; the value is a view into
+// `tag_text`, or into `storage` when doubled quotes had to collapse, and
+// holds until either changes.
 std::string_view GetAttrValueView(std::string_view tag_text, std::string_view search, std::string& storage);
 // Reads a value from the text right after an "=": doubled quotes collapse,
 // a quoted value ends at the first quote of either kind, an unquoted one at
