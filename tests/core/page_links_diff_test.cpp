@@ -63,6 +63,7 @@ const char* const kPieces[] = {"<!--",          "-->",          "<%",         "%
                                "\xc3",          "\x80",         "\xe2\x82",   "\"",           "'",
                                "\"\"",          "''",           ">",          "<",            "=",
                                "#include file=\"x.inc\"", "#INCLUDE virtual='y.inc'", "#include \"z.inc\"",
+                               "<!--#include file=\"w.inc\"-->", "<!-- \t#Include virtual=\"v.inc\" -->",
                                "img.src=\"a.gif\";", ".SRC='b.gif'", ".src=", "x.sRc=c.gif ",
                                "Server.MapPath(\"db/data.mdb\")", "SERVER.MAPPATH( ' p.mdb ' )", ")", "(",
                                "server.mappath", "</script>", "</SCRIPT >", "<script>", "?", "/", "/>",
