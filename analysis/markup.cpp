@@ -8,9 +8,6 @@
 namespace lm {
 
 namespace {
-// The tag text that starts at position p (found by a case-insensitive search) and ends at the first ">" after it.
-std::string FindTagAt(std::string_view line, size_t p);
-
 // The text from position `index` (1-based) on, as CopyFrom gives it, without a copy.
 std::string_view AfterPosition(std::string_view s, size_t index) {
     if (index < 1) index = 1;
@@ -106,21 +103,12 @@ std::string FileNameWithoutExt(std::string_view path) {
 std::string FindTag(std::string_view line, std::string_view tag_name) {
     std::string pattern = "<";
     pattern.append(tag_name);
-    return FindTagAt(line, FindNoCase(line, pattern));
-}
-
-std::string FindTagIn(std::string_view line, std::string_view upper_open_tag, bool keeps_positions) {
-    return FindTagAt(line, FindNoCaseAscii(line, upper_open_tag, keeps_positions));
-}
-
-namespace {
-std::string FindTagAt(std::string_view line, size_t p) {
-    if (p == 0 || p > line.size()) return {};
+    const size_t p = FindNoCase(line, pattern);
+    if (p == 0) return {};
     const size_t close = line.find('>', p - 1);
     if (close == std::string_view::npos) return {};
     return std::string(line.substr(p - 1, close - (p - 1) + 1));
 }
-}  // namespace
 
 std::string ReadAttrValue(std::string_view v) {
     std::string storage;
@@ -158,26 +146,20 @@ std::string_view ReadAttrValueView(std::string_view v, std::string& storage) {
 
 std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name) {
     if (tag_text.empty() || attr_name.empty()) return {};
-    std::string pattern = " ";
-    pattern.append(attr_name);
-    pattern += '=';
-    const size_t p = FindNoCase(tag_text, pattern);
-    if (p == 0) return {};
+    std::string search = " ";
+    search.append(attr_name);
+    search += '=';
+    for (char& c : search)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
     std::string storage;
-    return std::string(ReadTagValue(AfterPosition(tag_text, p + attr_name.size() + 2), storage));
+    return std::string(GetAttrValueView(tag_text, search, storage));
 }
 
-std::string GetAttrValueIn(std::string_view tag_text, std::string_view upper_search, bool keeps_positions) {
-    std::string storage;
-    return std::string(GetAttrValueView(tag_text, upper_search, keeps_positions, storage));
-}
-
-std::string_view GetAttrValueView(std::string_view tag_text, std::string_view upper_search, bool keeps_positions,
-                                  std::string& storage) {
-    if (tag_text.empty() || upper_search.size() <= 2) return {};
-    const size_t p = FindNoCaseAscii(tag_text, upper_search, keeps_positions);
+std::string_view GetAttrValueView(std::string_view tag_text, std::string_view search, std::string& storage) {
+    if (tag_text.empty() || search.size() <= 2) return {};
+    const size_t p = FindNoCaseUpper(tag_text, search);
     if (p == 0) return {};
-    return ReadTagValue(AfterPosition(tag_text, p + upper_search.size()), storage);
+    return ReadTagValue(AfterPosition(tag_text, p + search.size()), storage);
 }
 
 }  // namespace lm

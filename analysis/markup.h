@@ -30,26 +30,22 @@ void TruncateAt(std::string& s, size_t index);
 // The file name part of `path` (after its last "/") without its last extension.
 std::string FileNameWithoutExt(std::string_view path);
 
-// The text of the first tag "<" + tag_name (case-insensitive) in `line`, up to
-// and including the first ">" after it; empty when there is none.
+// Tag and attribute names are matched with the letter case of A to Z ignored
+// (FindNoCase), on the text's own bytes.
+
+// The text of the first tag "<" + tag_name in `line`, up to and including the
+// first ">" after it; empty when there is none.
 std::string FindTag(std::string_view line, std::string_view tag_name);
-// FindTag for a line that is searched many times: `upper_open_tag` is "<" and
-// the tag name in upper case, `keeps_positions` is UpperKeepsAsciiPositions(line).
-std::string FindTagIn(std::string_view line, std::string_view upper_open_tag, bool keeps_positions);
 // The value of attribute `attr_name` in `tag_text`, read by the quoting rules
 // of hand-written markup (see ReadAttrValue); empty when absent, and empty
 // when written as two quotes of one kind followed by a blank, ">", "/>" or the
 // end of the tag text (href="" is no link, while ""page.htm"" still reads page.htm).
 std::string GetAttrValue(std::string_view tag_text, std::string_view attr_name);
-// GetAttrValue for a tag text cut from a line searched many times:
-// `upper_search` is " ", the attribute name in upper case and "=";
-// `keeps_positions` is UpperKeepsAsciiPositions(tag_text) (a tag cut from a
-// line for which it holds inherits it).
-std::string GetAttrValueIn(std::string_view tag_text, std::string_view upper_search, bool keeps_positions);
-// GetAttrValueIn without a copy: a view into `tag_text`, or into `storage`
-// when doubled quotes had to collapse; it holds until either changes.
-std::string_view GetAttrValueView(std::string_view tag_text, std::string_view upper_search, bool keeps_positions,
-                                  std::string& storage);
+// GetAttrValue for the tags of many lines: `search` is " ", the attribute
+// name in upper case and "=", made once; the value is a view into
+// `tag_text`, or into `storage` when doubled quotes had to collapse, and
+// holds until either changes.
+std::string_view GetAttrValueView(std::string_view tag_text, std::string_view search, std::string& storage);
 // Reads a value from the text right after an "=": doubled quotes collapse,
 // a quoted value ends at the first quote of either kind, an unquoted one at
 // the first blank (else the first ">") and loses one trailing "/".

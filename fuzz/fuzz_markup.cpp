@@ -1,5 +1,5 @@
-// FindTag and GetAttrValue on any line, tag name and attribute name, and their
-// variants for lines searched many times, which must answer alike.
+// FindTag and GetAttrValue on any line, tag name and attribute name, and the
+// variant for tags read many times, which must answer alike.
 // Input: the tag name, a NUL, the attribute name, a NUL, the line.
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "analysis/markup.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -29,21 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view line = input;
 
     const std::string tag = lm::FindTag(line, tag_name);
-    if (!tag.empty() && lm::UpperKeepsAsciiPositions(line)) {
-        // A tag text is a piece of the line from "<" to ">". Where upper-casing
-        // moves bytes (a "ß" before the tag) the position found in the upper-case
-        // copy is taken in the line as it stands, and the piece may start elsewhere.
-        if (tag.front() != '<' || tag.back() != '>' || line.find(tag) == std::string_view::npos) std::abort();
-    }
-    // The variant for many searches takes the name in upper case; only ASCII
-    // names are upper-cased alike by every route.
-    if (lm::IsAscii(tag_name) && lm::IsAscii(attr_name)) {
-        const std::string upper_open = "<" + lm::UpperUtf8(tag_name);
-        if (lm::FindTagIn(line, upper_open, lm::UpperKeepsAsciiPositions(line)) != tag) std::abort();
-        const std::string value = lm::GetAttrValue(tag, attr_name);
-        const std::string upper_search = " " + lm::UpperUtf8(attr_name) + "=";
-        if (lm::GetAttrValueIn(tag, upper_search, lm::UpperKeepsAsciiPositions(tag)) != value) std::abort();
-    }
+    // A tag text is a piece of the line from "<" to ">": names are matched on
+    // the line's own bytes, so nothing before the tag can move it.
+    if (!tag.empty() && (tag.front() != '<' || tag.back() != '>' || line.find(tag) == std::string_view::npos))
+        std::abort();
+    // The variant for many tags takes " ", the name in upper case and "=" made once.
+    const std::string value = lm::GetAttrValue(tag, attr_name);
+    std::string storage;
+    std::string search = " " + std::string(attr_name) + "=";
+    for (char& c : search)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    if (!attr_name.empty() && lm::GetAttrValueView(tag, search, storage) != value) std::abort();
     (void)lm::GetAttrValue(line, attr_name);
     (void)lm::ReadAttrValue(line);
     return 0;

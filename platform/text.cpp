@@ -5,17 +5,11 @@
 #endif
 
 #include <unicode/ucasemap.h>
-#include <unicode/ustring.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace lm {
 
@@ -55,107 +49,9 @@ std::string MapCase(std::string_view text, MapFn fn) {
 
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
-// Whether upper-casing the code point keeps its UTF-8 length and yields no
-// ASCII byte. Lines made only of such characters (and ASCII) can be searched
-// for ASCII keywords on their own bytes, positions unchanged. The table fills
-// itself as characters are met; pages may be read on several threads at once,
-// and a race between two of them only stores the same answer twice.
-class StableUpperTable {
-public:
-    bool IsStable(UChar32 cp) {
-        if (cp < 0x10000) {
-            std::atomic<uint8_t>& flag = m_bmp[size_t(cp)];
-            uint8_t known = flag.load(std::memory_order_relaxed);
-            if (known == 0) {
-                known = Compute(cp) ? 1 : 2;
-                flag.store(known, std::memory_order_relaxed);
-            }
-            return known == 1;
-        }
-        std::lock_guard lock(m_mutex);
-        auto [it, inserted] = m_astral.try_emplace(cp, false);
-        if (inserted) it->second = Compute(cp);
-        return it->second;
-    }
-
-private:
-    static bool Compute(UChar32 cp) {
-        char in[4];
-        int32_t len = 0;
-        UBool error = false;
-        U8_APPEND(in, len, 4, cp, error);
-        if (error) return false;
-        const std::string upper = UpperUtf8(std::string_view(in, size_t(len)));
-        if (upper.size() != size_t(len)) return false;
-        for (char c : upper)
-            if (static_cast<unsigned char>(c) < 0x80) return false;
-        return true;
-    }
-
-    std::array<std::atomic<uint8_t>, 0x10000> m_bmp{};
-    std::mutex m_mutex;
-    std::unordered_map<UChar32, bool> m_astral;
-};
-
-StableUpperTable& StableTable() {
-    static StableUpperTable table;
-    return table;
-}
-
 }  // namespace
 
-namespace {
-// Whether each of the eight bytes is below 0xC0, or 0xD0 or 0xD1.
-inline bool IsAsciiOrCyrillicRun(uint64_t w) {
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
-    const uint64_t leads = w & (w << 1) & kHigh;  // bytes 0xC0 and above
-    if (leads == 0) return true;
-    const uint64_t y = (w ^ 0xD0D0D0D0D0D0D0D0ull) & 0xFEFEFEFEFEFEFEFEull;  // zero for 0xD0 and 0xD1
-    const uint64_t nonzero = (((y & ~kHigh) + ~kHigh) | y) & kHigh;
-    return (leads & nonzero) == 0;
-}
-}  // namespace
-
-// Ill-formed bytes pass through the case mapping unchanged, so they are stable too.
-bool UpperKeepsAsciiPositions(std::string_view text) {
-    // Two-byte characters (Cyrillic among them) are looked up by their two
-    // bytes in a table made once; anything else there goes the long way.
-    static const std::array<bool, 0x10000> two_byte_stable = [] {
-        std::array<bool, 0x10000> table{};
-        for (UChar32 cp = 0x80; cp < 0x800; ++cp)
-            table[size_t(((0xC0 | (cp >> 6)) << 8) | (0x80 | (cp & 0x3F)))] = StableTable().IsStable(cp);
-        return table;
-    }();
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t n = int32_t(text.size());
-    int32_t i = 0;
-    while (i < n) {
-        // Runs of ASCII and Cyrillic go eight bytes at a time: ASCII, the lead
-        // bytes D0 and D1 and continuation bytes, however they pair up, make
-        // only ASCII, characters of U+0400 to U+047F (all of which keep their
-        // length) or stray bytes.
-        uint64_t word;
-        while (i + 8 <= n && (std::memcpy(&word, s + i, 8), IsAsciiOrCyrillicRun(word))) i += 8;
-        if (i >= n) break;
-        const uint8_t b = s[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        if (i + 1 < n && two_byte_stable[size_t((b << 8) | s[i + 1])]) {
-            i += 2;
-            continue;
-        }
-        UChar32 cp;
-        U8_NEXT(s, i, n, cp);
-        if (cp >= 0 && !StableTable().IsStable(cp)) return false;
-    }
-    return true;
-}
-
-namespace {
-
-size_t FindAsciiNoCase(std::string_view text, std::string_view upper_pattern) {
+size_t FindNoCaseUpper(std::string_view text, std::string_view upper_pattern) {
     const size_t m = upper_pattern.size();
     if (m == 0) return 1;
     if (m > text.size()) return 0;
@@ -213,8 +109,6 @@ size_t FindAsciiNoCase(std::string_view text, std::string_view upper_pattern) {
     return 0;
 }
 
-}  // namespace
-
 std::string_view TrimView(std::string_view text) {
     size_t b = 0, e = text.size();
     while (b < e && IsBlankChar(text[b])) ++b;
@@ -244,18 +138,10 @@ bool IsAscii(std::string_view text) {
 std::string UpperUtf8(std::string_view text) { return MapCase(text, ucasemap_utf8ToUpper); }
 std::string LowerUtf8(std::string_view text) { return MapCase(text, ucasemap_utf8ToLower); }
 
-size_t FindNoCaseAscii(std::string_view text, std::string_view upper_ascii_pattern, bool keeps_positions) {
-    if (keeps_positions) return FindAsciiNoCase(text, upper_ascii_pattern);
-    return FindExact(UpperUtf8(text), upper_ascii_pattern);
-}
-
 size_t FindNoCase(std::string_view text, std::string_view pattern) {
-    if (IsAscii(pattern)) {
-        std::string upper_pattern(pattern);
-        for (char& c : upper_pattern) c = AsciiUpper(c);
-        return FindNoCaseAscii(text, upper_pattern, UpperKeepsAsciiPositions(text));
-    }
-    return FindExact(UpperUtf8(text), UpperUtf8(pattern));
+    std::string upper(pattern);
+    for (char& c : upper) c = AsciiUpper(c);
+    return FindNoCaseUpper(text, upper);
 }
 
 }  // namespace lm

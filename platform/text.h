@@ -1,7 +1,8 @@
 #pragma once
 // Byte-level text services: trimming, full Unicode case mapping of UTF-8 text
-// (through ICU, root locale) and the case-insensitive keyword search the markup
-// scanner relies on. Texts are bytes; invalid UTF-8 passes through unchanged.
+// (through ICU, root locale) and the keyword search, blind to the case of A
+// to Z, that the markup scanner relies on. Texts are bytes; invalid UTF-8
+// passes through unchanged.
 
 #include <cstddef>
 #include <string>
@@ -25,21 +26,27 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 std::string UpperUtf8(std::string_view text);
 std::string LowerUtf8(std::string_view text);
 
-// Position (1-based, 0 = absent) of the first occurrence of `pattern` in the
-// upper-cased `text`, as found by upper-casing both with the full mapping and
-// searching the pattern in the copy; the position is that of the copy. Lines
-// that are plain ASCII, or whose characters all keep their byte length and
-// map to no ASCII, take a fast path with identical results.
+// Position (1-based, 0 = absent) of the first occurrence of `pattern` in
+// `text` when the letter case of A to Z is ignored; every other byte must be
+// identical. The page's own bytes are searched, so a position found is one
+// in the text as written, whatever characters stand before it (upper-casing
+// "ı" or "ß" would change byte lengths and move it).
 size_t FindNoCase(std::string_view text, std::string_view pattern);
+// FindNoCase for a pattern already written in upper case (the keywords and
+// names of the markup rules), which is then searched as it stands.
+size_t FindNoCaseUpper(std::string_view text, std::string_view upper_pattern);
 
-// Whether upper-casing the text keeps the position of every ASCII byte and
-// turns no other character into ASCII: then ASCII keywords can be searched in
-// the text's own bytes. True for ASCII, Cyrillic and most other scripts.
-bool UpperKeepsAsciiPositions(std::string_view text);
-
-// FindNoCase for an upper-case ASCII pattern, when the caller already knows
-// UpperKeepsAsciiPositions for the text (it searches one text many times).
-size_t FindNoCaseAscii(std::string_view text, std::string_view upper_ascii_pattern, bool keeps_positions);
+// Whether `upper_pattern`, written in upper case, stands at `at` (0-based) in
+// `text`, the letter case of A to Z ignored.
+inline bool MatchesNoCaseAt(std::string_view text, size_t at, std::string_view upper_pattern) {
+    if (at > text.size() || text.size() - at < upper_pattern.size()) return false;
+    for (size_t k = 0; k < upper_pattern.size(); ++k) {
+        char c = text[at + k];
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+        if (c != upper_pattern[k]) return false;
+    }
+    return true;
+}
 
 // Position (1-based, 0 = absent) of the first exact occurrence.
 inline size_t FindExact(std::string_view text, std::string_view pattern) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <unicode/utf8.h>
 
-#include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "analysis/markup.h"
@@ -58,76 +57,30 @@ TEST(FindTag, FindsTheFirstTagUpToItsFirstClosingBracket) {
     EXPECT_EQ(FindTag("<a href=x.htm", "A"), "");                    // ">" on a later line
     EXPECT_EQ(FindTag("no tags here", "A"), "");
     EXPECT_EQ(FindTag("<LINKS><Link href=a.css>", "Link"), "<LINKS>");
-    // Cyrillic text keeps positions; the tag text is cut from the line as written.
+    // The tag text is cut from the line as written, whatever characters stand before it.
     EXPECT_EQ(FindTag("Привет <IMG src=\"ё.gif\"> мир", "Img"), "<IMG src=\"ё.gif\">");
+    const std::string dotless = "<p>Kitabı</p><img src=\"a.png\"><a href=\"b.html\">";
+    EXPECT_EQ(FindTag(dotless, "A"), "<a href=\"b.html\">");
+    EXPECT_EQ(GetAttrValue(FindTag(dotless, "A"), "HRef"), "b.html");
 }
 
-TEST(FindNoCase, PositionsAreThoseOfTheUpperCasedText) {
-    EXPECT_EQ(FindNoCase("xx <ScRiPt src", "<SCRIPT"), 4u);
-    EXPECT_EQ(FindNoCase("абв <script", "<SCRIPT"), 8u);     // Cyrillic keeps its byte length
-    EXPECT_EQ(FindNoCase("\xFF\xFE <script", "<script"), 4u);  // ill-formed bytes pass through
-    EXPECT_EQ(FindNoCase("ﬁ<script", "<SCRIPT"), 3u);        // the ligature upper-cases to two letters
-    EXPECT_EQ(FindNoCase("ß <a", "<A"), 4u);                  // ß becomes SS: one byte more
-    EXPECT_EQ(FindNoCase("ſcript", "SCRIPT"), 1u);            // long s upper-cases to S
-    EXPECT_EQ(FindNoCase("no match", "<A"), 0u);
-    EXPECT_EQ(FindNoCase("", "<A"), 0u);
-}
-
-// The keyword search skips lines that lack a keyword's first mark ("<", "#",
-// "."); that is exact only while no character upper-cases to an ASCII
-// character other than a letter.
-TEST(FindNoCase, UpperCasingMakesNoAsciiMarks) {
-    for (int cp = 0x80; cp <= 0x10FFFF; ++cp) {
-        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-        std::string utf8;
-        if (cp < 0x800) {
-            utf8 = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
-        } else if (cp < 0x10000) {
-            utf8 = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
-        } else {
-            utf8 = {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
-                    char(0x80 | (cp & 0x3F))};
-        }
-        for (const char c : UpperUtf8(utf8)) {
-            const bool ascii_mark = static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z');
-            ASSERT_FALSE(ascii_mark) << "U+" << std::hex << cp;
-        }
-    }
-}
-
-// The fast check of a line against the plain one: decode, upper-case each
-// character alone, compare lengths and look for ASCII.
-TEST(FindNoCase, FastStabilityCheckAgreesWithThePlainOne) {
-    const auto plain = [](const std::string& text) {
-        const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-        const int32_t n = int32_t(text.size());
-        for (int32_t i = 0; i < n;) {
-            const int32_t start = i;
-            UChar32 cp;
-            U8_NEXT(s, i, n, cp);
-            if (cp < 0x80) continue;  // ASCII, or a stray byte that passes through
-            const std::string upper = UpperUtf8(text.substr(size_t(start), size_t(i - start)));
-            if (upper.size() != size_t(i - start)) return false;
-            for (const char c : upper)
-                if (static_cast<unsigned char>(c) < 0x80) return false;
-        }
-        return true;
+// Only A to Z are folded, on the text's own bytes: characters whose upper
+// case has another byte length (ı, İ, ß, ſ, ﬁ) neither move a position nor match a letter.
+TEST(FindNoCase, FoldsOnlyAsciiLettersAndKeepsPositions) {
+    const std::tuple<const char*, const char*, size_t> cases[] = {
+        {"xx <ScRiPt src", "<SCRIPT", 4},
+        {"абв <script", "<SCRIPT", 8},
+        {"\xFF\xFE <script", "<script", 4},  // ill-formed bytes are bytes like any other
+        {"ﬁ<script", "<SCRIPT", 4},
+        {"ß <a", "<A", 4},
+        {"Kitabı</p><IMG", "<img", 12},
+        {"İ<a href=", " HREF=", 5},
+        {"ſcript", "SCRIPT", 0},  // the long s is no s
+        {"ﬁle", "FILE", 0},
+        {"no match", "<A", 0},
+        {"", "<A", 0},
     };
-    // Bytes that make ASCII, Cyrillic, characters that grow or shrink (ß, ſ,
-    // ı, ﬁ, ɐ) and stray bytes, in random mixtures.
-    const std::vector<std::string> pieces = {"a", " ", "<", "\xD0", "\xD1", "\x80", "\xBF", "\x90", "я", "Ё", "ё",
-                                             "ß", "ſ", "ı", "ﬁ", "ɐ", "é", "\xC3", "\xE2\x82", "\xFF", "\xEF\xAC"};
-    uint64_t state = 12345;
-    const auto next = [&state] {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return size_t(state >> 33);
-    };
-    for (int round = 0; round < 20000; ++round) {
-        std::string text;
-        const size_t length = next() % 40;
-        for (size_t k = 0; k < length; ++k) text += pieces[next() % pieces.size()];
-        ASSERT_EQ(UpperKeepsAsciiPositions(text), plain(text)) << testing::PrintToString(text);
-    }
+    for (const auto& [text, pattern, expected] : cases) EXPECT_EQ(FindNoCase(text, pattern), expected) << text;
 }
 
 TEST(LineTexts, SplitJoinAndSubtract) {

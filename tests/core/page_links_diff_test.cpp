@@ -63,6 +63,7 @@ const char* const kPieces[] = {"<!--",          "-->",          "<%",         "%
                                "\xc3",          "\x80",         "\xe2\x82",   "\"",           "'",
                                "\"\"",          "''",           ">",          "<",            "=",
                                "#include file=\"x.inc\"", "#INCLUDE virtual='y.inc'", "#include \"z.inc\"",
+                               "<!--#include file=\"w.inc\"-->", "<!-- \t#Include virtual=\"v.inc\" -->",
                                "img.src=\"a.gif\";", ".SRC='b.gif'", ".src=", "x.sRc=c.gif ",
                                "Server.MapPath(\"db/data.mdb\")", "SERVER.MAPPATH( ' p.mdb ' )", ")", "(",
                                "server.mappath", "</script>", "</SCRIPT >", "<script>", "?", "/", "/>",
@@ -169,12 +170,15 @@ TEST(PageLinksDifferentialTest, HostilePagesMatchTheLiteralRules) {
     for (int i = 0; i < 200; ++i)
         mixed += "<IMG src=i" + std::to_string(i % 50) + ".gif><A HREF=p" + std::to_string(i) + ".htm name=n" +
                  std::to_string(i) + ">\xc3\x9f";
+    std::string dotless = "<p>Kitabı</p>";
+    for (int i = 0; i < 300; ++i) dotless += "<img src=\"a" + std::to_string(i) + ".png\"><a href=\"b.html\">";
     std::string short_lines;
     for (int i = 0; i < 3000; ++i) short_lines += "<td background=b" + std::to_string(i % 7) + ".gif>\n";
     const std::pair<const char*, std::string> pages[] = {
         {"one long line of tags", tags},
         {"a long line without any tag", std::string(60000, 'x') + "<a href=y.htm>"},
         {"tags among characters that upper-case longer", mixed},
+        {"tags after a dotless i", dotless},
         {"short lines", short_lines},
         {"nested openers", std::string(800, '<') + "img src=a.gif>" + std::string(800, '>')},
     };

@@ -80,10 +80,23 @@ const ExtractCase kExtractCases[] = {
      "ab.htm\r\nar.htm\r\n", "", "", ""},
     {"CuttingATagCanJoinANewOne", "a.htm", "<I<img src=a.gif>MG src=b.gif> <<a href=1.htm>a href=2.htm>",
      "a.gif\r\nb.gif\r\n", "1.htm\r\n2.htm\r\n", "", "", ""},
-    {"CuttingATagCanJoinACharacterThatUpperCasesLonger", "a.htm",
+    {"CutJoiningBytesIntoACharacterMovesNothing", "a.htm",
      "X\xC5<img src=1.gif>\xBF\xC5<img src=2.gif>\xBF><a href=b.htm>", "1.gif\r\n2.gif\r\n", "b.htm\r\n", "", "", ""},
     {"IdsOfAnyTag", "a.htm", "<h2 id=\"part1\">x</h2><a name=n id=\"a1\"><div class=x id=d>", "", "", "n\r\n", "",
      "part1\r\na1\r\nd\r\n"},
+    // Names are matched by folding A to Z only, so letters whose upper case
+    // has another byte length neither shift what is read nor pass for ASCII.
+    {"DotlessIMovesNoPosition", "a.htm", "<p>Kitabı</p><img src=\"a.png\"><a href=\"b.html\">", "a.png\r\n",
+     "b.html\r\n", "", "", ""},
+    {"LettersBeyondAsciiAreNoTagLetters", "a.htm",
+     "<p>Straße İ ﬁ</p><ſcript src=n.js><img ſrc=n.gif><A HREF=ok.htm>\nx.src=\"no.gif\"", "", "ok.htm\r\n", "", "",
+     ""},
+    {"IncludeOnlyAsADirective", "a.htm",
+     "<pre>#include \"config.h\"</pre>\n#include \"x.h\"\n<!--  \t#include virtual=\"b.inc\"-->\n"
+     "<p>#include \"c.h\"</p><!--#include file=\"d.inc\" -->",
+     "", "b.inc\r\nd.inc\r\n", "", "", ""},
+    {"LoneHashResourceDropped", "a.htm", "<link rel=\"index\" href=\"#\"><link rel=stylesheet href=\"s.css\"><img src=#>",
+     "s.css\r\n", "", "", "", ""},
     {"CyrillicNamesKeepTheirBytes", "a.htm", "Текст <a href=\"стр.htm#якорь\" name=\"Глава\"> ещё", "",
      "стр.htm#якорь\r\n", "Глава\r\n", "", ""},
 };

@@ -1,8 +1,8 @@
 #pragma once
 // A slow, literal extractor of page references, for tests only: every
-// case-insensitive search upper-cases the whole text with the full Unicode
-// mapping and searches the keyword in the copy, every tag found is cut out of
-// the line and the search starts again from the line's beginning. The real
+// keyword, tag name and attribute name is searched position by position with
+// the letter case of A to Z ignored, on the line's own bytes, every tag found
+// is cut out of the line and the search starts again from the line's beginning. The real
 // extractor must give exactly what this one gives, however it scans.
 
 #include <cstddef>
@@ -20,10 +20,18 @@ namespace lm::test {
 
 namespace reference {
 
-// Position (1-based, 0 = absent) of the upper-case ASCII pattern in the
-// upper-cased text, used as a position in the text as written.
+// Position (1-based, 0 = absent) of the upper-case ASCII pattern in the text,
+// each of its letters a to z taken as A to Z.
 inline size_t FindUpper(std::string_view text, std::string_view upper_pattern) {
-    return FindExact(UpperUtf8(text), upper_pattern);
+    for (size_t i = 0; i + upper_pattern.size() <= text.size(); ++i) {
+        size_t k = 0;
+        for (; k < upper_pattern.size(); ++k) {
+            const char c = text[i + k];
+            if ((c >= 'a' && c <= 'z' ? char(c - 32) : c) != upper_pattern[k]) break;
+        }
+        if (k == upper_pattern.size()) return i + 1;
+    }
+    return 0;
 }
 
 // Removes `count` characters from position `pos` (1-based), the count clipped at the end.
@@ -38,7 +46,7 @@ inline std::string From(std::string_view s, size_t pos) {
 
 inline std::string FindTag(const std::string& line, std::string_view upper_name) {
     const size_t p = FindUpper(line, "<" + std::string(upper_name));
-    if (p == 0 || p > line.size()) return {};
+    if (p == 0) return {};
     const size_t close = line.find('>', p - 1);
     if (close == std::string::npos) return {};
     return line.substr(p - 1, close - (p - 1) + 1);
@@ -173,19 +181,27 @@ inline TPageLinks ReferenceExtractPageLinks(const std::string& page_file) {
         std::string line = Trim(lines[i]);
         if (line.empty()) continue;
 
-        if (const size_t p = FindUpper(line, "#INCLUDE")) {
-            std::string rest = Trim(From(line, p + 8));
+        // The first "#INCLUDE" that the text before it, trimmed, ends with "<!--".
+        for (size_t from = 1;;) {
+            const size_t p = FindUpper(From(line, from), "#INCLUDE");
+            if (p == 0) break;
+            const size_t at = from + p - 1;
+            if (!Trim(line.substr(0, at - 1)).ends_with("<!--")) {
+                from = at + 1;
+                continue;
+            }
+            std::string rest = Trim(From(line, at + 8));
             if (const size_t q1 = rest.find('"'); q1 != std::string::npos) {
                 rest.erase(0, q1 + 1);
                 if (const size_t q2 = rest.find('"'); q2 != std::string::npos) links.Add(rest.substr(0, q2), n);
             }
+            break;
         }
 
         in_script = NextState(in_script, FindUpper(line, "<SCRIPT"), FindUpper(line, "</SCRIPT>"));
         while (in_script) {
             const size_t p = FindUpper(line, ".SRC=");
-            // A position that upper-casing moved past the end cannot be cut out.
-            if (p <= 1 || p > line.size()) break;
+            if (p <= 1) break;
             resources.Add(ReadValue(From(line, p + 5)), n);
             Erase(line, p, 6);
         }
@@ -227,7 +243,7 @@ inline TPageLinks ReferenceExtractPageLinks(const std::string& page_file) {
         if (!in_server_script) continue;
         for (;;) {
             const size_t p = FindUpper(line, "SERVER.MAPPATH");
-            if (p == 0 || p > line.size()) break;
+            if (p == 0) break;
             Erase(line, p, 14);
             const size_t q = FindExact(line, ")");
             const std::string arg = q >= p ? line.substr(p - 1, q - p + 1) : std::string();
@@ -238,7 +254,8 @@ inline TPageLinks ReferenceExtractPageLinks(const std::string& page_file) {
 
     const auto has = [](const std::string& s, std::string_view what) { return s.find(what) != std::string::npos; };
     result.LoadedResources = resources.Join(
-        [&](const std::string& e) { return e.back() != '/' && !has(e, "<%"); }, result.LoadedResourceLines);
+        [&](const std::string& e) { return e != "#" && e.back() != '/' && !has(e, "<%"); },
+        result.LoadedResourceLines);
     result.Links = links.Join([&](const std::string& e) { return e != "#" && !has(e, "<%") && !has(e, "JavaScript:"); },
                               result.LinkLines);
     const auto anchor_kept = [&](const std::string& e) { return !has(e, "<%") && e[0] != '&'; };
