@@ -1,6 +1,6 @@
 #pragma once
-// The two built-in word tables, generated at build time from the pinned
-// dictionary package (data/package.json) and data/doubtful_words.txt.
+// The two built-in word tables, generated at build time from the word lists in
+// data/eyo-kernel and data/doubtful_words.txt (data/make_yo_tables.cpp).
 //
 // A table is a run of records without gaps: a length byte L (1 to 255), then the
 // word's L bytes of UTF-8. Every word is written with "ё" and consists of

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Renders the man page with every warning on, and checks that it describes
 # every command and option that linkmeter-cli's own help lists, so that the
-# page cannot fall behind the program.
-#   check_man_page.sh CLI MAN_PAGE
+# page cannot fall behind the program. With "-" for CLI only the rendering.
+#   check_man_page.sh CLI|- MAN_PAGE
 set -u
 cli=$1 page=$2
 fail=0
@@ -15,6 +15,7 @@ else
   warnings=""
 fi
 if [ -n "$warnings" ]; then echo "warnings:"; echo "$warnings"; fail=1; fi
+[ "$cli" = - ] && exit $fail
 
 # The heads of the items of the COMMANDS and OPTIONS sections, with roff's
 # escaped hyphens made plain.

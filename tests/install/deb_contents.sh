@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the already built tree into a temporary folder
-# (nothing is installed on the machine) and compares its list of files with
-# what an installed program needs; checks that its dependencies were computed
-# and, when appstreamcli is present, that the unpacked tree holds what the
-# metadata refers to (the desktop entry).
+# Builds the Debian packages of the already built tree into a temporary folder
+# (nothing is installed on the machine) and checks each: its list of files
+# against what the installed program needs, its dependencies (computed from the
+# binaries; no Qt for linkmeter-cli), and, where the tools are present, lintian
+# (no error or warning) and the AppStream metadata of the unpacked tree.
 #   deb_contents.sh CPACK BUILD_DIR WITH_DESKTOP_PROGRAM(0|1)
 set -u
 cpack=$1 build=$2 with_gui=$3
@@ -14,31 +14,61 @@ trap 'rm -rf "$tmp"' EXIT
 if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp" >"$tmp/cpack.log" 2>&1; then
   cat "$tmp/cpack.log"; exit 1
 fi
-debs=("$tmp"/*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb, got: ${debs[*]}"; cat "$tmp/cpack.log"; exit 1; }
-deb=${debs[0]}
-
-{
-  [ "$with_gui" = 1 ] && echo ./usr/bin/linkmeter
-  echo ./usr/bin/linkmeter-cli
-  echo ./usr/share/applications/linkmeter.desktop
-  for n in 16 22 24 32 48 64 128 256; do echo ./usr/share/icons/hicolor/${n}x$n/apps/linkmeter.png; done
-  echo ./usr/share/icons/hicolor/scalable/apps/linkmeter.svg
-  echo ./usr/share/man/man1/linkmeter-cli.1.gz
-  echo ./usr/share/metainfo/ru.linkmeter.linkmeter.metainfo.xml
-} | LC_ALL=C sort >"$tmp/expected"
-# Regular files only: the folders that hold them follow.
-dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $6 }' | LC_ALL=C sort >"$tmp/actual"
 fail=0
-diff -u "$tmp/expected" "$tmp/actual" || fail=1
 
-depends=$(dpkg-deb -f "$deb" Depends)
-case ",$depends" in
-  *", libc6"* | ",libc6"*) ;;
-  *) echo "Depends not computed from the binaries: '$depends'"; fail=1 ;;
-esac
-if command -v appstreamcli >/dev/null; then
-  dpkg-deb -x "$deb" "$tmp/root"
-  appstreamcli validate-tree --no-net --explain "$tmp/root" || fail=1
-fi
+expected_files() {  # the regular files of package $1
+  local doc=./usr/share/doc/$1
+  echo "$doc/copyright"
+  echo "$doc/changelog.gz"
+  case $1 in
+    linkmeter-cli)
+      echo ./usr/bin/linkmeter-cli
+      echo ./usr/share/man/man1/linkmeter-cli.1.gz
+      echo ./usr/share/bash-completion/completions/linkmeter-cli
+      echo ./usr/share/zsh/vendor-completions/_linkmeter-cli ;;
+    linkmeter)
+      echo ./usr/bin/linkmeter
+      echo ./usr/share/man/man1/linkmeter.1.gz
+      echo ./usr/share/applications/linkmeter.desktop
+      for n in 16 22 24 32 48 64 128 256; do echo ./usr/share/icons/hicolor/${n}x$n/apps/linkmeter.png; done
+      echo ./usr/share/icons/hicolor/scalable/apps/linkmeter.svg
+      echo ./usr/share/metainfo/ru.linkmeter.linkmeter.metainfo.xml ;;
+  esac
+}
+
+packages=(linkmeter-cli)
+[ "$with_gui" = 1 ] && packages+=(linkmeter)
+(cd "$tmp" && ls -- *.deb) | sed 's/_.*//' | sort >"$tmp/built"
+printf '%s\n' "${packages[@]}" | sort | diff -u - "$tmp/built" || { echo "unexpected set of packages"; fail=1; }
+
+for package in "${packages[@]}"; do
+  deb=$(ls "$tmp/${package}"_*.deb 2>/dev/null) || continue
+  echo "== $package: $(dpkg-deb -f "$deb" Depends)"
+  expected_files "$package" | LC_ALL=C sort >"$tmp/expected"
+  # Regular files only: the folders that hold them follow.
+  dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $6 }' | LC_ALL=C sort >"$tmp/actual"
+  diff -u "$tmp/expected" "$tmp/actual" || fail=1
+
+  depends=$(dpkg-deb -f "$deb" Depends)
+  case ",$depends" in
+    *", libc6"* | ",libc6"*) ;;
+    *) echo "$package: Depends not computed from the binaries: '$depends'"; fail=1 ;;
+  esac
+  if [ "$package" = linkmeter-cli ] && grep -qi 'qt' <<<"$depends"; then
+    echo "linkmeter-cli depends on Qt: $depends"; fail=1
+  fi
+  if [ "$package" = linkmeter ] && [ "$(dpkg-deb -f "$deb" Recommends)" != qt6-translations-l10n ]; then
+    echo "linkmeter does not recommend qt6-translations-l10n"; fail=1
+  fi
+
+  if command -v lintian >/dev/null; then
+    # Errors and warnings fail; notes (I:, P:) are information only.
+    lintian --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>&1
+    if grep -E '^[EW]: ' "$tmp/lintian"; then fail=1; fi
+  fi
+  if [ "$package" = linkmeter ] && command -v appstreamcli >/dev/null; then
+    dpkg-deb -x "$deb" "$tmp/root"
+    appstreamcli validate-tree --no-net --explain "$tmp/root" || fail=1
+  fi
+done
 exit $fail

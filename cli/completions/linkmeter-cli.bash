@@ -1,0 +1,67 @@
+# bash completion for linkmeter-cli                          -*- shell-script -*-
+# Installed as share/bash-completion/completions/linkmeter-cli.
+
+_linkmeter_cli()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="pages links check sizes yo settings"
+    local common="-h --help --settings --no-recursive --unused-anchors --no-unused-files
+        --exclude --encoding --doubtful --natural-order -q --quiet --html5"
+
+    # The command is the first word that is not an option.
+    local i command=""
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            -*) ;;
+            *) command=${words[i]}; break ;;
+        esac
+    done
+
+    case $prev in
+        --settings | --save | --ignore-file)
+            _filedir
+            return ;;
+        --exclude)
+            _filedir -d
+            return ;;
+        --encoding)
+            COMPREPLY=($(compgen -W "utf-8 windows-1251" -- "$cur"))
+            return ;;
+        --format)
+            COMPREPLY=($(compgen -W "text json github" -- "$cur"))
+            return ;;
+        --ignore)
+            return ;;
+    esac
+
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "-h --help --version" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        fi
+        return
+    fi
+
+    if [[ $cur == -* ]]; then
+        local options=$common
+        case $command in
+            settings) options+=" --save" ;;
+            check | yo) options+=" --format --ignore --ignore-file" ;;
+            *) options+=" --format" ;;
+        esac
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+
+    case $command in
+        links) _filedir ;;        # PAGE
+        settings) ;;
+        *) _filedir -d ;;         # FOLDER
+    esac
+} &&
+    complete -F _linkmeter_cli linkmeter-cli
+
+# ex: filetype=sh
