@@ -30,7 +30,10 @@ bool IsPageFileName(std::string_view name);
 
 // Appends to `pages` and `all_files` everything found in `folder` (and, when
 // `recursive`, in its subfolders at any depth), in the order the file system
-// returns the entries. Captions are the full paths without their first
+// returns the entries. Each folder is scanned once, however many symbolic
+// links lead to it: under its own path, or, when it is reached only through
+// links, under the path of the first link met. A link to a folder outside
+// `folder` is not scanned. Captions are the full paths without their first
 // folder_text.size() bytes. Nothing is cleared first. `on_entry` is called
 // once per directory entry (progress and event processing of the caller).
 void ScanFolder(const std::string& folder, bool recursive, std::string_view folder_text,

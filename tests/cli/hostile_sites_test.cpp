@@ -178,15 +178,15 @@ TEST(HostileSite, SpecialFilesAndSymbolicLinks) {
     site.Symlink("../b", "loop/a/tob");
     site.Symlink("../a", "loop/b/toa");
     RunAndCompare(root, {
-        {{"pages", root}, Expected{0, "fifo.htm\nfolder.htm/in.htm\ngone.htm\nindex.htm\nreal/in.htm\nsock.htm\n"}},
+        // real/ is listed once, under its own path, not again under the link folder.htm.
+        {{"pages", root}, Expected{0, "fifo.htm\ngone.htm\nindex.htm\nreal/in.htm\nsock.htm\n"}},
         {{"check", "--unused-anchors", root},
          Expected{1, Joined({"Недействительные ссылки страницы SITE/index.htm", "- folder.htm/", "- gone.htm", "",
-                             "Файлы, на которые нет ссылок вообще", "+ SITE/folder.htm/in.htm",
-                             "+ SITE/real/in.htm"})}},
+                             "Файлы, на которые нет ссылок вообще", "+ SITE/real/in.htm"})}},
         {{"sizes", root},
-         Expected{0, Joined({"fifo.htm\t0", "folder.htm/in.htm\t23", "gone.htm\t0", "index.htm\t127", "real/in.htm\t23",
-                             "sock.htm\t0", "", "Размеры страниц в кбайтах:", "– минимальный: 0.00;",
-                             "– средний: 0.03;", "– максимальный: 0.12."})}},
+         Expected{0, Joined({"fifo.htm\t0", "gone.htm\t0", "index.htm\t127", "real/in.htm\t23", "sock.htm\t0", "",
+                             "Размеры страниц в кбайтах:", "– минимальный: 0.00;", "– средний: 0.03;",
+                             "– максимальный: 0.12."})}},
         {{"yo", root}, Expected{1, Joined({"Ошибочные слова с буквой «ё» на странице SITE/index.htm", "- еще"})}},
         {{"links", root + "fifo.htm"}, Expected{0, kNoLinks}},
         {{"links", root + "sock.htm"}, Expected{0, kNoLinks}},
