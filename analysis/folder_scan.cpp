@@ -23,11 +23,12 @@ struct ScanContext {
     // folders themselves, so a folder is listed under its own path, and one
     // whose target was listed already or lies outside the site is not scanned.
     std::vector<std::string> LinkedFolders;
+    std::vector<ReadFailure>* Unreadable;
 };
 
 // `d` is the folder with its trailing delimiter.
 void Scan(ScanContext& ctx, const std::string& d) {
-    ListFolder(
+    const int error = ListFolder(
         d,
         [&](const DirEntryInfo& entry) {
             if (ctx.OnEntry) ctx.OnEntry();
@@ -52,6 +53,13 @@ void Scan(ScanContext& ctx, const std::string& d) {
             }
         },
         [&](FileId id) { return ctx.Visited.insert(id).second; });
+    // A folder that vanished since it was listed is no loss; one that cannot be read is.
+    if (error != 0 && !IsNoEntryError(error) && ctx.Unreadable) {
+        std::string path = d;
+        // Named as it was met, without the "/" that joins it to its entries.
+        if (path.size() > 1) path.pop_back();
+        ctx.Unreadable->push_back({std::move(path), SystemErrorText(error)});
+    }
 }
 
 }  // namespace
@@ -65,8 +73,8 @@ bool IsPageFileName(std::string_view name) {
 
 void ScanFolder(const std::string& folder, bool recursive, std::string_view folder_text,
                 std::vector<PageEntry>& pages, std::vector<std::string>& all_files,
-                const std::function<void()>& on_entry) {
-    ScanContext ctx{recursive, folder_text, pages, all_files, on_entry, {}, {}};
+                const std::function<void()>& on_entry, std::vector<ReadFailure>* unreadable) {
+    ScanContext ctx{recursive, folder_text, pages, all_files, on_entry, {}, {}, unreadable};
     // The folder's entries are joined to it with "/", even when its text ends
     // with "\" (then part of its name here): the captions then start with "/",
     // as they do for any folder text without a trailing delimiter.

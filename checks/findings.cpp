@@ -11,6 +11,7 @@ std::string_view FindingKindName(FindingKind kind) {
         case FindingKind::UnreferencedFile: return "unreferenced-file";
         case FindingKind::YoWord: return "yo-word";
         case FindingKind::DoubtfulWord: return "doubtful-word";
+        case FindingKind::Unreadable: return "unreadable";
     }
     return "";
 }

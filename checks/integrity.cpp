@@ -10,6 +10,7 @@
 #include "analysis/link_resolve.h"
 #include "analysis/markup.h"
 #include "analysis/page_list.h"
+#include "checks/read_failures.h"
 #include "checks/report_lines.h"
 #include "platform/collate.h"
 #include "platform/files.h"
@@ -266,13 +267,16 @@ public:
         for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
     }
 
-    IntegrityReport Run() {
+    IntegrityReport Run(std::vector<ReadFailure> unreadable) {
         IntegrityReport report;
         report.Caption = "Отчёт о целостности ";
         report.Caption += m_site.FolderText;
         FirstPass();
         SecondPass();
         ReportUnusedFiles();
+        const std::vector<ReadFailure> pages = UnreadablePages(m_site.Pages, m_site.FolderText);
+        unreadable.insert(unreadable.end(), pages.begin(), pages.end());
+        PrependReadFailures(unreadable, m_lines, m_findings);
         if (m_lines.empty()) m_lines.emplace_back("Проверка целостности нарушений не выявила.");
         report.Lines = std::move(m_lines);
         report.Findings = std::move(m_findings);
@@ -510,8 +514,9 @@ int ProgressPercent(long long k, long long total) {
 
 IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
                                const std::vector<std::string>& all_files, const TSettings& settings,
-                               const std::function<void()>& step) {
-    return IntegrityRun(pages, folder_text, all_files, settings, step).Run();
+                               const std::function<void()>& step,
+                               const std::vector<ReadFailure>& unreadable_folders) {
+    return IntegrityRun(pages, folder_text, all_files, settings, step).Run(unreadable_folders);
 }
 
 }  // namespace lm

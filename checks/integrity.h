@@ -26,10 +26,12 @@ struct IntegrityReport {
 // the last scan; the check only reads it, so every run starts from the whole
 // list. Pages get their CachedLinks as a side effect. `step` is called
 // 2 × pages.size() times, on the calling thread: once per page in each of the
-// two passes.
+// two passes. The report starts with the folders the scan could not read
+// (`unreadable_folders`) and the pages the check could not read.
 IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
                                const std::vector<std::string>& all_files, const TSettings& settings,
-                               const std::function<void()>& step = {});
+                               const std::function<void()>& step = {},
+                               const std::vector<ReadFailure>& unreadable_folders = {});
 
 // Percentage shown after step k of total: 100 × k / total rounded to the
 // nearest whole number, exact halves to the even one.

@@ -76,6 +76,7 @@ GithubKind GithubKindOf(FindingKind kind) {
         case FindingKind::UnreferencedFile: return {"warning", "Unreferenced file"};
         case FindingKind::YoWord: return {"error", "Word without ё"};
         case FindingKind::DoubtfulWord: return {"warning", "Doubtful word"};
+        case FindingKind::Unreadable: return {"error", "Unreadable"};
     }
     return {"error", ""};
 }

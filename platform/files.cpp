@@ -120,12 +120,18 @@ static bool StatOf(const std::string& path, struct stat& st) {
 }
 
 int OpenPath(const std::string& path, int flags) {
-    const ReachablePath reach(path);
-    if (reach.Error() != 0) {
-        errno = reach.Error();
-        return -1;
+    int fd = -1, error = 0;
+    {
+        const ReachablePath reach(path);
+        error = reach.Error();
+        if (error == 0) {
+            fd = ::openat(reach.Base(), reach.Rest(), flags, 0666);
+            if (fd < 0) error = errno;
+        }
     }
-    return ::openat(reach.Base(), reach.Rest(), flags, 0666);
+    // Closing the pieces must not change what the caller learns of the failure.
+    errno = error;
+    return fd;
 }
 
 std::optional<FileId> FileIdOf(const std::string& path) {
