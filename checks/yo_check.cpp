@@ -1,9 +1,9 @@
 #include "checks/yo_check.h"
 
 #include "checks/report_lines.h"
-#include "platform/files.h"
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/line_reader.h"
 #include "platform/parallel.h"
 
@@ -544,7 +544,7 @@ std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, con
 
 YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, const YoDictionary& dict,
                                   bool check_doubtful, bool windows1251, const std::function<void()>& step,
-                                  std::vector<ReadFailure> unreadable_folders) {
+                                  std::vector<ReadFailure> unreadable) {
     // Pages are read a batch at a time, one reader per core; each page's
     // sections are built on their own and joined in page order, so the report
     // and the steps come out as one reader would give them.
@@ -564,7 +564,7 @@ YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, co
         },
         [&](size_t i) {
             PageSections& page = sections[i % kBatch];
-            if (page.Failure) unreadable_folders.push_back(std::move(*page.Failure));
+            if (page.Failure) unreadable.push_back(std::move(*page.Failure));
             if (!page.Lines.empty()) {
                 if (!report.Lines.empty()) report.Lines.emplace_back();
                 std::move(page.Lines.begin(), page.Lines.end(), std::back_inserter(report.Lines));
@@ -572,7 +572,7 @@ YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, co
             }
             if (step) step();
         });
-    PrependReadFailures(unreadable_folders, report.Lines, report.Findings);
+    PrependReadFailures(unreadable, report.Lines, report.Findings);
     return report;
 }
 

@@ -37,6 +37,10 @@ const std::string& SiteFolder() {
     static const std::string folder = [] {
         std::string pattern = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/linkmeter-fuzz-XXXXXX");
         if (!::mkdtemp(pattern.data())) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(SiteFolder(), ec);
+        });
         return pattern + "/";
     }();
     return folder;
