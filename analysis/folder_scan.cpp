@@ -1,8 +1,6 @@
 #include "analysis/folder_scan.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
+#include <set>
 #include <utility>
 
 #include "platform/files.h"
@@ -12,46 +10,56 @@ namespace lm {
 
 namespace {
 
-using FolderId = std::pair<dev_t, ino_t>;
-
 struct ScanContext {
     bool Recursive;
     std::string_view FolderText;
     std::vector<PageEntry>& Pages;
     std::vector<std::string>& AllFiles;
     const std::function<void()>& OnEntry;
-    // The folders of the current descent: a symbolic link back to one of them is not followed again.
-    std::vector<FolderId> Descent;
+    // Every folder scanned, by device and inode: however many links lead to
+    // a folder, its files are listed once.
+    std::set<FileId> Visited;
+    // Symbolic links to folders, in the order met. They are taken after the
+    // folders themselves, so a folder is listed under its own path, and one
+    // whose target was listed already or lies outside the site is not scanned.
+    std::vector<std::string> LinkedFolders;
+    std::vector<ReadFailure>* Unreadable;
 };
-
-std::optional<FolderId> IdOf(const std::string& folder) {
-    struct stat st;
-    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
-    return FolderId{st.st_dev, st.st_ino};
-}
 
 // `d` is the folder with its trailing delimiter.
 void Scan(ScanContext& ctx, const std::string& d) {
-    ForEachDirEntry(d, [&](const DirEntryInfo& entry) {
-        if (ctx.OnEntry) ctx.OnEntry();
-        std::string path = d;
-        path.append(entry.Name);
-        if (ctx.Recursive && entry.IsDir) {
-            const auto id = IdOf(path);
-            if (id && std::find(ctx.Descent.begin(), ctx.Descent.end(), *id) != ctx.Descent.end()) return;
-            if (id) ctx.Descent.push_back(*id);
-            // A subfolder's own name may end with "\": only "/" joins it to its entries.
-            Scan(ctx, WithTrailingSlash(path));
-            if (id) ctx.Descent.pop_back();
-        } else if (!entry.IsDir) {
-            if (IsPageFileName(entry.Name)) {
-                PageEntry page;
-                page.Caption = path.size() > ctx.FolderText.size() ? path.substr(ctx.FolderText.size()) : std::string();
-                ctx.Pages.push_back(std::move(page));
+    const int error = ListFolder(
+        d,
+        [&](const DirEntryInfo& entry) {
+            if (ctx.OnEntry) ctx.OnEntry();
+            std::string path = d;
+            path.append(entry.Name);
+            if (entry.IsDir) {
+                if (!ctx.Recursive) return;
+                if (entry.IsLink) {
+                    ctx.LinkedFolders.push_back(std::move(path));
+                    return;
+                }
+                // A subfolder's own name may end with "\": only "/" joins it to its entries.
+                Scan(ctx, WithTrailingSlash(path));
+            } else {
+                if (IsPageFileName(entry.Name)) {
+                    PageEntry page;
+                    page.Caption =
+                        path.size() > ctx.FolderText.size() ? path.substr(ctx.FolderText.size()) : std::string();
+                    ctx.Pages.push_back(std::move(page));
+                }
+                ctx.AllFiles.push_back(std::move(path));
             }
-            ctx.AllFiles.push_back(std::move(path));
-        }
-    });
+        },
+        [&](FileId id) { return ctx.Visited.insert(id).second; });
+    // A folder that vanished since it was listed is no loss; one that cannot be read is.
+    if (error != 0 && !IsNoEntryError(error) && ctx.Unreadable) {
+        std::string path = d;
+        // Named as it was met, without the "/" that joins it to its entries.
+        if (path.size() > 1) path.pop_back();
+        ctx.Unreadable->push_back({std::move(path), SystemErrorText(error)});
+    }
 }
 
 }  // namespace
@@ -65,14 +73,21 @@ bool IsPageFileName(std::string_view name) {
 
 void ScanFolder(const std::string& folder, bool recursive, std::string_view folder_text,
                 std::vector<PageEntry>& pages, std::vector<std::string>& all_files,
-                const std::function<void()>& on_entry) {
-    ScanContext ctx{recursive, folder_text, pages, all_files, on_entry, {}};
+                const std::function<void()>& on_entry, std::vector<ReadFailure>* unreadable) {
+    ScanContext ctx{recursive, folder_text, pages, all_files, on_entry, {}, {}, unreadable};
     // The folder's entries are joined to it with "/", even when its text ends
     // with "\" (then part of its name here): the captions then start with "/",
     // as they do for any folder text without a trailing delimiter.
     const std::string d = WithTrailingSlash(folder);
-    if (const auto id = IdOf(d)) ctx.Descent.push_back(*id);
     Scan(ctx, d);
+    const std::optional<FileId> site = FileIdOf(d);
+    // The list grows while it is worked through: a linked folder may hold links of its own.
+    for (size_t i = 0; site && i < ctx.LinkedFolders.size(); ++i) {
+        const std::string link = ctx.LinkedFolders[i];
+        const std::optional<FileId> target = FileIdOf(link);
+        if (!target || ctx.Visited.count(*target) || !FolderLiesWithin(link, *site)) continue;
+        Scan(ctx, WithTrailingSlash(link));
+    }
 }
 
 }  // namespace lm

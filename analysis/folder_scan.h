@@ -24,17 +24,28 @@ constexpr std::int32_t kDirectoryAttr = 16;
 inline bool IsFileAttr(std::int32_t attr) { return attr != kNoEntryAttr && (attr & kDirectoryAttr) == 0; }
 inline bool IsDirAttr(std::int32_t attr) { return attr != kNoEntryAttr && (attr & kDirectoryAttr) != 0; }
 
+// A folder or page that exists but could not be read, and why.
+struct ReadFailure {
+    std::string Path;
+    std::string Reason;  // the system's text for the error
+};
+
 // Whether a file name (no folder part) matches one of the page masks
 // "*.*htm*", "*.asp", "*.wml", letter case ignored.
 bool IsPageFileName(std::string_view name);
 
 // Appends to `pages` and `all_files` everything found in `folder` (and, when
 // `recursive`, in its subfolders at any depth), in the order the file system
-// returns the entries. Captions are the full paths without their first
+// returns the entries. Each folder is scanned once, however many symbolic
+// links lead to it: under its own path, or, when it is reached only through
+// links, under the path of the first link met. A link to a folder outside
+// `folder` is not scanned. Captions are the full paths without their first
 // folder_text.size() bytes. Nothing is cleared first. `on_entry` is called
 // once per directory entry (progress and event processing of the caller).
+// Folders that exist but cannot be read are appended to `unreadable`, when
+// given, in the order met.
 void ScanFolder(const std::string& folder, bool recursive, std::string_view folder_text,
                 std::vector<PageEntry>& pages, std::vector<std::string>& all_files,
-                const std::function<void()>& on_entry = {});
+                const std::function<void()>& on_entry = {}, std::vector<ReadFailure>* unreadable = nullptr);
 
 }  // namespace lm

@@ -281,18 +281,24 @@ private:
 
 }  // namespace
 
+TPageLinks PageReadFailure(const LineReader& reader) {
+    TPageLinks result;
+    if (reader.Error() != 0) result.ReadError = SystemErrorText(reader.Error());
+    return result;
+}
+
 TPageLinks ExtractPageLinks(const std::string& page_file, PageReading reading) {
     if (reading == PageReading::Html5) return ExtractPageLinksHtml5(page_file);
     TPageLinks result;
     // No file at the path (a folder is none): nothing to extract.
     LineReader reader(page_file);
-    if (!reader.IsOpen()) return result;
+    if (!reader.IsOpen()) return PageReadFailure(reader);
     // One extraction per thread, so its buffers serve page after page.
     thread_local PageExtraction page;
     page.Start(page_file);
     std::string_view raw;
     for (int n = 1; reader.NextView(raw); ++n) page.Line(TrimView(raw), n);
-    if (reader.Failed()) return result;
+    if (reader.Failed()) return PageReadFailure(reader);
     page.Finish(result);
     return result;
 }

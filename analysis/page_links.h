@@ -49,14 +49,25 @@ struct TPageLinks {
     // left out of the page size; an entry that is also loaded another way is
     // not listed here. A line text.
     std::string AlternateResources;
+
+    // Why the page file could not be read (the system's text for the error);
+    // empty when it was read, and when there is no file at the path. A page
+    // that could not be read has all its texts empty.
+    std::string ReadError;
 };
 
 // The line of entry `index` (0-based) from one of the line lists; 0 when the list does not tell.
 inline int EntryLine(const std::vector<int>& lines, size_t index) { return index < lines.size() ? lines[index] : 0; }
 
 // Reads the page file and collects its references, line by line or as a
-// browser reads it. A missing or unreadable file gives empty texts.
+// browser reads it. A missing or unreadable file gives empty texts; an
+// unreadable one also says why in ReadError.
 TPageLinks ExtractPageLinks(const std::string& page_file, PageReading reading = PageReading::Lines);
+
+class LineReader;
+// The record of a page whose reader stopped short: empty texts, and in
+// ReadError why, when the file exists and could not be read.
+TPageLinks PageReadFailure(const LineReader& reader);
 
 // The HTML5 reading of a page file (analysis/html5_reader.cpp).
 TPageLinks ExtractPageLinksHtml5(const std::string& page_file);

@@ -12,6 +12,7 @@ std::string_view FindingKindName(FindingKind kind) {
         case FindingKind::UnjudgeableBase: return "unjudgeable-base";
         case FindingKind::YoWord: return "yo-word";
         case FindingKind::DoubtfulWord: return "doubtful-word";
+        case FindingKind::Unreadable: return "unreadable";
     }
     return "";
 }

@@ -17,17 +17,18 @@ enum class FindingKind {
     UnjudgeableBase,   // the page's <base href> leads outside the site: its relative entries are not judged
     YoWord,            // a word written with "е" that must be written with "ё"
     DoubtfulWord,      // a word that may need its "ё"
+    Unreadable,        // a folder or page that exists but could not be read
 };
 
 // "missing-resource", "broken-link", "broken-anchor", "unused-anchor",
-// "unreferenced-file", "unjudgeable-base", "yo-word", "doubtful-word".
+// "unreferenced-file", "unjudgeable-base", "yo-word", "doubtful-word", "unreadable".
 std::string_view FindingKindName(FindingKind kind);
 
 struct Finding {
     FindingKind Kind = FindingKind::BrokenLink;
-    std::string Page;    // full path of the page (or style sheet); for an unreferenced file, that file
+    std::string Page;    // full path of the page (or style sheet); for an unreferenced file, that file; for an unreadable folder, the folder
     int Line = 0;        // 1-based line of the page where the entry first occurs; 0 when none
-    std::string Entry;   // the entry as the report line shows it, without its "- " or "+ "; the href of an unjudgeable base
+    std::string Entry;   // the entry as the report line shows it, without its "- " or "+ "; the href of an unjudgeable base; why, for an unreadable one
     std::string Target;  // full path a local entry resolves to; empty when it names none
 };
 

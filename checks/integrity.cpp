@@ -12,6 +12,7 @@
 #include "analysis/markup.h"
 #include "analysis/page_list.h"
 #include "checks/page_reading.h"
+#include "checks/read_failures.h"
 #include "checks/report_lines.h"
 #include "checks/style_sheets.h"
 #include "platform/collate.h"
@@ -311,7 +312,7 @@ public:
         for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
     }
 
-    IntegrityReport Run() {
+    IntegrityReport Run(std::vector<ReadFailure> unreadable) {
         IntegrityReport report;
         report.Caption = "Отчёт о целостности ";
         report.Caption += m_site.FolderText;
@@ -319,6 +320,9 @@ public:
         SecondPass();
         CheckStyleSheets();
         ReportUnusedFiles();
+        const std::vector<ReadFailure> pages = UnreadablePages(m_site.Pages, m_site.FolderText);
+        unreadable.insert(unreadable.end(), pages.begin(), pages.end());
+        PrependReadFailures(unreadable, m_lines, m_findings);
         if (m_lines.empty()) m_lines.emplace_back("Проверка целостности нарушений не выявила.");
         report.Lines = std::move(m_lines);
         report.Findings = std::move(m_findings);
@@ -658,8 +662,9 @@ int ProgressPercent(long long k, long long total) {
 
 IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
                                const std::vector<std::string>& all_files, const TSettings& settings,
-                               const std::function<void()>& step) {
-    return IntegrityRun(pages, folder_text, all_files, settings, step).Run();
+                               const std::function<void()>& step,
+                               const std::vector<ReadFailure>& unreadable_folders) {
+    return IntegrityRun(pages, folder_text, all_files, settings, step).Run(unreadable_folders);
 }
 
 }  // namespace lm

@@ -28,10 +28,13 @@ struct IntegrityReport {
 // list. Pages get their CachedLinks, read as the settings choose, as a side
 // effect. `step` is called 2 × pages.size() times, on the calling thread: once
 // per page in each of the two passes. With the HTML5 reading, the style sheets
-// the pages load are checked after the pages, each once.
+// the pages load are checked after the pages, each once. The report starts with
+// the folders the scan could not read (`unreadable_folders`) and the pages the
+// check could not read.
 IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
                                const std::vector<std::string>& all_files, const TSettings& settings,
-                               const std::function<void()>& step = {});
+                               const std::function<void()>& step = {},
+                               const std::vector<ReadFailure>& unreadable_folders = {});
 
 // Percentage shown after step k of total: 100 × k / total rounded to the
 // nearest whole number, exact halves to the even one.

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "analysis/markup.h"
+#include "checks/read_failures.h"
 #include "checks/report_lines.h"
 
 namespace lm {
 
-std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha_order) {
+std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha_order, std::string_view page_path) {
+    // A page that could not be read is not one without links.
+    if (!links.ReadError.empty()) return {ReadFailureLine({std::string(page_path), links.ReadError})};
     std::vector<std::string> report;
     const auto section = [&](std::string_view header, std::string_view text) {
         const std::vector<std::string_view> entries = LoadLineText(text, alpha_order);

@@ -10,7 +10,10 @@
 
 namespace lm {
 
-std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha_order);
+// The report of the page at `page_path`; for a page that could not be read,
+// the one line that says so.
+std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha_order,
+                                             std::string_view page_path = {});
 
 struct LinkListEntry {
     std::string Entry;

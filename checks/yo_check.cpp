@@ -3,6 +3,7 @@
 #include "checks/report_lines.h"
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/line_reader.h"
 #include "platform/parallel.h"
 
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -56,6 +58,7 @@ public:
     template <class OnWord>
     bool Read(const std::string& path, bool windows1251, OnWord&& on_word) {
         LineReader reader(path);
+        m_error = reader.Error();
         if (!reader.IsOpen()) return false;
         int line_number = 0;
         std::string_view line;
@@ -71,8 +74,13 @@ public:
             }
             ScanLine(text, line_number, on_word);
         }
+        m_error = reader.Error();
         return !reader.Failed();
     }
+
+    // Why the last page read could not be read (an errno value); 0 when it
+    // was read or does not exist.
+    int Error() const { return m_error; }
 
 private:
     template <class OnWord>
@@ -104,6 +112,7 @@ private:
     }
 
     std::string m_converted, m_fold;
+    int m_error = 0;
 };
 
 // Puts words in alphabetical order: the Russian collation at secondary
@@ -379,6 +388,7 @@ private:
 struct PageSections {
     std::vector<std::string> Lines;
     std::vector<Finding> Findings;
+    std::optional<ReadFailure> Failure;  // the page exists but could not be read
 };
 
 // The check of one page after another on one thread. Only the words found in
@@ -405,7 +415,10 @@ public:
             }
         });
         // What was read before a failure does not count either.
-        if (!read) return;
+        if (!read) {
+            if (m_reader.Error() != 0) out.Failure = ReadFailure{path, SystemErrorText(m_reader.Error())};
+            return;
+        }
         AppendSection(out, path, FindingKind::YoWord, "Ошибочные слова с буквой «ё» на странице ", kInYoWords);
         if (m_check_doubtful) {
             AppendSection(out, path, FindingKind::DoubtfulWord, "Сомнительные слова с буквой «е»/«ё» на странице ",
@@ -524,12 +537,14 @@ std::string CheckYoFile(const std::string& path, bool windows1251) {
 }
 
 std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                 bool check_doubtful, bool windows1251, const std::function<void()>& step) {
-    return YoCheckWithFindings(page_paths, dict, check_doubtful, windows1251, step).Lines;
+                                 bool check_doubtful, bool windows1251, const std::function<void()>& step,
+                                 const std::vector<ReadFailure>& unreadable_folders) {
+    return YoCheckWithFindings(page_paths, dict, check_doubtful, windows1251, step, unreadable_folders).Lines;
 }
 
 YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                  bool check_doubtful, bool windows1251, const std::function<void()>& step) {
+                                  bool check_doubtful, bool windows1251, const std::function<void()>& step,
+                                  std::vector<ReadFailure> unreadable) {
     // Pages are read a batch at a time, one reader per core; each page's
     // sections are built on their own and joined in page order, so the report
     // and the steps come out as one reader would give them.
@@ -544,10 +559,12 @@ YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, co
             PageSections& page = sections[i % kBatch];
             page.Lines.clear();
             page.Findings.clear();
+            page.Failure.reset();
             checkers[worker]->Check(page_paths[i], windows1251, page);
         },
         [&](size_t i) {
             PageSections& page = sections[i % kBatch];
+            if (page.Failure) unreadable.push_back(std::move(*page.Failure));
             if (!page.Lines.empty()) {
                 if (!report.Lines.empty()) report.Lines.emplace_back();
                 std::move(page.Lines.begin(), page.Lines.end(), std::back_inserter(report.Lines));
@@ -555,6 +572,7 @@ YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, co
             }
             if (step) step();
         });
+    PrependReadFailures(unreadable, report.Lines, report.Findings);
     return report;
 }
 

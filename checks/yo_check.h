@@ -3,6 +3,7 @@
 // written with "ё", and optionally the page's doubtful words.
 
 #include "checks/findings.h"
+#include "checks/read_failures.h"
 #include "checks/yo_dictionary.h"
 
 #include <functional>
@@ -50,8 +51,11 @@ std::string CheckYoFile(const std::string& path, bool windows1251);
 // `check_doubtful` is set, a section of those found in dict.DoubtfulWords; a
 // blank line between sections. Words appear as the page writes them. A site
 // with nothing to report gives no lines. `step` is called once after each page.
+// The report starts with the folders the scan could not read
+// (`unreadable_folders`) and the pages the check could not read.
 std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                 bool check_doubtful, bool windows1251, const std::function<void()>& step);
+                                 bool check_doubtful, bool windows1251, const std::function<void()>& step,
+                                 const std::vector<ReadFailure>& unreadable_folders = {});
 
 struct YoCheckReport {
     std::vector<std::string> Lines;  // the report as YoCheck gives it
@@ -60,7 +64,8 @@ struct YoCheckReport {
 
 // YoCheck with the findings beside the report lines.
 YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                  bool check_doubtful, bool windows1251, const std::function<void()>& step);
+                                  bool check_doubtful, bool windows1251, const std::function<void()>& step,
+                                  std::vector<ReadFailure> unreadable_folders = {});
 
 // The report window's caption for a check of the site folder `folder_text`.
 std::string YoReportCaption(const std::string& folder_text);

@@ -27,6 +27,7 @@
 #include "checks/link_list_report.h"
 #include "checks/page_reading.h"
 #include "checks/page_sizes.h"
+#include "checks/read_failures.h"
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
 #include "cli/output.h"
@@ -164,6 +165,7 @@ struct ScannedSite {
     std::string FolderText;
     std::vector<PageEntry> Pages;
     std::vector<std::string> AllFiles;
+    std::vector<ReadFailure> Unreadable;  // folders the scan could not read
 };
 
 ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress& progress) {
@@ -171,7 +173,8 @@ ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress
     site.FolderText = AbsoluteFolderText(folder_arg);
     if (!DirectoryExists(site.FolderText)) throw UsageError("folder not found: " + folder_arg);
     progress.Start("Сканирование", 0);
-    ScanFolder(site.FolderText, s.RecursiveScan, site.FolderText, site.Pages, site.AllFiles, [&] { progress.Step(); });
+    ScanFolder(site.FolderText, s.RecursiveScan, site.FolderText, site.Pages, site.AllFiles, [&] { progress.Step(); },
+               &site.Unreadable);
     progress.Clear();
     SortPagesByCaption(site.Pages);
     return site;
@@ -197,16 +200,30 @@ Json PagesJson(const std::vector<PageEntry>& pages, bool with_bytes) {
     return out;
 }
 
+// Folders and pages that could not be read, as JSON findings beside what the
+// command prints; nothing when there are none.
+void PutReadFailures(Json& doc, const std::vector<ReadFailure>& failures, std::string_view folder) {
+    if (failures.empty()) return;
+    std::vector<std::string> lines;
+    std::vector<Finding> findings;
+    PrependReadFailures(failures, lines, findings);
+    doc["findings"] = cli::FindingsJson(findings, folder);
+}
+
 int RunPages(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
     const ScannedSite site = ScanSite(folder, s, progress);
+    const int status = site.Unreadable.empty() ? kExitOk : kExitFindings;
     if (format == OutputFormat::Json) {
         Json doc = cli::JsonHeader("pages", "folder", site.FolderText, s);
         doc["pages"] = PagesJson(site.Pages, false);
+        PutReadFailures(doc, site.Unreadable, site.FolderText);
         PrintJson(doc);
-        return kExitOk;
+        return status;
     }
+    // Standard output stays a list of pages, one per line, for scripts.
+    for (const ReadFailure& failure : site.Unreadable) std::fprintf(stderr, "%s\n", ReadFailureLine(failure).c_str());
     for (const auto& page : site.Pages) PrintLine(page.Caption);
-    return kExitOk;
+    return status;
 }
 
 Json LinkEntriesJson(const std::vector<LinkListEntry>& entries) {
@@ -224,17 +241,19 @@ int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat forma
     const std::string page = ExpandFileName(page_arg);
     if (!FileExists(page)) throw UsageError("page not found: " + page_arg);
     const TPageLinks links = ExtractPageLinks(page, PageReadingOf(s));
+    const int status = links.ReadError.empty() ? kExitOk : kExitFindings;
     if (format == OutputFormat::Json) {
         const LinkListSections sections = BuildLinkListSections(links, s.AlphaOrder);
         Json doc = cli::JsonHeader("links", "page", page, s);
         doc["loaded_resources"] = LinkEntriesJson(sections.LoadedResources);
         doc["links"] = LinkEntriesJson(sections.Links);
         doc["anchors"] = LinkEntriesJson(sections.Anchors);
+        if (!links.ReadError.empty()) PutReadFailures(doc, {{page, links.ReadError}}, FolderPart(page));
         PrintJson(doc);
-        return kExitOk;
+        return status;
     }
-    PrintLines(BuildLinkListReport(links, s.AlphaOrder));
-    return kExitOk;
+    PrintLines(BuildLinkListReport(links, s.AlphaOrder, page));
+    return status;
 }
 
 // The findings in the chosen format; the text report otherwise.
@@ -271,7 +290,7 @@ int RunCheck(const std::string& folder, const TSettings& s, OutputFormat format,
     ScannedSite site = ScanSite(folder, s, progress);
     progress.Start("Проверка", 2 * (long long)site.Pages.size());
     const IntegrityReport report =
-        CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, [&] { progress.Step(); });
+        CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, [&] { progress.Step(); }, site.Unreadable);
     progress.Clear();
     PrintFindings("check", site, s, format, report.Lines, report.Findings);
     const bool all_clear = report.Lines.size() == 1 && report.Lines[0] == "Проверка целостности нарушений не выявила.";
@@ -286,6 +305,9 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
         summary = CalcPageSizes(site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); });
         progress.Clear();
     }
+    std::vector<ReadFailure> unreadable = site.Unreadable;
+    for (ReadFailure& page : UnreadablePages(site.Pages, site.FolderText)) unreadable.push_back(std::move(page));
+    const int status = unreadable.empty() ? kExitOk : kExitFindings;
     if (format == OutputFormat::Json) {
         Json doc = cli::JsonHeader("sizes", "folder", site.FolderText, s);
         doc["pages"] = PagesJson(site.Pages, true);
@@ -298,11 +320,14 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
             totals["max"] = summary.Max;
         }
         doc["summary"] = std::move(totals);
+        PutReadFailures(doc, unreadable, site.FolderText);
         PrintJson(doc);
-        return kExitOk;
+        return status;
     }
     // Sizes are no findings: the GitHub format prints them as the text does.
-    if (site.Pages.empty()) return kExitOk;
+    for (const ReadFailure& failure : unreadable) PrintLine(ReadFailureLine(failure));
+    if (site.Pages.empty()) return status;
+    if (!unreadable.empty()) PrintLine("");
     for (const auto& page : site.Pages) {
         std::fwrite(page.Caption.data(), 1, page.Caption.size(), stdout);
         std::fputc('\t', stdout);
@@ -313,7 +338,7 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
     for (char& c : message)
         if (c == '\r') c = '\n';
     PrintLine(message);
-    return kExitOk;
+    return status;
 }
 
 int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
@@ -324,7 +349,8 @@ int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, Pr
     for (const auto& page : site.Pages) paths.push_back(PagePath(site.FolderText, page));
     progress.Start("Проверка «ё»", (long long)paths.size());
     const YoCheckReport report = YoCheckWithFindings(paths, dictionary, s.CheckEYoWords,
-                                                     s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); });
+                                                     s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); },
+                                                     site.Unreadable);
     progress.Clear();
     PrintFindings("yo", site, s, format, report.Lines, report.Findings);
     return report.Lines.empty() ? kExitOk : kExitFindings;

@@ -77,6 +77,7 @@ GithubKind GithubKindOf(FindingKind kind) {
         case FindingKind::UnjudgeableBase: return {"warning", "Links not checked"};
         case FindingKind::YoWord: return {"error", "Word without ё"};
         case FindingKind::DoubtfulWord: return {"warning", "Doubtful word"};
+        case FindingKind::Unreadable: return {"error", "Unreadable"};
     }
     return {"error", ""};
 }

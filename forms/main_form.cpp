@@ -31,6 +31,7 @@
 #include "checks/link_list_report.h"
 #include "checks/page_reading.h"
 #include "checks/page_sizes.h"
+#include "checks/read_failures.h"
 #include "checks/yo_check.h"
 #include "forms/about.h"
 #include "forms/globals.h"
@@ -348,6 +349,7 @@ void TMainForm::EnableControls(bool enable) {
 void TMainForm::ClearPages() {
     m_pages.clear();
     m_all_files.clear();
+    m_unreadable.clear();
     m_model->Reset();
 }
 
@@ -360,7 +362,7 @@ void TMainForm::ScanButtonClick() {
     ClearPages();
     QCoreApplication::processEvents();
     ScanFolder(m_folder_text, m_settings->RecursiveScan, m_folder_text, m_pages, m_all_files,
-               [this] { ProcessPendingEvents(); });
+               [this] { ProcessPendingEvents(); }, &m_unreadable);
     // The file system lists a folder in no useful order: the list starts in
     // the order of its "Веб-страница" column, as every report of the site does.
     SortPagesByCaption(m_pages);
@@ -394,7 +396,7 @@ void TMainForm::ValidButtonClick() {
     LongOperation operation(*this, true);
     ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
     const IntegrityReport report =
-        CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { ShowProgress(); });
+        CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { ShowProgress(); }, m_unreadable);
     ReportForm->SetReport(report.Caption, report.Lines, report.SaveTitle, report.FileName);
     operation.Finish();
     ReportForm->ShowModal();
@@ -412,7 +414,13 @@ void TMainForm::CalcButtonClick() {
     });
     operation.Finish();
     const std::string separator = QLocale().decimalPoint().toStdString();
-    QString message = Utf8(FormatSizeMessage(summary, separator));
+    // What could not be read comes first, so the figures are not taken for the whole site.
+    std::string text;
+    std::vector<ReadFailure> unreadable = m_unreadable;
+    for (ReadFailure& page : UnreadablePages(m_pages, m_folder_text)) unreadable.push_back(std::move(page));
+    for (const ReadFailure& failure : unreadable) text += ReadFailureLine(failure) + "\r";
+    if (!text.empty()) text += "\r";
+    QString message = Utf8(text + FormatSizeMessage(summary, separator));
     message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     ShowInformation(this, Utf8(kSizeMessageCaption), message);
     CalcButton->setFocus();
@@ -437,7 +445,7 @@ void TMainForm::YoButtonClick() {
     for (const PageEntry& page : m_pages) paths.push_back(PagePath(m_folder_text, page));
     std::vector<std::string> lines =
         YoCheck(paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
-                m_settings->YoEncoding == kYoEncodingWindows1251, [this] { StepProgressBar(); });
+                m_settings->YoEncoding == kYoEncodingWindows1251, [this] { StepProgressBar(); }, m_unreadable);
     ReportForm->SetReport(YoReportCaption(m_folder_text), std::move(lines), std::string(kYoReportSaveTitle),
                           YoReportFileName(m_folder_text));
     operation.Finish();
@@ -450,7 +458,7 @@ void TMainForm::LinksPopupItemClick() {
     if (page < 0) return;
     const std::string page_path = PagePath(m_folder_text, m_pages[size_t(page)]);
     const TPageLinks& links = GetPageLinks(page);
-    ReportForm->SetReport(LinkListCaption(page_path), BuildLinkListReport(links, m_settings->AlphaOrder),
+    ReportForm->SetReport(LinkListCaption(page_path), BuildLinkListReport(links, m_settings->AlphaOrder, page_path),
                           std::string(kLinkListSaveTitle), LinkListFileName(page_path));
     ReportForm->ShowModal();
     PagesListView->setFocus();

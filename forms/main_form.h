@@ -124,6 +124,7 @@ private:
     std::string m_folder_text;
     std::vector<PageEntry> m_pages;
     std::vector<std::string> m_all_files;
+    std::vector<lm::ReadFailure> m_unreadable;  // folders the last scan could not read
     PageListModel* m_model = nullptr;
     DesignLayout* m_layout = nullptr;
     int m_column_order[2] = {0, 0};

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,53 @@ void AppendSegments(std::string_view text, std::string& into) {
         into.append(seg);
     }
 }
+
+// A path the system takes in one call: a short one as it is; a longer one as
+// a folder opened a piece at a time and the rest relative to it.
+class ReachablePath {
+public:
+    explicit ReachablePath(const std::string& path) {
+        // Each piece ends at a "/" and leaves room for the rest's NUL byte.
+        constexpr size_t kMostAtOnce = PATH_MAX - 1;
+        size_t from = 0;
+        while (path.size() - from > kMostAtOnce) {
+            // A piece must never start with "/": it would be taken from the root.
+            while (from > 0 && from < path.size() && path[from] == '/') ++from;
+            if (path.size() - from <= kMostAtOnce) break;
+            const size_t cut = path.rfind('/', from + kMostAtOnce - 1);
+            if (cut == std::string::npos || cut < from) {
+                m_error = ENAMETOOLONG;  // a single name longer than any folder may hold
+                return;
+            }
+            const std::string piece = path.substr(from, cut + 1 - from);
+            const int next = ::openat(m_base, piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0) {
+                m_error = errno;
+                return;
+            }
+            if (m_base >= 0) ::close(m_base);
+            m_base = next;
+            from = cut + 1;
+        }
+        m_rest = path.substr(from);
+        if (m_rest.empty()) m_rest = ".";
+    }
+    ~ReachablePath() {
+        if (m_base >= 0) ::close(m_base);
+    }
+    ReachablePath(const ReachablePath&) = delete;
+    ReachablePath& operator=(const ReachablePath&) = delete;
+
+    // 0 when the path can be handed over; otherwise why not.
+    int Error() const { return m_error; }
+    int Base() const { return m_base; }
+    const char* Rest() const { return m_rest.c_str(); }
+
+private:
+    int m_base = AT_FDCWD;
+    int m_error = 0;
+    std::string m_rest;
+};
 
 std::string CurrentDirectory() {
     std::vector<char> buf(PATH_MAX);
@@ -65,8 +114,61 @@ std::string_view FolderPart(std::string_view path) {
 // holding a NUL byte (a decoded "%00") names nothing: the system would read it
 // only up to that byte.
 static bool StatOf(const std::string& path, struct stat& st) {
-    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0;
+    if (path.find('\0') != std::string::npos) return false;
+    const ReachablePath reach(path);
+    return reach.Error() == 0 && ::fstatat(reach.Base(), reach.Rest(), &st, 0) == 0;
 }
+
+int OpenPath(const std::string& path, int flags) {
+    int fd = -1, error = 0;
+    {
+        const ReachablePath reach(path);
+        error = reach.Error();
+        if (error == 0) {
+            fd = ::openat(reach.Base(), reach.Rest(), flags, 0666);
+            if (fd < 0) error = errno;
+        }
+    }
+    // Closing the pieces must not change what the caller learns of the failure.
+    errno = error;
+    return fd;
+}
+
+std::optional<FileId> FileIdOf(const std::string& path) {
+    struct stat st;
+    if (!StatOf(path, st)) return std::nullopt;
+    return FileId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
+
+bool FolderLiesWithin(const std::string& folder, FileId ancestor) {
+    int fd = OpenPath(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    bool within = false;
+    std::optional<FileId> last;
+    // Up the ".." entries until the ancestor or the root, whose ".." is itself.
+    while (fd >= 0) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) break;
+        const FileId id{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+        if (id == ancestor) {
+            within = true;
+            break;
+        }
+        if (id == last) break;
+        last = id;
+        const int up = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = up;
+    }
+    if (fd >= 0) ::close(fd);
+    return within;
+}
+
+std::string SystemErrorText(int error) {
+    static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c_locale ? ::strerror_l(error, c_locale) : std::strerror(error);
+}
+
+bool IsNoEntryError(int error) { return error == ENOENT || error == ENOTDIR; }
 
 bool FileExists(const std::string& path) {
     struct stat st;
@@ -149,22 +251,46 @@ std::string ExpandFileName(std::string_view path) {
 }
 
 bool ForEachDirEntry(const std::string& folder, const std::function<void(const DirEntryInfo&)>& on_entry) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return false;
-    const std::string prefix = WithTrailingSlash(folder);
-    std::string full;
-    while (const dirent* ent = ::readdir(dir)) {
+    return ListFolder(folder, on_entry) == 0;
+}
+
+int ListFolder(const std::string& folder, const std::function<void(const DirEntryInfo&)>& on_entry,
+               const std::function<bool(FileId)>& admit) {
+    if (folder.find('\0') != std::string::npos) return ENOENT;
+    const int fd = OpenPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    struct stat st;
+    if (admit && (::fstat(fd, &st) != 0 || !admit(FileId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}))) {
+        ::closedir(dir);
+        return 0;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* ent = ::readdir(dir);
+        if (!ent) {
+            error = errno;
+            break;
+        }
         const char* name = ent->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         DirEntryInfo info;
         info.Name = name;
+        info.IsLink = ent->d_type == DT_LNK;
         if (ent->d_type == DT_DIR) {
             info.IsDir = true;
         } else if (ent->d_type == DT_LNK || ent->d_type == DT_UNKNOWN) {
-            // Symbolic links are taken as what they point to.
-            full.assign(prefix).append(name);
-            struct stat st;
-            if (::stat(full.c_str(), &st) == 0) {
+            // Symbolic links are taken as what they point to; asked relative
+            // to the open folder, so no path grows too long to ask about.
+            if (ent->d_type == DT_UNKNOWN && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                info.IsLink = S_ISLNK(st.st_mode);
+            if (::fstatat(fd, name, &st, 0) == 0) {
                 info.IsDir = S_ISDIR(st.st_mode);
                 info.IsFile = !info.IsDir;
             }
@@ -174,7 +300,7 @@ bool ForEachDirEntry(const std::string& folder, const std::function<void(const D
         on_entry(info);
     }
     ::closedir(dir);
-    return true;
+    return error;
 }
 
 const DirectoryCache::Listing& DirectoryCache::ListingOf(std::string_view folder) {

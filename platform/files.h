@@ -52,10 +52,37 @@ struct DirEntryInfo {
     std::string_view Name;
     bool IsDir = false;   // a folder, symbolic links followed
     bool IsFile = false;  // anything else that exists; a dangling symbolic link is neither
+    bool IsLink = false;  // a symbolic link, whatever it leads to
 };
 // Calls `on_entry` for every entry of the folder except "." and "..", in the
 // order the file system returns them. False when the folder cannot be read.
 bool ForEachDirEntry(const std::string& folder, const std::function<void(const DirEntryInfo&)>& on_entry);
+
+// A folder or file as the system knows it, whatever path leads to it.
+struct FileId {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    auto operator<=>(const FileId&) const = default;
+};
+// ForEachDirEntry that says why a folder could not be read: 0 when it was
+// read, otherwise the errno value. Once the folder is open, `admit` (when
+// given) is asked with its id whether to list it at all.
+int ListFolder(const std::string& folder, const std::function<void(const DirEntryInfo&)>& on_entry,
+               const std::function<bool(FileId)>& admit = {});
+// The id of what the path names, symbolic links followed.
+std::optional<FileId> FileIdOf(const std::string& path);
+// Whether the folder at `folder` is `ancestor` or lies somewhere below it, by
+// what the folder's ".." entries lead to, not by the text of its path.
+bool FolderLiesWithin(const std::string& folder, FileId ancestor);
+
+// open() for a path of any length: one longer than the system takes in one
+// call is opened a piece at a time, each piece relative to the folder before it.
+int OpenPath(const std::string& path, int flags);
+// The system's text for an errno value, in English whatever the user's
+// locale, so a report line reads the same on every machine.
+std::string SystemErrorText(int error);
+// Whether a failed open or stat means only that nothing is at the path.
+bool IsNoEntryError(int error);
 
 // Directory listings read once and kept, for many existence questions about
 // files of the same folders in one run (a check over a whole site).

@@ -9,6 +9,10 @@
 
 #include <cerrno>
 
+#include <unicode/ucnv.h>
+
+#include "platform/files.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -52,6 +56,42 @@ const char* FindLineEnd(const char* begin, const char* end) {
 }
 }  // namespace
 
+// A page in UTF-16 or UTF-32, converted to UTF-8 a read at a time.
+struct LineReader::Decoder {
+    static constexpr size_t kPivot = 1024;
+    UConverter* From = nullptr;
+    UConverter* To = nullptr;
+    std::unique_ptr<char[]> Raw{new char[kChunk]};
+    size_t RawPos = 0, RawLen = 0;
+    bool RawEnd = false;
+    UChar Pivot[kPivot];
+    UChar* PivotSource = Pivot;
+    UChar* PivotTarget = Pivot;
+
+    ~Decoder() {
+        if (From) ucnv_close(From);
+        if (To) ucnv_close(To);
+    }
+};
+
+namespace {
+// The encoding a byte-order mark at the start of the bytes names, with the
+// mark's length; none for UTF-8 (or no mark), whose bytes are read as they are.
+struct Mark {
+    const char* Encoding = nullptr;
+    size_t Length = 0;
+};
+Mark ByteOrderMark(const char* bytes, size_t n) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    // UTF-32LE first: its mark starts with the UTF-16LE one.
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) return {"UTF-32LE", 4};
+    if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) return {"UTF-32BE", 4};
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) return {"UTF-16LE", 2};
+    if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) return {"UTF-16BE", 2};
+    return {};
+}
+}  // namespace
+
 LineReader::LineReader(const std::string& path) {
     // A path holding a NUL byte names nothing: the system would read it only up to that byte.
     if (path.find('\0') != std::string::npos) return;
@@ -59,10 +99,17 @@ LineReader::LineReader(const std::string& path) {
     // for ever. Only a regular file is read, and it is the descriptor that is
     // asked, so a file swapped for something else after the scan cannot
     // slip through.
-    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0) return;
+    m_fd = OpenPath(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0) {
+        // A socket cannot be opened at all (ENXIO): like a FIFO, it is no page.
+        if (!IsNoEntryError(errno) && errno != ENXIO) m_error = errno;
+        return;
+    }
     struct stat st;
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool stated = ::fstat(m_fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        // Something other than a regular file is no page: nothing to report.
+        if (!stated) m_error = errno;
         ::close(m_fd);
         m_fd = -1;
         return;
@@ -82,18 +129,73 @@ LineReader::~LineReader() {
     if (m_borrowed) t_buffer.Busy = false;
 }
 
-bool LineReader::Fill() {
-    if (m_eof || m_fd < 0) return false;
+size_t LineReader::ReadRaw(char* into, size_t size) {
     ssize_t got;
     do {
-        got = ::read(m_fd, m_buffer, kChunk);
+        got = ::read(m_fd, into, size);
     } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        m_failed = true;
+        m_error = errno;
+        return 0;
+    }
+    return size_t(got);
+}
+
+bool LineReader::Fill() {
+    if (m_eof || m_fd < 0) return false;
+    if (m_decoder) return FillDecoded();
     m_pos = 0;
-    m_len = got > 0 ? size_t(got) : 0;
-    if (got <= 0) {
-        if (got < 0) m_failed = true;
+    m_len = ReadRaw(m_buffer, kChunk);
+    if (!m_started) {
+        m_started = true;
+        const Mark mark = ByteOrderMark(m_buffer, m_len);
+        if (mark.Encoding) {
+            auto decoder = std::make_unique<Decoder>();
+            UErrorCode status = U_ZERO_ERROR;
+            decoder->From = ucnv_open(mark.Encoding, &status);
+            decoder->To = ucnv_open("UTF-8", &status);
+            if (U_SUCCESS(status)) {
+                std::memcpy(decoder->Raw.get(), m_buffer + mark.Length, m_len - mark.Length);
+                decoder->RawLen = m_len - mark.Length;
+                m_decoder = std::move(decoder);
+                return FillDecoded();
+            }
+        }
+    }
+    if (m_len == 0) {
         m_eof = true;
         return false;
+    }
+    return true;
+}
+
+bool LineReader::FillDecoded() {
+    Decoder& d = *m_decoder;
+    m_pos = m_len = 0;
+    while (m_len == 0) {
+        if (d.RawPos == d.RawLen && !d.RawEnd) {
+            d.RawPos = 0;
+            d.RawLen = ReadRaw(d.Raw.get(), kChunk);
+            d.RawEnd = d.RawLen == 0;
+        }
+        char* target = m_buffer;
+        const char* source = d.Raw.get() + d.RawPos;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_convertEx(d.To, d.From, &target, m_buffer + kChunk, &source, d.Raw.get() + d.RawLen, d.Pivot,
+                       &d.PivotSource, &d.PivotTarget, d.Pivot + Decoder::kPivot, false, d.RawEnd, &status);
+        d.RawPos = size_t(source - d.Raw.get());
+        m_len = size_t(target - m_buffer);
+        // A full buffer leaves the rest for the next read; anything else with no text is the end.
+        if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+        if (U_FAILURE(status)) {
+            m_failed = true;
+            m_error = EILSEQ;
+        }
+        if (m_len == 0 && (d.RawEnd || m_failed)) {
+            m_eof = true;
+            return false;
+        }
     }
     return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Reads a text file line by line as bytes, the way every page of a site is read:
 // a line ends at CR LF, LF or CR, a byte 26 (Ctrl-Z) ends the file, lines have
-// no length limit, and the line end itself is not part of the line.
+// no length limit, and the line end itself is not part of the line. A page
+// that starts with a UTF-16 or UTF-32 byte-order mark is read as its UTF-8
+// text (without the mark), so every reading sees the same characters.
 
 #include <memory>
 #include <string>
@@ -26,9 +28,15 @@ public:
     bool NextView(std::string_view& line);
     // True when reading stopped because of an error, not because the file ended.
     bool Failed() const { return m_failed; }
+    // Why the file could not be opened or read (an errno value); 0 when it
+    // was read, and also when there is no file (nor a regular one) at the path.
+    int Error() const { return m_error; }
 
 private:
+    struct Decoder;
     bool Fill();
+    bool FillDecoded();
+    size_t ReadRaw(char* into, size_t size);
 
     int m_fd = -1;
     char* m_buffer = nullptr;  // not cleared: only what read() put there is read
@@ -39,6 +47,9 @@ private:
     size_t m_len = 0;
     bool m_eof = false;
     bool m_failed = false;
+    int m_error = 0;
+    bool m_started = false;              // the first read, which looks for a byte-order mark, is done
+    std::unique_ptr<Decoder> m_decoder;  // for a page in UTF-16 or UTF-32
 };
 
 }  // namespace lm

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -67,7 +70,14 @@ CliResult RunChecked(const Args& args, const test::CliRunOptions& options = {}) 
     if (r.Status == 2) {
         EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
     } else {
-        EXPECT_EQ(r.Err, "");
+        // Only the folders `pages` could not read go to stderr without a failing status.
+        std::string other;
+        for (size_t from = 0, end; from < r.Err.size(); from = end + 1) {
+            end = std::min(r.Err.find('\n', from), r.Err.size());
+            const std::string line = r.Err.substr(from, end - from);
+            if (r.Status != 1 || !line.starts_with("Не удалось прочитать ")) other += line + "\n";
+        }
+        EXPECT_EQ(other, "");
     }
     return r;
 }
@@ -178,15 +188,15 @@ TEST(HostileSite, SpecialFilesAndSymbolicLinks) {
     site.Symlink("../b", "loop/a/tob");
     site.Symlink("../a", "loop/b/toa");
     RunAndCompare(root, {
-        {{"pages", root}, Expected{0, "fifo.htm\nfolder.htm/in.htm\ngone.htm\nindex.htm\nreal/in.htm\nsock.htm\n"}},
+        // real/ is listed once, under its own path, not again under the link folder.htm.
+        {{"pages", root}, Expected{0, "fifo.htm\ngone.htm\nindex.htm\nreal/in.htm\nsock.htm\n"}},
         {{"check", "--unused-anchors", root},
          Expected{1, Joined({"Недействительные ссылки страницы SITE/index.htm", "- folder.htm/", "- gone.htm", "",
-                             "Файлы, на которые нет ссылок вообще", "+ SITE/folder.htm/in.htm",
-                             "+ SITE/real/in.htm"})}},
+                             "Файлы, на которые нет ссылок вообще", "+ SITE/real/in.htm"})}},
         {{"sizes", root},
-         Expected{0, Joined({"fifo.htm\t0", "folder.htm/in.htm\t23", "gone.htm\t0", "index.htm\t127", "real/in.htm\t23",
-                             "sock.htm\t0", "", "Размеры страниц в кбайтах:", "– минимальный: 0.00;",
-                             "– средний: 0.03;", "– максимальный: 0.12."})}},
+         Expected{0, Joined({"fifo.htm\t0", "gone.htm\t0", "index.htm\t127", "real/in.htm\t23", "sock.htm\t0", "",
+                             "Размеры страниц в кбайтах:", "– минимальный: 0.00;", "– средний: 0.03;",
+                             "– максимальный: 0.12."})}},
         {{"yo", root}, Expected{1, Joined({"Ошибочные слова с буквой «ё» на странице SITE/index.htm", "- еще"})}},
         {{"links", root + "fifo.htm"}, Expected{0, kNoLinks}},
         {{"links", root + "sock.htm"}, Expected{0, kNoLinks}},
@@ -214,6 +224,76 @@ TEST(HostileSite, ThreeHundredNestedFolders) {
         {{"links", root + deep + "deep.htm"},
          Expected{0, Joined({"Ссылки на ресурсы", up + "index.htm#top", "", "Внутристраничные якори", "end"})}},
     });
+}
+
+TEST(HostileSite, NothingSkippedSilently) {
+    TempSite site;
+    const std::string& root = site.Root();
+    site.Write("index.htm", "<a href=\"locked/in.htm\">еще\n");
+    site.Write("locked/in.htm", "");
+    site.Write("closed.htm", "<a href=\"index.htm\">\n");
+    // Root reads everything: the commands run as nobody, who needs to enter the site.
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(site.Path("locked").c_str(), 0), 0);
+    ASSERT_EQ(::chmod(site.Path("closed.htm").c_str(), 0), 0);
+    const std::string locked = "Не удалось прочитать SITE/locked: Permission denied";
+    const std::string closed = "Не удалось прочитать SITE/closed.htm: Permission denied";
+    const std::pair<Args, Expected> runs[] = {
+        {{"pages", root}, {1, "closed.htm\nindex.htm\n"}},
+        {{"check", root},
+         {1, Joined({locked, closed, "", "Недействительные ссылки страницы SITE/index.htm", "- locked/in.htm", "",
+                     "Файлы, на которые нет ссылок вообще", "+ SITE/closed.htm", "+ SITE/index.htm"})}},
+        {{"yo", root}, {1, Joined({locked, closed, "", "Ошибочные слова с буквой «ё» на странице SITE/index.htm", "- еще"})}},
+        {{"sizes", root},
+         {1, Joined({locked, closed, "", "closed.htm\t21", "index.htm\t31", "", "Размеры страниц в кбайтах:",
+                     "– минимальный: 0.02;", "– средний: 0.03;", "– максимальный: 0.03."})}},
+        {{"links", root + "closed.htm"}, {1, Joined({closed})}},
+    };
+    test::CliRunOptions nobody;
+    nobody.AsNobody = true;
+    for (const auto& [args, expected] : runs) {
+        const CliResult r = RunChecked(args, nobody);
+        SCOPED_TRACE(CommandLine(args));
+        EXPECT_EQ(r.Status, expected.Status);
+        EXPECT_EQ(ReplaceAll(r.Out, root, "SITE/"), expected.Out);
+    }
+    const CliResult json = RunChecked({"check", "--format", "json", root}, nobody);
+    EXPECT_NE(json.Out.find("\"kind\": \"unreadable\",\n      \"page\": \"locked\""), std::string::npos) << json.Out;
+    ::chmod(site.Path("locked").c_str(), 0755);
+}
+
+TEST(HostileSite, TwoThousandPagesPastThePathLimit) {
+    // Built a folder at a time relative to the last: the whole path is too long to name in one call.
+    TempSite site;
+    constexpr int kLevels = 2001;
+    int fd = ::open(site.Root().c_str(), O_RDONLY | O_DIRECTORY);
+    std::string expected, deep;
+    for (int level = 0; level < kLevels; ++level) {
+        ASSERT_GE(fd, 0);
+        const int page = ::openat(fd, "p.htm", O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(::write(page, "<p>еще", 9), 9);
+        ::close(page);
+        expected += deep + "p.htm\n";
+        deep += "dd/";
+        ASSERT_EQ(::mkdirat(fd, "dd", 0755), 0);
+        const int next = ::openat(fd, "dd", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ::close(fd);
+    ASSERT_GT(deep.size() + site.Root().size(), size_t(PATH_MAX));
+    std::sort(expected.begin(), expected.end());  // compared as sorted bytes: the order is not the point
+    CliResult pages = RunChecked({"pages", site.Root()});
+    EXPECT_EQ(pages.Status, 0);
+    std::sort(pages.Out.begin(), pages.Out.end());
+    EXPECT_TRUE(pages.Out == expected) << "lines: " << std::count(pages.Out.begin(), pages.Out.end(), '\n');
+    // Every page is read: each has its word, and none is reported unreadable.
+    const CliResult yo = RunChecked({"yo", site.Root()});
+    EXPECT_EQ(yo.Status, 1);
+    EXPECT_EQ(std::count(yo.Out.begin(), yo.Out.end(), '\n'), 3 * kLevels - 1);
+    EXPECT_EQ(yo.Out.find("Не удалось"), std::string::npos);
+    // Removed the way it was built.
+    EXPECT_EQ(std::system(("rm -rf '" + site.Root() + "'").c_str()), 0);
 }
 
 TEST(HostileSite, FolderOfAHundredThousandEntries) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "analysis/folder_scan.h"
 #include "analysis/markup.h"
 #include "analysis/page_list.h"
+#include "checks/integrity.h"
+#include "settings/settings.h"
 #include "support/temp_site.h"
 
 namespace lm {
@@ -121,18 +124,71 @@ TEST(ScanFolder, MissingOrEmptyFolderGivesNothing) {
     EXPECT_TRUE(files.empty());
 }
 
-TEST(ScanFolder, SymbolicLinkLoopIsNotEnteredAgain) {
-    test::TempSite site;
-    site.Write("a/page.htm", "");
-    site.Symlink(site.Path("a"), "a/loop");     // back into its own folder
-    site.Symlink(site.Root(), "a/top");         // back to the site folder
-    site.Write("b/x.gif", "");
-    site.Symlink(site.Path("b"), "a/b-link");   // a link to a folder elsewhere in the tree is followed
+TEST(ScanFolder, EveryFolderOnceWhateverLinksLeadToIt) {
+    test::TempSite outside;
+    outside.Write("doc/x.htm", "");
+    outside.Write("doc/style.css", "");
+    struct Case {
+        const char* name;
+        std::function<void(test::TempSite&)> make;
+        std::vector<std::string> pages;  // captions, sorted
+        size_t files;
+    };
+    // Folders reached by two links each, 18 levels deep: 2^18 paths, 18 folders.
+    const auto chain = [](test::TempSite& site) {
+        for (int i = 0; i < 18; ++i) {
+            const std::string level = "l" + std::to_string(i);
+            site.Write(level + "/p.htm", "<p>x");
+            if (i == 17) continue;
+            site.Symlink("../l" + std::to_string(i + 1), level + "/a");
+            site.Symlink("../l" + std::to_string(i + 1), level + "/b");
+        }
+    };
+    std::vector<std::string> chain_pages;
+    for (int i = 0; i < 18; ++i) chain_pages.push_back("l" + std::to_string(i) + "/p.htm");
+    const Case cases[] = {
+        {"two links per level", chain, Sorted(chain_pages), 18},
+        {"loops back", [](test::TempSite& site) {
+             site.Write("a/page.htm", "");
+             site.Symlink(site.Path("a"), "a/loop");
+             site.Symlink(site.Root(), "a/top");
+             site.Symlink("..", "a/up");
+         }, {"a/page.htm"}, 1},
+        {"a folder under its own path, not the link's", [](test::TempSite& site) {
+             site.Write("b/x.htm", "");
+             site.Symlink(site.Path("b"), "a-link");  // met before b in many listings
+         }, {"b/x.htm"}, 1},
+        {"a folder outside the site", [&](test::TempSite& site) {
+             site.Write("index.htm", "");
+             site.Symlink(outside.Path("doc"), "doc");
+             site.Symlink("/", "root");
+         }, {"index.htm"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempSite site;
+        c.make(site);
+        std::vector<PageEntry> pages;
+        std::vector<std::string> files;
+        ScanFolder(site.Root(), true, site.Root(), pages, files);
+        EXPECT_EQ(Captions(pages), c.pages);
+        EXPECT_EQ(files.size(), c.files);
+    }
+}
+
+TEST(ScanFolder, LinkOutOfTheSiteIsNotScannedButItsFilesAreFound) {
+    test::TempSite outside, site;
+    outside.Write("doc/style.css", "");
+    outside.Write("doc/unused.htm", "");
+    site.Write("index.htm", "<link rel=stylesheet href=\"doc/style.css\"><a href=\"doc/gone.htm\">");
+    site.Symlink(outside.Path("doc"), "doc");
     std::vector<PageEntry> pages;
     std::vector<std::string> files;
     ScanFolder(site.Root(), true, site.Root(), pages, files);
-    EXPECT_EQ(Captions(pages), std::vector<std::string>{"a/page.htm"});
-    EXPECT_EQ(Sorted(files), Sorted({site.Path("a/page.htm"), site.Path("a/b-link/x.gif"), site.Path("b/x.gif")}));
+    const IntegrityReport report = CheckIntegrity(pages, site.Root(), files, TSettings(site.Path("none.ini")));
+    EXPECT_EQ(report.Lines, (std::vector<std::string>{"Недействительные ссылки страницы " + site.Path("index.htm"),
+                                                      "- doc/gone.htm", "", "Файлы, на которые нет ссылок вообще",
+                                                      "+ " + site.Path("index.htm")}));
 }
 
 TEST(PageOrder, LowerCasedBytes) {

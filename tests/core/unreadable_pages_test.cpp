@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/folder_scan.h"
+#include "analysis/page_links.h"
 #include "analysis/page_list.h"
 #include "checks/integrity.h"
 #include "checks/page_sizes.h"
@@ -52,6 +54,46 @@ TEST(LineReader, OpensOnlyRegularFilesAndNeverWaits) {
     }
     // The size comes from the directory entry: the FIFO is never opened.
     EXPECT_EQ(FileSizeOf(site.Path("fifo.htm")), 0);
+}
+
+// The text as UTF-16 or UTF-32 code units in either byte order, with its byte-order mark.
+std::string Encoded(std::u32string_view text, int unit, bool big_endian) {
+    std::u32string units;
+    for (const char32_t c : std::u32string(U"\uFEFF") + std::u32string(text)) {
+        if (unit == 2 && c > 0xFFFF) {
+            units += char32_t(0xD800 + ((c - 0x10000) >> 10));
+            units += char32_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units += c;
+        }
+    }
+    std::string bytes;
+    for (const char32_t u : units)
+        for (int k = 0; k < unit; ++k) bytes += char((u >> (8 * (big_endian ? unit - 1 - k : k))) & 0xFF);
+    return bytes;
+}
+
+TEST(LineReader, PagesWithAByteOrderMarkReadAsUtf8) {
+    TempSite site;
+    // Long enough to span several reads, with a character beyond 16 bits.
+    const std::u32string long_line(100000, U'ё');
+    const std::u32string text = U"<a href=\"ёлка.htm\">\r\nеще 𝄞\r" + long_line + U"\nend";
+    std::string long_utf8;
+    for (int i = 0; i < 100000; ++i) long_utf8 += "ё";
+    const Lines expected = {"<a href=\"ёлка.htm\">", "еще 𝄞", long_utf8, "end"};
+    for (const auto& [unit, big_endian] : {std::pair{2, false}, {2, true}, {4, false}, {4, true}}) {
+        SCOPED_TRACE(std::to_string(unit * 8) + (big_endian ? "BE" : "LE"));
+        LineReader reader(site.Write("page.htm", Encoded(text, unit, big_endian)));
+        std::string line;
+        Lines lines;
+        while (reader.Next(line)) lines.push_back(line);
+        EXPECT_FALSE(reader.Failed());
+        EXPECT_TRUE(lines == expected);  // not printed: one line is 200,000 bytes
+    }
+    // The same page through every reading: its link and its word are found.
+    site.Write("page.htm", Encoded(U"<a href=\"x.htm\">еще</a>", 2, false));
+    EXPECT_EQ(ExtractPageLinks(site.Path("page.htm")).Links, "x.htm\r\n");
+    EXPECT_EQ(CheckYoFile(site.Path("page.htm"), false), "еще");
 }
 
 TEST(UnreadablePages, PagesThatChangeBetweenScanAndCheck) {
