@@ -27,7 +27,7 @@ for cmd in $commands; do
 done
 # The program's own options (--version), then each command's.
 for cmd in "" $commands; do
-  for opt in $("$cli" $cmd --help | grep -Eo '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u); do
+  for opt in $("$cli" $cmd --help | grep -Eo '(^|[ ,])--?[a-z][a-z0-9-]*' | tr -d ' ,' | sort -u); do
     if ! grep -Eq -- "(^|[ \"])$opt([ ,\"]|\$)" <<<"$items"; then echo "option not described: $cmd $opt"; fail=1; fi
   done
 done
