@@ -14,9 +14,7 @@ int HexValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-}  // namespace
 
-namespace {
 // The scheme the text starts with, leading blanks ignored: a letter and at
 // least one more letter, digit, "+", "-" or "." before a ":". One letter alone
 // is a drive or a file name, so a:b.htm has none. Empty when there is none.
@@ -117,7 +115,6 @@ std::string LinkFilePart(std::string_view path_part) {
 bool ChangesAsFilePart(std::string_view path_part) {
     return path_part.find('%') != std::string_view::npos || path_part.find('?') != std::string_view::npos;
 }
-
 
 void EntryFilePathInto(std::string_view folder_text, std::string_view base_path, std::string_view entry,
                        std::string& path) {

@@ -98,8 +98,7 @@ class TargetResolver {
 public:
     explicit TargetResolver(const SiteIndex& site) : m_site(site) {}
 
-    // The page whose entries come next.
-    // The page whose entries come next; its base is known.
+    // The page whose entries come next; the first pass has found its base.
     void StartPage(size_t page) {
         m_page = page;
         m_own_known = false;
@@ -340,10 +339,6 @@ private:
         if (m_step) m_step();
     }
 
-    // First pass: every page's links are extracted (and kept on the page), its
-    // entries are resolved, and every anchor some link names is recorded with
-    // the page it belongs to. Whether a target declares its anchor waits for
-    // the second pass, when every page's anchors are known.
     // What the first pass finds on one page besides its targets.
     struct PageReferences {
         std::vector<std::pair<Place, std::string_view>> Anchors;  // the anchors its links name, with their pages
@@ -351,6 +346,10 @@ private:
         std::vector<const StyleSheet*> StyleSheets;  // the style sheets it loads, imported ones after their importer
     };
 
+    // First pass: every page's links are extracted (and kept on the page), its
+    // entries are resolved, and every anchor some link names is recorded with
+    // the page it belongs to. Whether a target declares its anchor waits for
+    // the second pass, when every page's anchors are known.
     void FirstPass() {
         const bool record_anchors = m_settings.ShowUnusedAnchors;
         const bool html5 = m_reading == PageReading::Html5;

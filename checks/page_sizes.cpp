@@ -1,9 +1,8 @@
 #include "checks/page_sizes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-
-#include <algorithm>
 
 #include "analysis/link_resolve.h"
 #include "analysis/markup.h"
