@@ -474,7 +474,11 @@ TPageLinks ExtractPageLinksHtml5(const std::string& page_file) {
     thread_local std::string page;
     thread_local Html5Tokenizer tokenizer;
     thread_local PageCollector collector;
-    if (!ReadFileBytes(page_file, page)) return result;
+    int error = 0;
+    if (!ReadFileBytes(page_file, page, &error)) {
+        if (error != 0) result.ReadError = SystemErrorText(error);
+        return result;
+    }
     collector.Start(page, IsAspPage(page_file));
     tokenizer.Run(page, collector);
     collector.Finish(result);

@@ -7,9 +7,12 @@
 namespace lm {
 
 // Puts the bytes of the regular file at `path` into `out` (its memory is
-// reused). False, with `out` emptied, when there is no regular file there
-// (a folder, FIFO, socket or device is none), it cannot be opened, or a
-// read fails. Never blocks.
-bool ReadFileBytes(const std::string& path, std::string& out);
+// reused). A file that starts with a UTF-16 or UTF-32 byte-order mark is
+// given as its UTF-8 text without the mark, as the line reader gives it.
+// False, with `out` emptied, when there is no regular file there (a folder,
+// FIFO, socket or device is none), it cannot be opened, or a read fails;
+// `error` (when given) then gets the errno value, or 0 when nothing that
+// could be read is at the path. Never blocks.
+bool ReadFileBytes(const std::string& path, std::string& out, int* error = nullptr);
 
 }  // namespace lm

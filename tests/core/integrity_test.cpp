@@ -531,7 +531,6 @@ TEST_F(IntegrityTest, Html5BaseHrefInsideTheSiteOrNot) {
 }
 
 TEST_F(IntegrityTest, Html5StyleSheetsReportedOnceInOrderOfLoading) {
-    if (!test::StyleSheetsAreRead()) GTEST_SKIP() << "this build reads no style sheets";
     site.Write("css/site.css", "@import \"base.css\";\nbody { background: url(../img/bg.png) }\n.x { background: url(missing.png) }\n");
     site.Write("css/base.css", "h1 { background: url('../img/h1.png') }\n.y { background: url(gone.png) }\n");
     site.Write("css/other.css", ".z { clip-path: url(#clip); background: url(http://example.com/x.png), url(/img/bg.png) }\n"

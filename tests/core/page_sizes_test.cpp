@@ -144,7 +144,6 @@ TEST(PageSize, Html5CountsWhatABrowserFetches) {
 }
 
 TEST(PageSizes, Html5CountsWhatTheStyleSheetsLoad) {
-    if (!test::StyleSheetsAreRead()) GTEST_SKIP() << "this build reads no style sheets";
     test::TempSite site;
     site.WriteSized("a.htm", 100);
     site.WriteSized("b.htm", 300);

@@ -44,9 +44,4 @@ struct Html5Record {
 };
 
 // Whether this build reads style sheets; without it there is nothing to check them by.
-inline bool StyleSheetsAreRead() {
-    TempSite site;
-    return !ExtractStyleSheetLinks(site.Write("t.css", "a { background: url(x.png) }")).LoadedResources.empty();
-}
-
 }  // namespace lm::test
