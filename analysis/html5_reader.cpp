@@ -40,7 +40,8 @@ bool HasWord(std::string_view list, std::initializer_list<std::string_view> word
 }
 
 // Lines of the page as the checks count them: a line ends at CR LF, LF or CR.
-// Asked for positions that mostly grow, so the page is counted once.
+// Asked for positions that mostly grow, and otherwise lie close behind the
+// last one, so the page is counted about once.
 class LineCounter {
 public:
     void Reset(std::string_view page) {
@@ -51,23 +52,26 @@ public:
     }
     int LineAt(size_t offset) {
         offset = std::min(offset, m_page.size());
-        if (offset < m_pos) {
-            m_pos = 0;
-            m_line = 1;
-        }
-        const char* d = m_page.data();
-        const char* end = d + offset;
-        m_line += int(std::count(d + m_pos, end, '\n'));
-        // A CR ends a line of its own unless an LF follows it, even one past `offset`.
-        if (m_has_cr) {
-            for (const char* cr = d + m_pos; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr)
-                if (cr + 1 == d + m_page.size() || cr[1] != '\n') ++m_line;
-        }
+        if (offset >= m_pos) m_line += LineEnds(m_pos, offset);
+        else m_line -= LineEnds(offset, m_pos);
         m_pos = offset;
         return m_line;
     }
 
 private:
+    // The line ends in [from, to).
+    int LineEnds(size_t from, size_t to) const {
+        const char* d = m_page.data();
+        const char* end = d + to;
+        int ends = int(std::count(d + from, end, '\n'));
+        // A CR ends a line of its own unless an LF follows it, even one past `to`.
+        if (m_has_cr) {
+            for (const char* cr = d + from; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr)
+                if (cr + 1 == d + m_page.size() || cr[1] != '\n') ++ends;
+        }
+        return ends;
+    }
+
     std::string_view m_page;
     size_t m_pos = 0;
     int m_line = 1;
