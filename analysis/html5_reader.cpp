@@ -295,15 +295,18 @@ private:
         Resource(src);
         const Html5Attribute* srcset = Attr("srcset");
         if (!srcset) return;
-        bool first_fetched = !src || CleanUrl(src->Value).empty();
-        int line = LineAt(*srcset);
-        size_t counted = 0;
-        const std::string_view value = srcset->Value;
-        ForEachSrcsetUrl(value, [&](std::string_view url, size_t at) {
-            line += LineEndsIn(value.substr(counted, at - counted));
-            counted = at;
-            m_resources.Add(url, line, first_fetched);
-            first_fetched = false;
+        struct Walk {
+            std::string_view Value;
+            int Line;
+            size_t Counted;
+            bool FirstFetched;
+        } walk{srcset->Value, LineAt(*srcset), 0, !src || CleanUrl(src->Value).empty()};
+        // Two pointers only: the callback is kept without an allocation.
+        ForEachSrcsetUrl(walk.Value, [w = &walk, list = &m_resources](std::string_view url, size_t at) {
+            w->Line += LineEndsIn(w->Value.substr(w->Counted, at - w->Counted));
+            w->Counted = at;
+            list->Add(url, w->Line, w->FirstFetched);
+            w->FirstFetched = false;
         });
     }
 
