@@ -33,7 +33,7 @@ class CssScanner {
 public:
     CssScanner(std::string_view css, int first_line,
                const std::function<void(std::string_view, int, bool)>& on_reference)
-        : m_css(css), m_line(first_line), m_on(on_reference) {}
+        : m_css(css), m_line(first_line), m_on(on_reference), m_text(TextBuffer()) {}
 
     void Run() {
         const size_t n = m_css.size();
@@ -208,7 +208,12 @@ private:
     int m_line;
     size_t m_counted = 0;
     const std::function<void(std::string_view, int, bool)>& m_on;
-    std::string m_text;
+    std::string& m_text;  // a decoded target; the thread's buffer, so a style attribute costs no allocation
+
+    static std::string& TextBuffer() {
+        thread_local std::string text;
+        return text;
+    }
 };
 
 }  // namespace

@@ -40,7 +40,8 @@ bool HasWord(std::string_view list, std::initializer_list<std::string_view> word
 }
 
 // Lines of the page as the checks count them: a line ends at CR LF, LF or CR.
-// Asked for positions that mostly grow, so the page is counted once.
+// Asked for positions that mostly grow, and otherwise lie close behind the
+// last one, so the page is counted about once.
 class LineCounter {
 public:
     void Reset(std::string_view page) {
@@ -51,22 +52,26 @@ public:
     }
     int LineAt(size_t offset) {
         offset = std::min(offset, m_page.size());
-        if (offset < m_pos) {
-            m_pos = 0;
-            m_line = 1;
-        }
-        const char* d = m_page.data();
-        if (!m_has_cr) {
-            m_line += int(std::count(d + m_pos, d + offset, '\n'));
-        } else {
-            for (size_t i = m_pos; i < offset; ++i)
-                if (d[i] == '\n' || (d[i] == '\r' && (i + 1 >= m_page.size() || d[i + 1] != '\n'))) ++m_line;
-        }
+        if (offset >= m_pos) m_line += LineEnds(m_pos, offset);
+        else m_line -= LineEnds(offset, m_pos);
         m_pos = offset;
         return m_line;
     }
 
 private:
+    // The line ends in [from, to).
+    int LineEnds(size_t from, size_t to) const {
+        const char* d = m_page.data();
+        const char* end = d + to;
+        int ends = int(std::count(d + from, end, '\n'));
+        // A CR ends a line of its own unless an LF follows it, even one past `to`.
+        if (m_has_cr) {
+            for (const char* cr = d + from; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr)
+                if (cr + 1 == d + m_page.size() || cr[1] != '\n') ++ends;
+        }
+        return ends;
+    }
+
     std::string_view m_page;
     size_t m_pos = 0;
     int m_line = 1;
@@ -84,15 +89,26 @@ bool IsAspPage(const std::string& page_file) {
 void FindServerPaths(std::string_view page, std::vector<std::pair<size_t, std::string>>& out) {
     out.clear();
     constexpr std::string_view kCall = "server.mappath";
+    constexpr size_t npos = std::string_view::npos;
+    // Each search goes on from where the last one ended, so a page of many
+    // "<%" without "%>", or of many calls without ")", is still read once.
+    size_t close = 0, paren = 0;
+    bool close_known = false, paren_known = false;
     size_t scanned = 0;  // blocks overlap when "<%" stands inside one: each byte is searched once
-    for (size_t open = page.find("<%"); open != std::string_view::npos; open = page.find("<%", open + 2)) {
-        const size_t close = page.find("%>", open + 2);
-        const size_t end = close == std::string_view::npos ? page.size() : close;
+    for (size_t open = page.find("<%"); open != npos; open = page.find("<%", open + 2)) {
+        if (!close_known || (close != npos && close < open + 2)) {
+            close = page.find("%>", open + 2);
+            close_known = true;
+        }
+        const size_t end = close == npos ? page.size() : close;
         for (size_t i = std::max(open + 2, scanned); i + kCall.size() <= end; ++i) {
             if ((page[i] | 0x20) != 's' || !StartsWithNoCase(page.substr(i), kCall)) continue;
             const size_t from = i + kCall.size();
-            const size_t paren = page.find(')', from);
-            if (paren == std::string_view::npos || paren >= end) continue;
+            if (!paren_known || (paren != npos && paren < from)) {
+                paren = page.find(')', from);
+                paren_known = true;
+            }
+            if (paren == npos || paren >= end) continue;
             // "(" "path" ")": the brackets come off, then the quotes, blanks trimmed each time.
             const auto strip = [](std::string_view s) { return s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string_view(); };
             const std::string_view arg = TrimView(strip(TrimView(strip(TrimView(page.substr(from, paren + 1 - from))))));
@@ -100,7 +116,7 @@ void FindServerPaths(std::string_view page, std::vector<std::pair<size_t, std::s
             i = paren;
         }
         scanned = std::max(scanned, end);
-        if (close == std::string_view::npos) break;
+        if (close == npos) break;
     }
 }
 
@@ -244,10 +260,11 @@ private:
         while (b < e && static_cast<unsigned char>(value[b]) <= 0x20) ++b;
         while (e > b && static_cast<unsigned char>(value[e - 1]) <= 0x20) --e;
         value = value.substr(b, e - b);
-        if (value.find_first_of("\t\n\r") == std::string_view::npos) return value;
+        const auto dropped = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
+        if (std::none_of(value.begin(), value.end(), dropped)) return value;
         m_url.clear();
         for (const char c : value)
-            if (c != '\t' && c != '\n' && c != '\r') m_url += c;
+            if (!dropped(c)) m_url += c;
         return m_url;
     }
 
@@ -278,15 +295,18 @@ private:
         Resource(src);
         const Html5Attribute* srcset = Attr("srcset");
         if (!srcset) return;
-        bool first_fetched = !src || CleanUrl(src->Value).empty();
-        int line = LineAt(*srcset);
-        size_t counted = 0;
-        const std::string_view value = srcset->Value;
-        ForEachSrcsetUrl(value, [&](std::string_view url, size_t at) {
-            line += LineEndsIn(value.substr(counted, at - counted));
-            counted = at;
-            m_resources.Add(url, line, first_fetched);
-            first_fetched = false;
+        struct Walk {
+            std::string_view Value;
+            int Line;
+            size_t Counted;
+            bool FirstFetched;
+        } walk{srcset->Value, LineAt(*srcset), 0, !src || CleanUrl(src->Value).empty()};
+        // Two pointers only: the callback is kept without an allocation.
+        ForEachSrcsetUrl(walk.Value, [w = &walk, list = &m_resources](std::string_view url, size_t at) {
+            w->Line += LineEndsIn(w->Value.substr(w->Counted, at - w->Counted));
+            w->Counted = at;
+            list->Add(url, w->Line, w->FirstFetched);
+            w->FirstFetched = false;
         });
     }
 
@@ -346,15 +366,15 @@ private:
     void ScriptAssignments(std::string_view script) {
         const size_t base = size_t(script.data() - m_page.data());
         const size_t n = script.size();
-        size_t eol = 0;  // the first line end at or after the last position asked for
-        bool eol_known = false;
+        // The next LF and the next CR, each searched for again only once a
+        // question has passed it, so a script of one kind of line end is read once.
+        size_t next_lf = 0, next_cr = 0;
+        bool searched = false;
         const auto line_end = [&](size_t from) {
-            if (!eol_known || from > eol) {
-                eol = std::min(script.find('\n', from), script.find('\r', from));
-                eol = std::min(eol, n);
-                eol_known = true;
-            }
-            return eol;
+            if (!searched || (next_lf < from && next_lf != n)) next_lf = std::min(script.find('\n', from), n);
+            if (!searched || (next_cr < from && next_cr != n)) next_cr = std::min(script.find('\r', from), n);
+            searched = true;
+            return std::min(next_lf, next_cr);
         };
         for (size_t dot = script.find('.'); dot != std::string_view::npos; dot = script.find('.', dot + 1)) {
             if (dot == 0 || IsHtmlSpace(script[dot - 1]) || !StartsWithNoCase(script.substr(dot + 1), "src")) continue;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "analysis/page_links.h"
+#include "page_names.h"
 
 namespace {
 
@@ -23,26 +24,6 @@ std::uint64_t g_pages = 0;
 std::uint64_t g_bytes = 0;
 std::uint64_t g_entries = 0;
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool EndsWithNoCase(const char* name, size_t len, const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    if (len < n) return false;
-    for (size_t k = 0; k < n; ++k)
-        if (LowerAscii(name[len - n + k]) != suffix[k]) return false;
-    return true;
-}
-
-// The page masks "*.*htm*", "*.asp" and "*.wml", ASCII letters in any case.
-bool IsPageName(const char* name) {
-    const size_t len = std::strlen(name);
-    const char* dot = std::strchr(name, '.');
-    if (dot)
-        for (const char* p = dot + 1; p + 3 <= name + len; ++p)
-            if (LowerAscii(p[0]) == 'h' && LowerAscii(p[1]) == 't' && LowerAscii(p[2]) == 'm') return true;
-    return EndsWithNoCase(name, len, ".asp") || EndsWithNoCase(name, len, ".wml");
-}
-
 std::uint64_t CountEntries(const std::string& text) {
     std::uint64_t n = 0;
     for (size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 1)) ++n;
@@ -50,7 +31,7 @@ std::uint64_t CountEntries(const std::string& text) {
 }
 
 int Visit(const char* path, const struct stat* st, int type, struct FTW* ftw) {
-    if (type != FTW_F || !IsPageName(path + ftw->base)) return 0;
+    if (type != FTW_F || !bench::IsPageName(path + ftw->base)) return 0;
     const lm::TPageLinks links = lm::ExtractPageLinks(path, g_reading);
     ++g_pages;
     g_bytes += std::uint64_t(st->st_size);
