@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace lm {
@@ -149,7 +150,9 @@ std::string ExpandFileName(std::string_view path) {
 }
 
 bool ForEachDirEntry(const std::string& folder, const std::function<void(const DirEntryInfo&)>& on_entry) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    // The caller may end the walk by throwing from `on_entry`.
+    const std::unique_ptr<DIR, int (*)(DIR*)> owned(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    DIR* dir = owned.get();
     if (!dir) return false;
     const std::string prefix = WithTrailingSlash(folder);
     std::string full;
@@ -173,7 +176,6 @@ bool ForEachDirEntry(const std::string& folder, const std::function<void(const D
         }
         on_entry(info);
     }
-    ::closedir(dir);
     return true;
 }
 

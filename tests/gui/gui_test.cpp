@@ -374,6 +374,59 @@ private slots:
         for (const PageEntry& page : MainForm->Pages()) QVERIFY(page.CachedLinks.has_value());
     }
 
+    // Esc, or closing the window, stops an operation at its next item: no
+    // report or message follows, the controls come back, and the status bar
+    // says why until the next operation starts. A closed window stays closed.
+    void stoppingAnOperation() {
+        MainForm->show();
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        bool dialog_shown = false;
+        QTimer guard;
+        guard.setInterval(5);
+        connect(&guard, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialog_shown = true;
+                dialog->accept();
+            }
+        });
+        guard.start();
+        const QString stopped = QStringLiteral("Операция прервана");
+        struct Case {
+            QPushButton* Button;
+            bool CloseWindow;
+        };
+        for (const Case& c : {Case{MainForm->ScanButton, false}, Case{MainForm->CalcButton, false},
+                              Case{MainForm->YoButton, false}, Case{MainForm->ValidButton, true}}) {
+            Scan();
+            QVERIFY(MainForm->StatusBar->currentMessage().isEmpty());
+            QTimer::singleShot(0, MainForm, [&c] {
+                if (c.CloseWindow) MainForm->close();
+                else QTest::keyClick(MainForm, Qt::Key_Escape);
+            });
+            c.Button->click();
+            QVERIFY2(!dialog_shown, qPrintable(c.Button->objectName()));
+            QVERIFY(!MainForm->OperationRunning());
+            QCOMPARE(MainForm->StatusBar->currentMessage(), stopped);
+            QVERIFY(!MainForm->ProgressBar->isVisible() || c.CloseWindow);
+            QCOMPARE(MainForm->ProgressBar->value(), 0);
+            QVERIFY(MainForm->ScanButton->isEnabled() && MainForm->SettingsButton->isEnabled());
+            QCOMPARE(MainForm->windowTitle(), QStringLiteral("Проверка веб-страниц"));
+            QCOMPARE(MainForm->isVisible(), !c.CloseWindow);
+            // A stopped scan leaves no half a site to check.
+            if (c.Button == MainForm->ScanButton) QVERIFY(MainForm->Pages().empty() && !MainForm->ValidButton->isEnabled());
+        }
+        MainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        Scan();
+        QVERIFY(MainForm->StatusBar->currentMessage().isEmpty());
+        QVERIFY(MainForm->ProgressBar->isVisible());
+        // Esc with nothing running changes nothing.
+        QTest::keyClick(MainForm, Qt::Key_Escape);
+        QCOMPARE(MainForm->Pages().size(), size_t(4));
+        QVERIFY(!dialog_shown);
+    }
+
     // "Под&считать": the size column and the message with the locale's separator.
     void sizesAndMessage() {
         Scan();
