@@ -638,6 +638,7 @@ void TMainForm::SettingsButtonClick() {
     form.ChosenFolder = m_folder_text;
     form.SetFolderText(settings.InitialFolder);
     form.RecursiveCheckBox->setChecked(settings.RecursiveScan);
+    form.Html5CheckBox->setChecked(settings.Html5Reading);
     form.UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
     form.UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
     form.UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
@@ -649,6 +650,7 @@ void TMainForm::SettingsButtonClick() {
 
     settings.InitialFolder = form.FolderText();
     settings.RecursiveScan = form.RecursiveCheckBox->isChecked();
+    settings.Html5Reading = form.Html5CheckBox->isChecked();
     settings.ShowUnusedFiles = form.UnusedFilesCheckBox->isChecked();
     settings.ShowUnusedAnchors = form.UnusedAnchorsCheckBox->isChecked();
     if (form.UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;

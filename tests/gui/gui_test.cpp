@@ -30,6 +30,7 @@
 #include <sstream>
 
 #include "app/application.h"
+#include "app/design_layout.h"
 #include "app/dialogs.h"
 #include "app/version_info.h"
 #include "checks/page_sizes.h"
@@ -536,9 +537,11 @@ private slots:
             form->FolderSpeedButtonClick();
             form->Windows1251RadioButton->setChecked(true);
             form->NaturalOrderRadioButton->setChecked(true);
+            form->Html5CheckBox->setChecked(true);
             return int(QDialog::Accepted);
         });
         MainForm->SettingsButtonClick();
+        QVERIFY(AppSettings->Html5Reading);
         QCOMPARE(MainForm->Pages().size(), size_t(4));
         TSettings saved(m_ini);
         saved.Load();
@@ -561,7 +564,8 @@ private slots:
         QVERIFY(!MainForm->ValidButton->isEnabled());
 
         // The dialog shows what is in memory at each opening.
-        bool windows1251 = false, utf8 = true, natural = false, unused_files = false, unused_anchors = true;
+        bool windows1251 = false, utf8 = true, natural = false, unused_files = false, unused_anchors = true, html5 = false;
+        AppSettings->Html5Reading = false;
         WhenModal([&](QDialog* dialog) {
             auto* form = static_cast<TSettingsForm*>(dialog);
             windows1251 = form->Windows1251RadioButton->isChecked();
@@ -569,10 +573,39 @@ private slots:
             natural = form->NaturalOrderRadioButton->isChecked();
             unused_files = form->UnusedFilesCheckBox->isChecked();
             unused_anchors = form->UnusedAnchorsCheckBox->isChecked();
+            html5 = form->Html5CheckBox->isChecked();
             return int(QDialog::Rejected);
         });
         MainForm->SettingsButtonClick();
-        QVERIFY(windows1251 && !utf8 && natural && unused_files && !unused_anchors);
+        QVERIFY(windows1251 && !utf8 && natural && unused_files && !unused_anchors && !html5);
+    }
+
+    // The settings dialog on a screen too small for it at the desktop's font
+    // (twice the density on 1280×1024): it fits, every caption is whole, the
+    // buttons are inside; only the group captions are bold.
+    void settingsDialogFitsTheScreen() {
+        TSettingsForm& form = *SettingsForm;
+        DesignLayout* layout = nullptr;
+        for (QObject* child : form.children())
+            if (auto* l = dynamic_cast<DesignLayout*>(child)) layout = l;
+        QVERIFY(layout);
+        const QSize area(640 - 16, 512 - 48);
+        QVERIFY(form.width() > area.width() || form.height() > area.height());
+        layout->FitInto(area, false);
+        QVERIFY(form.width() <= area.width() && form.height() <= area.height());
+        const QRect client = form.rect();
+        for (QPushButton* button : {form.OKButton, form.CancelButton})
+            QVERIFY(client.contains(QRect(button->mapTo(&form, QPoint(0, 0)), button->size())));
+        for (QAbstractButton* box : form.findChildren<QAbstractButton*>()) {
+            if (qobject_cast<QToolButton*>(box)) continue;
+            QVERIFY2(box->sizeHint().width() <= box->width() + 1, qPrintable(box->objectName()));
+            QVERIFY2(!box->font().bold() || box == form.OKButton, qPrintable(box->objectName()));
+        }
+        for (QGroupBox* group : form.findChildren<QGroupBox*>()) QVERIFY(group->font().bold());
+        for (QLabel* label : form.findChildren<QLabel*>()) QVERIFY(!label->font().bold());
+        // Back to the font of the desktop for the tests that follow.
+        form.setFont(QFont());
+        layout->Fit(false);
     }
 
     // The exclusions dialog's Add and Delete rules and its order.
