@@ -48,6 +48,8 @@ std::optional<std::string> ChooseSaveFile(QWidget* parent, const QString& title,
 
 // A question with the buttons Yes and No; true for Yes.
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+// Asks whether the existing file may be replaced; true for Yes.
+bool ConfirmReplace(QWidget* parent, const QString& file_name);
 
 // Messages: an information box with a single OK button, and a failure.
 void ShowInformation(QWidget* parent, const QString& caption, const QString& text);

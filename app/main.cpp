@@ -10,6 +10,24 @@
 #include "forms/main_form.h"
 #include "settings/ini_location.h"
 
+namespace {
+
+// Words of Qt's file dialogs that Qt's Russian translation lacks: the type
+// column names a folder through the file icon provider.
+class MissingQtWords : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        if (qstrcmp(source, "Folder") == 0 || qstrcmp(source, "File Folder") == 0) return QStringLiteral("Папка");
+        if (qstrcmp(source, "Drive") == 0) return QStringLiteral("Диск");
+        if (qstrcmp(source, "Shortcut") == 0) return QStringLiteral("Ярлык");
+        return {};
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace lm::ui;
     TApplication app(argc, argv);
@@ -23,6 +41,8 @@ int main(int argc, char** argv) {
     if (qt_translation.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qt_translation);
+    MissingQtWords missing_words;
+    QApplication::installTranslator(&missing_words);
 
     CreateForms(lm::DefaultIniFileName());
     MainForm->show();

@@ -80,10 +80,7 @@ void TReportForm::SaveButtonClick() {
     const std::string file_name = ReportFileName(*chosen);
     m_save_file_name = file_name;
     // The dialog asked about the name chosen in it; a different final name is asked about here.
-    if (file_name != *chosen && FileExists(file_name) &&
-        !AskYesNo(this, QStringLiteral("Подтверждение сохранения"),
-                  QStringLiteral("Файл «%1» уже существует.\nЗаменить его?").arg(PathToQString(file_name))))
-        return;
+    if (file_name != *chosen && FileExists(file_name) && !ConfirmReplace(this, PathToQString(file_name))) return;
     std::string content;
     for (const std::string& line : m_lines) {
         content += line;

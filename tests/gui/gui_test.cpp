@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -130,6 +132,8 @@ class GuiTest : public QObject {
 
 private slots:
     void initTestCase() {
+        // The file dialogs must leave nothing in the user's configuration.
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         DialogHooks::RecordMessages(true);
         SetApplicationTitle(QStringLiteral("Ссылкомер"));
         m_ini = m_config.filePath(QStringLiteral("linkmeter.ini")).toStdString();
@@ -606,6 +610,59 @@ private slots:
         // Back to the font of the desktop for the tests that follow.
         form.setFont(QFont());
         layout->Fit(false);
+    }
+
+    // A name typed in a file dialog is taken as typed, double quotes and "#"
+    // included, where Qt's own dialog reads quotes as a list of names; the
+    // dialogs keep no history in the user's configuration.
+    void typedFileNames() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        QVERIFY(QDir(root).mkdir(QStringLiteral("папка \"x\" #")));
+        std::ofstream(QStringToPath(root + QStringLiteral("\"есть\".txt"))) << "x";
+        struct Case {
+            bool Folder;
+            QString Typed;
+            std::optional<bool> Replace;  // the answer to "replace it?"
+            QString Expected;             // empty: the dialog stays open
+        };
+        const QString sub = root + QStringLiteral("папка \"x\" #");
+        const Case cases[] = {
+            {false, QStringLiteral("отчёт \"x\" #.doc"), {}, root + QStringLiteral("отчёт \"x\" #.doc")},
+            {false, QStringLiteral("a #1.doc"), {}, root + QStringLiteral("a #1.doc")},
+            {false, sub + QStringLiteral("/\"b\""), {}, sub + QStringLiteral("/\"b\"")},
+            {false, QStringLiteral("\"есть\".txt"), false, {}},
+            {false, QStringLiteral("\"есть\".txt"), true, root + QStringLiteral("\"есть\".txt")},
+            {false, QStringLiteral("нет \"такой\"/x.txt"), {}, {}},
+            {true, QStringLiteral("папка \"x\" #"), {}, sub},
+            {true, QStringLiteral("нет \"такой\""), {}, {}},
+        };
+        for (const Case& c : cases) {
+            if (c.Replace) DialogHooks::SetNextAnswer(*c.Replace);
+            bool stayed_open = false;
+            QTimer typist;
+            typist.setInterval(5);
+            connect(&typist, &QTimer::timeout, this, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible()) return;
+                typist.stop();
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                edit->setText(c.Typed);
+                QTest::keyClick(edit, Qt::Key_Return);
+                stayed_open = dialog->isVisible();
+                if (stayed_open) dialog->reject();
+            });
+            typist.start();
+            const std::string start = QStringToPath(root);
+            const std::optional<std::string> chosen =
+                c.Folder ? ChooseFolder(MainForm, QStringLiteral("Папка"), start)
+                         : ChooseSaveFile(MainForm, QStringLiteral("Сохранение"), start + "report.txt",
+                                          QStringLiteral("Текстовые файлы (*.txt)"));
+            QCOMPARE(stayed_open, c.Expected.isEmpty());
+            QCOMPARE(chosen, c.Expected.isEmpty() ? std::nullopt : std::optional(QStringToPath(c.Expected)));
+        }
+        QCOMPARE(DialogHooks::TakeMessages().size(), size_t(2));  // the two folders not found
+        QVERIFY(!QFile::exists(m_config.filePath(QStringLiteral("QtProject.conf"))));
     }
 
     // The exclusions dialog's Add and Delete rules and its order.
