@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -348,6 +350,52 @@ private slots:
         QCOMPARE(MainForm->PageSortOrder, 0);
         click(0);
         QCOMPARE(MainForm->PageSortOrder, 1);
+    }
+
+    // The page list from the keyboard: Tab into it selects its current row;
+    // Shift+F10 and the Menu key open the pop-up under the current row, whose
+    // sort items act as the column headers do; a new scan clears the arrow.
+    void pageListKeyboard() {
+        MainForm->show();
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        Scan();
+        QTableView* list = MainForm->PagesListView;
+        QCOMPARE(MainForm->SelectedPage(), -1);
+        MainForm->SettingsButton->setFocus();
+        QTest::keyClick(MainForm->SettingsButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QCOMPARE(MainForm->SelectedPage(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(MainForm->SelectedPage(), 1);
+
+        const QPoint under_row = list->viewport()->mapToGlobal(list->visualRect(list->currentIndex()).bottomLeft());
+        for (int way = 0; way < 2; ++way) {
+            if (way == 0) {
+                QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+            } else {
+                QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(0, 0), list->mapToGlobal(QPoint(0, 0)));
+                QApplication::sendEvent(list, &menu_key);
+            }
+            QTRY_VERIFY(MainForm->PopupMenu->isVisible());
+            QCOMPARE(MainForm->PopupMenu->pos(), under_row);
+            MainForm->PopupMenu->hide();
+        }
+
+        QHeaderView* header = list->horizontalHeader();
+        for (auto [item, column] : {std::pair{MainForm->SortSizePopupItem, 1}, std::pair{MainForm->SortCaptionPopupItem, 0}}) {
+            for (int press = 0; press < 2; ++press) {
+                const int before = MainForm->PageSortColumn == column ? MainForm->PageSortOrder : -1;
+                item->trigger();
+                QCOMPARE(MainForm->PageSortColumn, column);
+                if (before >= 0) QCOMPARE(MainForm->PageSortOrder, 1 - before);
+                QVERIFY(header->isSortIndicatorShown());
+                QCOMPARE(header->sortIndicatorSection(), column);
+            }
+        }
+        QCOMPARE(Captions(*MainForm).front(), MainForm->PageSortOrder == 0 ? std::string("1.htm") : std::string("яблоко.htm"));
+        QTest::mouseClick(MainForm->ScanButton, Qt::LeftButton);
+        QVERIFY(!header->isSortIndicatorShown());
     }
 
     // "&Проверить": the report, its caption and save proposals, the progress
