@@ -579,6 +579,13 @@ void TMainForm::FolderSpeedButtonClick() {
     ScanButton->setFocus();
 }
 
+void TMainForm::OpenFolder(std::string folder_text) {
+    SetFolderText(std::move(folder_text));
+    ClearPages();
+    EnableControls(true);
+    ScanButtonClick();
+}
+
 void TMainForm::FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (IsFolderChooserKey(key, modifiers)) FolderSpeedButtonClick();
 }

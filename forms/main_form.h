@@ -78,6 +78,9 @@ public:
     // The site folder text (FolderEdit shows it); page paths are it followed by a caption.
     const std::string& FolderText() const { return m_folder_text; }
     void SetFolderText(std::string folder_text);
+    // Shows `folder_text` in the folder box and scans it, as choosing it and
+    // pressing "&Сканировать" would; the settings keep their initial folder.
+    void OpenFolder(std::string folder_text);
     TSettings& Settings() { return *m_settings; }
     const std::vector<PageEntry>& Pages() const { return m_pages; }
     const std::vector<std::string>& AllFiles() const { return m_all_files; }

@@ -352,6 +352,18 @@ private slots:
         QCOMPARE(MainForm->PageSortOrder, 1);
     }
 
+    // A folder given at start is shown and scanned for this run; the initial
+    // folder of the settings stays, and nothing is written.
+    void openFolderAtStart() {
+        AppSettings->InitialFolder = "/elsewhere/";
+        MainForm->OpenFolder(m_site.Root());
+        QCOMPARE(MainForm->FolderText(), m_site.Root());
+        QCOMPARE(MainForm->Pages().size(), size_t(4));
+        QVERIFY(MainForm->ValidButton->isEnabled());
+        QCOMPARE(AppSettings->InitialFolder, std::string("/elsewhere/"));
+        QVERIFY(!std::filesystem::exists(m_ini));
+    }
+
     // The page list from the keyboard: Tab into it selects its current row;
     // Shift+F10 and the Menu key open the pop-up under the current row, whose
     // sort items act as the column headers do; a new scan clears the arrow.
