@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
@@ -17,10 +18,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -83,7 +84,7 @@ ShownReport* CaptureNextReport(ShownReport& into) {
         auto* report = dynamic_cast<TReportForm*>(dialog);
         if (!report) return int(QDialog::Rejected);
         into = {report->windowTitle(), report->Lines(), report->SaveDialogTitle(), report->SaveDialogFileName(),
-                report->ReportMemo->toPlainText()};
+                report->ReportMemo->PlainText()};
         return int(QDialog::Accepted);
     });
     return &into;
@@ -753,6 +754,38 @@ private slots:
         QVERIFY(!form.DeleteButton->isEnabled());
         QVERIFY(form.AddButton->isEnabled());
         QCOMPARE(form.FoldersCommaText(), std::string("/site/Images/,/site/Архив/"));
+    }
+
+    // The report window's lines from the keyboard: Ctrl+End goes to the last
+    // line, Shift+Up selects lines and Ctrl+C copies them in their order,
+    // Ctrl+A with Ctrl+C copies the whole report; a new report starts at the top.
+    void reportLinesSelectAndCopy() {
+        TReportForm& report = *ReportForm;
+        Lines lines;
+        for (int i = 0; i < 5000; ++i) lines.push_back("- строка " + std::to_string(i));
+        report.SetReport("Отчёт", lines, "Сохранение", "start.txt");
+        report.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&report));
+        TReportMemo* memo = report.ReportMemo;
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(memo->currentIndex().row(), 4999);
+        QTest::keyClick(memo, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(memo, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("- строка 4997\n- строка 4998\n- строка 4999"));
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        const QString all = QApplication::clipboard()->text();
+        QCOMPARE(all, memo->PlainText());
+        QCOMPARE(all.count(QLatin1Char('\n')), 4999);
+        // The widest line fits in the scrolled width.
+        const int widest = memo->fontMetrics().horizontalAdvance(Utf8(lines.back()));
+        QVERIFY(memo->horizontalScrollBar()->maximum() + memo->viewport()->width() >= widest);
+        report.SetReport("Отчёт", {"одна"}, "Сохранение", "start.txt");
+        QCOMPARE(memo->PlainText(), QStringLiteral("одна"));
+        QVERIFY(!memo->selectionModel()->hasSelection());
+        report.hide();
     }
 
     // The report window saves with the ".txt" rule, asks before replacing a
