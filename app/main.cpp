@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
             RunGuarded([&folder] { MainForm->OpenFolder(lm::IncludeTrailingDelimiter(lm::ExpandFileName(folder))); });
         });
     const int status = app.exec();
-    DestroyForms();
-    return status;
+    // The program writes nothing at its end. Freeing the cached links of a
+    // large site one by one took most of a second after the window had gone;
+    // the system takes the memory back at once.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
