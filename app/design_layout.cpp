@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace lm::ui {
@@ -21,6 +23,11 @@ namespace {
 constexpr int kGroupCaption = 15;
 // Room a push button needs around its caption.
 constexpr int kButtonPadding = 12;
+// Room left on the screen for a window's frame and title.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 48;
+// The smallest font a form is given to fit the screen.
+constexpr double kSmallestPointSize = 6.0;
 
 QString PlainCaption(QString text) {
     text.replace(QLatin1String("&&"), QLatin1String("\x01"));
@@ -96,12 +103,46 @@ bool DesignLayout::Fits(double scale) const {
 }
 
 void DesignLayout::Fit(bool resizable, QSize min_design) {
-    m_scale = 1.0;
+    QScreen* screen = m_form->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QSize area(INT_MAX, INT_MAX);
+    // Room for the window manager's frame, which is not known before the window is shown.
+    if (screen) area = screen->availableGeometry().size() - QSize(kFrameWidth, kFrameHeight);
+    FitInto(area, resizable, min_design);
+}
+
+void DesignLayout::FindScale(QSize area) {
+    // Smaller than the design only when the free area asks for it.
+    m_scale = std::min({1.0, double(area.width()) / m_design_client.width(),
+                        double(area.height()) / m_design_client.height()});
     while (m_scale < 3.0 && !Fits(m_scale)) m_scale += 0.05;
+}
+
+void DesignLayout::FitInto(QSize area, bool resizable, QSize min_design) {
+    FindScale(area);
+    // The font of the form (and of all it holds that does not set a size of
+    // its own) gets smaller until the form fits, down to a size still legible.
+    auto too_big = [&] {
+        const QSize client = ScaledClient();
+        return client.width() > area.width() || client.height() > area.height();
+    };
+    while (too_big()) {
+        QFont font = m_form->font();
+        const bool in_points = font.pointSizeF() > 0;
+        const double size = in_points ? font.pointSizeF() : font.pixelSize();
+        const double smallest = in_points ? kSmallestPointSize : kSmallestPointSize * 4 / 3;
+        if (size <= smallest) break;
+        const double smaller = std::max(size * 0.94, smallest);
+        if (in_points) font.setPointSizeF(smaller);
+        else font.setPixelSize(int(smaller));
+        m_form->setFont(font);
+        FindScale(area);
+    }
     const QSize client = ScaledClient();
     if (resizable) {
         if (min_design.isEmpty()) min_design = m_design_client;
-        m_form->setMinimumSize(Scaled(min_design.width()), Scaled(min_design.height()));
+        m_form->setMinimumSize(std::min(Scaled(min_design.width()), area.width()),
+                               std::min(Scaled(min_design.height()), area.height()));
         m_form->resize(client);
     } else {
         m_form->setFixedSize(client);

@@ -42,7 +42,11 @@ public:
     // Finds the scale, sizes the form's client area to the scaled design and
     // places everything. A fixed form cannot be resized; a resizable one not
     // made smaller than `min_design` (the design client size when empty).
+    // The form fits the screen's free area: where the scale would make it
+    // larger, its font is made smaller until it fits.
     void Fit(bool resizable, QSize min_design = {});
+    // The same within `area`, the room for the client area.
+    void FitInto(QSize area, bool resizable, QSize min_design = {});
 
     double Scale() const { return m_scale; }
     // A design length at the form's scale.
@@ -61,6 +65,7 @@ private:
         unsigned Anchors;
     };
     bool Fits(double scale) const;
+    void FindScale(QSize area);
     QRect ScaledRect(const QRect& r) const;
     void Arrange(QWidget* parent);
 

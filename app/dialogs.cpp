@@ -1,12 +1,15 @@
 #include "app/dialogs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 #include "app/application.h"
 
@@ -90,28 +93,96 @@ QString PathToQString(const std::string& path) { return QFile::decodeName(QByteA
 std::string QStringToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+namespace {
+
+// Qt's file dialog keeps its history (folders visited, the view's state) in
+// the user's QtProject.conf. The program writes no file but its settings and
+// the reports saved, so that history goes where no file can be made.
+void KeepNoDialogHistory() {
+    static const bool once = [] {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)once;
+}
+
+// Qt's file dialog reads a typed name with a double quote as a list of names
+// ("a" "b"): «отчёт "x".doc» would be saved as x in the folder shown. A typed
+// name with a double quote is taken here as one name, relative to the folder
+// shown, or to the home folder after "~/".
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    QString ChosenPath() const { return m_typed.isEmpty() ? selectedFiles().value(0) : m_typed; }
+
+    void accept() override {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString text = edit ? edit->text() : QString();
+        if (!text.contains(QLatin1Char('"'))) {
+            QFileDialog::accept();
+            return;
+        }
+        QString path = text;
+        if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) path.replace(0, 1, QDir::homePath());
+        const QFileInfo info(QDir::cleanPath(directory().absoluteFilePath(path)));
+        if (fileMode() == QFileDialog::Directory || info.isDir()) {
+            if (!info.isDir()) {
+                ShowError(this, QStringLiteral("Папка «%1» не найдена.").arg(info.filePath()));
+                return;
+            }
+            if (fileMode() != QFileDialog::Directory) {  // a folder typed in the save dialog is opened
+                setDirectory(info.filePath());
+                edit->clear();
+                return;
+            }
+        } else {
+            if (!info.dir().exists()) {
+                ShowError(this, QStringLiteral("Папка «%1» не найдена.").arg(info.path()));
+                return;
+            }
+            if (info.exists() && !ConfirmReplace(this, info.filePath())) return;
+        }
+        m_typed = info.filePath();
+        QDialog::accept();
+    }
+
+private:
+    QString m_typed;
+};
+
+}  // namespace
+
+bool ConfirmReplace(QWidget* parent, const QString& file_name) {
+    return AskYesNo(parent, QStringLiteral("Подтверждение сохранения"),
+                    QStringLiteral("Файл «%1» уже существует.\nЗаменить его?").arg(file_name));
+}
+
 std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title, const std::string& initial) {
     ++Hooks().DialogCount;
     if (auto prepared = TakeFront(Hooks().Folders)) return *prepared;
-    QFileDialog dialog(parent, title, PathToQString(initial));
+    KeepNoDialogHistory();
+    FileDialog dialog(parent, title, PathToQString(initial));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return QStringToPath(dialog.selectedFiles().first());
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenPath().isEmpty()) return std::nullopt;
+    return QStringToPath(dialog.ChosenPath());
 }
 
 std::optional<std::string> ChooseSaveFile(QWidget* parent, const QString& title, const std::string& proposed,
                                           const QString& filter) {
     ++Hooks().DialogCount;
     if (auto prepared = TakeFront(Hooks().SaveFiles)) return *prepared;
-    QFileDialog dialog(parent, title, PathToQString(proposed), filter);
+    KeepNoDialogHistory();
+    FileDialog dialog(parent, title, PathToQString(proposed), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return QStringToPath(dialog.selectedFiles().first());
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenPath().isEmpty()) return std::nullopt;
+    return QStringToPath(dialog.ChosenPath());
 }
 
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text, const QString& yes_caption,

@@ -50,6 +50,8 @@ std::optional<std::string> ChooseSaveFile(QWidget* parent, const QString& title,
 // No by default; true for Yes.
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text, const QString& yes_caption = {},
               const QString& no_caption = {});
+// Asks whether the existing file may be replaced; true for Yes.
+bool ConfirmReplace(QWidget* parent, const QString& file_name);
 
 // Messages: an information box with a single OK button, and a failure.
 void ShowInformation(QWidget* parent, const QString& caption, const QString& text);

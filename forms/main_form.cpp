@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -45,6 +46,10 @@ namespace lm::ui {
 namespace {
 
 const char kMainCaption[] = "Проверка веб-страниц";
+
+// Thrown from the progress step of a long operation the user stopped: it
+// unwinds through the core, which releases what it holds on every way out.
+struct OperationCancelled {};
 
 }  // namespace
 
@@ -102,6 +107,10 @@ class TMainForm::LongOperation {
 public:
     explicit LongOperation(TMainForm& form, bool minimize = false) : m_form(form), m_minimize(minimize) {
         m_form.EnableControls(false);
+        m_form.StatusBar->clearMessage();
+        m_form.m_operation_running = true;
+        m_form.m_cancel_requested = false;
+        m_form.m_cancel_key->setEnabled(true);
         m_form.m_since_events.invalidate();
         if (m_minimize) {
             m_title = m_form.windowTitle();
@@ -113,9 +122,25 @@ public:
     LongOperation(const LongOperation&) = delete;
     LongOperation& operator=(const LongOperation&) = delete;
 
+    // Runs the work; false when the user stopped it, which ends the operation
+    // and says so in the status bar.
+    template <class Work>
+    bool Run(Work&& work) {
+        try {
+            work();
+            return true;
+        } catch (const OperationCancelled&) {
+            Finish();
+            m_form.StatusBar->showMessage(QStringLiteral("Операция прервана"));
+            return false;
+        }
+    }
+
     void Finish() {
         if (m_finished) return;
         m_finished = true;
+        m_form.m_operation_running = false;
+        m_form.m_cancel_key->setEnabled(false);
         m_form.ProgressBar->setValue(0);
         m_form.EnableControls(true);
         if (m_minimize) {
@@ -201,7 +226,6 @@ void TMainForm::CreateControls() {
     PagesListView->horizontalHeader()->setSectionsClickable(false);
     PagesListView->horizontalHeader()->setStretchLastSection(false);
     PagesListView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    PagesListView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_layout->Place(PagesListView, {16, 94, 468, 243}, AnchorAll);
 
     StatusBar = new QStatusBar(this);
@@ -213,6 +237,12 @@ void TMainForm::CreateControls() {
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
+    // A message of the status bar (an operation stopped) shows until the next operation starts.
+    connect(StatusBar, &QStatusBar::messageChanged, ProgressBar,
+            [this](const QString& message) { ProgressBar->setVisible(message.isEmpty()); });
+    m_cancel_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_cancel_key->setEnabled(false);
+    connect(m_cancel_key, &QShortcut::activated, this, [this] { CancelOperation(); });
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -223,6 +253,11 @@ void TMainForm::CreateControls() {
     CalcPopupItem = PopupMenu->addAction(QStringLiteral("Под&считать размер"));
     CalcPopupItem->setObjectName(QStringLiteral("CalcPopupItem"));
     CalcPopupItem->setToolTip(QStringLiteral("Подсчитать размер веб-страницы"));
+    PopupMenu->addSeparator();
+    SortCaptionPopupItem = PopupMenu->addAction(QStringLiteral("Сортировать по с&транице"));
+    SortCaptionPopupItem->setObjectName(QStringLiteral("SortCaptionPopupItem"));
+    SortSizePopupItem = PopupMenu->addAction(QStringLiteral("Сортировать по &размеру"));
+    SortSizePopupItem->setObjectName(QStringLiteral("SortSizePopupItem"));
 
     // The desktop gives a program no access to its window menu: this menu
     // stands in for it (context menu of the window's free area, F1).
@@ -260,13 +295,19 @@ void TMainForm::CreateControls() {
     connect(FolderSpeedButton, &QToolButton::clicked, this, guarded(&TMainForm::FolderSpeedButtonClick));
     connect(LinksPopupItem, &QAction::triggered, this, guarded(&TMainForm::LinksPopupItemClick));
     connect(CalcPopupItem, &QAction::triggered, this, guarded(&TMainForm::CalcPopupItemClick));
+    connect(SortCaptionPopupItem, &QAction::triggered, this, [this] { RunGuarded([this] { PagesListViewColumnClick(0); }); });
+    connect(SortSizePopupItem, &QAction::triggered, this, [this] { RunGuarded([this] { PagesListViewColumnClick(1); }); });
     connect(PagesListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded([&] { PagesListViewColumnClick(column); }); });
     connect(PagesListView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { WebListViewSelectItem(); });
-    connect(PagesListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (m_popup_attached) PopupMenu->popup(PagesListView->viewport()->mapToGlobal(pos));
-    });
+    PagesListView->setContextMenuPolicy(Qt::DefaultContextMenu);
+    PagesListView->installEventFilter(this);
+    PagesListView->viewport()->installEventFilter(this);
+    // Shift+F10 is the desktop's other key for a pop-up menu, beside the Menu key.
+    auto* popup_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), PagesListView);
+    popup_key->setContext(Qt::WidgetShortcut);
+    connect(popup_key, &QShortcut::activated, this, [this] { ShowPagePopup(std::nullopt); });
 
     m_layout->Fit(true);
     PagesListView->setColumnWidth(0, m_layout->Scaled(375));
@@ -312,6 +353,51 @@ void TMainForm::FormResize() {
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event) { WindowMenu->popup(event->globalPos()); }
 
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // The window goes at once; the operation stops at its next item and the
+    // program ends when its handler has returned.
+    CancelOperation();
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::CancelOperation() {
+    if (m_operation_running) m_cancel_requested = true;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) {
+        auto* menu_event = static_cast<QContextMenuEvent*>(event);
+        if (menu_event->reason() == QContextMenuEvent::Keyboard) ShowPagePopup(std::nullopt);
+        else ShowPagePopup(menu_event->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn && watched == PagesListView) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            SelectCurrentPage();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::SelectCurrentPage() {
+    if (m_pages.empty()) return;
+    const QModelIndex current = PagesListView->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    if (SelectedPage() != row) SelectPage(row);
+}
+
+void TMainForm::ShowPagePopup(std::optional<QPoint> global_pos) {
+    if (!m_popup_attached) return;
+    if (!global_pos) {
+        SelectCurrentPage();
+        const QRect row = PagesListView->visualRect(PagesListView->currentIndex());
+        const QRect area = PagesListView->viewport()->rect();
+        const QPoint at = row.isValid() && area.intersects(row) ? row.bottomLeft() : area.topLeft();
+        global_pos = PagesListView->viewport()->mapToGlobal(at);
+    }
+    PopupMenu->popup(*global_pos);
+}
+
 void TMainForm::SetFolderText(std::string folder_text) {
     m_folder_text = std::move(folder_text);
     FolderEdit->setText(Utf8(m_folder_text));
@@ -351,6 +437,8 @@ void TMainForm::ClearPages() {
     m_all_files.clear();
     m_unreadable.clear();
     m_model->Reset();
+    // The new list is in no column's order until a column is chosen again.
+    PagesListView->horizontalHeader()->setSortIndicatorShown(false);
 }
 
 const TPageLinks& TMainForm::GetPageLinks(int page_index) {
@@ -361,8 +449,17 @@ void TMainForm::ScanButtonClick() {
     LongOperation operation(*this);
     ClearPages();
     QCoreApplication::processEvents();
-    ScanFolder(m_folder_text, m_settings->RecursiveScan, m_folder_text, m_pages, m_all_files,
-               [this] { ProcessPendingEvents(); }, &m_unreadable);
+    const bool done = operation.Run([this] {
+        ScanFolder(m_folder_text, m_settings->RecursiveScan, m_folder_text, m_pages, m_all_files,
+                   [this] { ProcessPendingEvents(); }, &m_unreadable);
+    });
+    if (!done) {
+        // A part of a folder is no site to check.
+        ClearPages();
+        EnableControls(true);
+        FolderEdit->setFocus();
+        return;
+    }
     // The file system lists a folder in no useful order: the list starts in
     // the order of its "Веб-страница" column, as every report of the site does.
     SortPagesByCaption(m_pages);
@@ -390,13 +487,19 @@ void TMainForm::ProcessPendingEvents() {
     if (m_since_events.isValid() && m_since_events.elapsed() < kEventsIntervalMs) return;
     QCoreApplication::processEvents();
     m_since_events.start();
+    if (m_cancel_requested) throw OperationCancelled{};
 }
 
 void TMainForm::ValidButtonClick() {
     LongOperation operation(*this, true);
     ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
-    const IntegrityReport report =
-        CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { ShowProgress(); }, m_unreadable);
+    IntegrityReport report;
+    if (!operation.Run([&] {
+            report = CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { ShowProgress(); }, m_unreadable);
+        })) {
+        ValidButton->setFocus();
+        return;
+    }
     ReportForm->SetReport(report.Caption, report.Lines, report.SaveTitle, report.FileName);
     operation.Finish();
     ReportForm->ShowModal();
@@ -408,10 +511,16 @@ void TMainForm::CalcButtonClick() {
     ProgressBar->setMaximum(std::max(int(m_pages.size()), 1));
     QCoreApplication::processEvents();
     int done = 0;
-    const SizeSummary summary = CalcPageSizes(m_pages, m_folder_text, PageReadingOf(*m_settings), [this, &done] {
-        PageSizeChanged(done++);
-        StepProgressBar();
-    });
+    SizeSummary summary;
+    if (!operation.Run([&] {
+            summary = CalcPageSizes(m_pages, m_folder_text, PageReadingOf(*m_settings), [this, &done] {
+                PageSizeChanged(done++);
+                StepProgressBar();
+            });
+        })) {
+        CalcButton->setFocus();
+        return;
+    }
     operation.Finish();
     const std::string separator = QLocale().decimalPoint().toStdString();
     // What could not be read comes first, so the figures are not taken for the whole site.
@@ -443,9 +552,14 @@ void TMainForm::YoButtonClick() {
     std::vector<std::string> paths;
     paths.reserve(m_pages.size());
     for (const PageEntry& page : m_pages) paths.push_back(PagePath(m_folder_text, page));
-    std::vector<std::string> lines =
-        YoCheck(paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
-                m_settings->YoEncoding == kYoEncodingWindows1251, [this] { StepProgressBar(); }, m_unreadable);
+    std::vector<std::string> lines;
+    if (!operation.Run([&] {
+            lines = YoCheck(paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
+                            m_settings->YoEncoding == kYoEncodingWindows1251, [this] { StepProgressBar(); }, m_unreadable);
+        })) {
+        YoButton->setFocus();
+        return;
+    }
     ReportForm->SetReport(YoReportCaption(m_folder_text), std::move(lines), std::string(kYoReportSaveTitle),
                           YoReportFileName(m_folder_text));
     operation.Finish();
@@ -472,6 +586,13 @@ void TMainForm::FolderSpeedButtonClick() {
     ClearPages();
     EnableControls(true);
     ScanButton->setFocus();
+}
+
+void TMainForm::OpenFolder(std::string folder_text) {
+    SetFolderText(std::move(folder_text));
+    ClearPages();
+    EnableControls(true);
+    ScanButtonClick();
 }
 
 void TMainForm::FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -533,6 +654,7 @@ void TMainForm::SettingsButtonClick() {
     form.ChosenFolder = m_folder_text;
     form.SetFolderText(settings.InitialFolder);
     form.RecursiveCheckBox->setChecked(settings.RecursiveScan);
+    form.Html5CheckBox->setChecked(settings.Html5Reading);
     form.UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
     form.UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
     form.UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
@@ -544,6 +666,7 @@ void TMainForm::SettingsButtonClick() {
 
     settings.InitialFolder = form.FolderText();
     settings.RecursiveScan = form.RecursiveCheckBox->isChecked();
+    settings.Html5Reading = form.Html5CheckBox->isChecked();
     settings.ShowUnusedFiles = form.UnusedFilesCheckBox->isChecked();
     settings.ShowUnusedAnchors = form.UnusedAnchorsCheckBox->isChecked();
     if (form.UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;

@@ -6,9 +6,11 @@
 // focus) around one call of the core.
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@
 
 class QAction;
 class QFrame;
+class QShortcut;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -53,6 +56,9 @@ public:
     QMenu* PopupMenu;
     QAction* LinksPopupItem;
     QAction* CalcPopupItem;
+    // The column clicks, for the keyboard.
+    QAction* SortCaptionPopupItem;
+    QAction* SortSizePopupItem;
     // What the window menu of other desktops offers, with "&О программе…" last.
     QMenu* WindowMenu;
     QAction* AboutItem;
@@ -72,6 +78,9 @@ public:
     // The site folder text (FolderEdit shows it); page paths are it followed by a caption.
     const std::string& FolderText() const { return m_folder_text; }
     void SetFolderText(std::string folder_text);
+    // Shows `folder_text` in the folder box and scans it, as choosing it and
+    // pressing "&Сканировать" would; the settings keep their initial folder.
+    void OpenFolder(std::string folder_text);
     TSettings& Settings() { return *m_settings; }
     const std::vector<PageEntry>& Pages() const { return m_pages; }
     const std::vector<std::string>& AllFiles() const { return m_all_files; }
@@ -80,6 +89,10 @@ public:
     void SelectPage(int page_index);
     bool PopupMenuAttached() const { return m_popup_attached; }
     bool ColumnClicksAllowed() const;
+    bool OperationRunning() const { return m_operation_running; }
+    // Asks the running long operation to stop at its next item (Esc, or the
+    // window closing); it ends without a report.
+    void CancelOperation();
 
     // Handlers.
     void ScanButtonClick();
@@ -102,6 +115,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class LongOperation;
@@ -119,6 +134,11 @@ private:
     // as responsive as a call on every page of a large site, at a fraction of the cost.
     void ProcessPendingEvents();
     void PageSizeChanged(int page_index);
+    // The page pop-up at `global_pos`, or under the current row when the
+    // keyboard asked for it (no position), acting on that row.
+    void ShowPagePopup(std::optional<QPoint> global_pos);
+    // Tab into the list selects its current row, the first when there is none.
+    void SelectCurrentPage();
 
     std::unique_ptr<TSettings> m_settings;
     std::string m_folder_text;
@@ -131,6 +151,9 @@ private:
     bool m_popup_attached = false;
     bool m_select_handler_attached = false;
     bool m_shown_once = false;
+    bool m_operation_running = false;
+    bool m_cancel_requested = false;
+    QShortcut* m_cancel_key = nullptr;
     QElapsedTimer m_since_events;  // since events were last taken up; invalid at the start of an operation
 };
 

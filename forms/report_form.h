@@ -5,23 +5,42 @@
 // save dialog proposes, then shows the window modally.
 
 #include <QDialog>
+#include <QListView>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QPlainTextEdit;
 class QPushButton;
 
 namespace lm::ui {
 
 class DesignLayout;
+class ReportLinesModel;
+
+// The lines of a report, laid out only where they are seen, so that a report
+// of a million lines shows, scrolls, selects and copies at once. Lines are
+// selected whole; Ctrl+C copies them, Ctrl+A selects them all.
+class TReportMemo : public QListView {
+public:
+    explicit TReportMemo(QWidget* parent);
+    // Shows `lines`, which live on with the caller until the next call.
+    void SetLines(const std::vector<std::string>& lines);
+    // The lines shown, joined by line feeds.
+    QString PlainText() const;
+    // The selected lines in their order, joined by line feeds.
+    QString SelectedText() const;
+    void CopySelection() const;
+
+private:
+    ReportLinesModel* m_model;
+};
 
 class TReportForm : public QDialog {
 public:
     explicit TReportForm(QWidget* parent);
 
-    QPlainTextEdit* ReportMemo;
+    TReportMemo* ReportMemo;
     QPushButton* SaveButton;
     QPushButton* CloseButton;
 

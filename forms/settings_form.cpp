@@ -24,9 +24,18 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(QStringLiteral("Настройка"));
     setWindowFlags(kFixedDialogFlags);
-    auto* layout = new DesignLayout(this, QSize(392, 408));
-    const QFont regular = font();
-    QFont bold = regular;
+    // The HTML5 reading's caption is the longest of the dialog: the window is
+    // wider than its first design by this much, and the scan group one row taller.
+    constexpr int kWider = 176;
+    constexpr int kRow = 23;
+    auto* layout = new DesignLayout(this, QSize(392 + kWider, 408 + kRow));
+    // Only the weight is set on the group boxes and on the controls inside
+    // them, so that they keep following the dialog's own font and its size;
+    // the weight is set on the controls too, or they would take the bold of
+    // the group box around them.
+    QFont regular;
+    regular.setBold(false);
+    QFont bold;
     bold.setBold(true);
 
     auto group = [&](const char* name, const char* title, QRect design) {
@@ -43,26 +52,30 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         layout->Place(control, design);
     };
 
-    ScanGroupBox = group("ScanGroupBox", "Сканирование", {16, 16, 360, 84});
+    ScanGroupBox = group("ScanGroupBox", "Сканирование", {16, 16, 360 + kWider, 84 + kRow});
     FolderLabel = new QLabel(QStringLiteral("Начальная папка:"), ScanGroupBox);
     inside(FolderLabel, "FolderLabel", {8, 10, 94, 21});
     FolderEdit = NewFolderEdit(ScanGroupBox, FolderLabel, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
-    inside(FolderEdit, "FolderEdit", {104, 10, 219, 21});
+    inside(FolderEdit, "FolderEdit", {104, 10, 219 + kWider, 21});
     FolderSpeedButton = NewFolderButton(ScanGroupBox, QStringLiteral("Выберите папку с файлами баз данных"));
-    inside(FolderSpeedButton, "FolderSpeedButton", {323, 10, 21, 21});
+    inside(FolderSpeedButton, "FolderSpeedButton", {323 + kWider, 10, 21, 21});
     RecursiveCheckBox = new QCheckBox(QStringLiteral("&Сканировать включая вложенные папки"), ScanGroupBox);
     inside(RecursiveCheckBox, "RecursiveCheckBox", {8, 41, 336, 17});
+    Html5CheckBox = new QCheckBox(
+        QStringLiteral("Читать страницы по правилам HTML5 (теги на нескольких строках, сущности, srcset, CSS)"),
+        ScanGroupBox);
+    inside(Html5CheckBox, "Html5CheckBox", {8, 41 + kRow, 336 + kWider, 17});
 
-    CheckLinksGroupBox = group("CheckLinksGroupBox", "Проверка ссылок", {16, 110, 360, 88});
+    CheckLinksGroupBox = group("CheckLinksGroupBox", "Проверка ссылок", {16, 110 + kRow, 360 + kWider, 88});
     UnusedFilesCheckBox = new QCheckBox(QStringLiteral("Показывать &файлы, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedFilesCheckBox, "UnusedFilesCheckBox", {8, 10, 245, 25});
     ExclusionButton = NewPushButton(CheckLinksGroupBox, "ExclusionButton", QStringLiteral("&Исключения"));
-    inside(ExclusionButton, "ExclusionButton", {259, 10, 85, 25});
+    inside(ExclusionButton, "ExclusionButton", {259 + kWider, 10, 85, 25});
     UnusedAnchorsCheckBox =
         new QCheckBox(QStringLiteral("Показывать внутристраничные &якоря, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedAnchorsCheckBox, "UnusedAnchorsCheckBox", {8, 45, 336, 17});
 
-    CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208, 361, 82});
+    CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kRow, 361 + kWider, 82});
     EncodingLabel = new QLabel(QStringLiteral("Кодировка файлов:"), CheckYoGroupBox);
     inside(EncodingLabel, "EncodingLabel", {8, 10, 100, 17});
     UTF8RadioButton = new QRadioButton(QStringLiteral("UTF-8"), CheckYoGroupBox);
@@ -72,18 +85,18 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     EYoCheckBox = new QCheckBox(QStringLiteral("Проверять сомнительные слова с буквой «е»/«ё»"), CheckYoGroupBox);
     inside(EYoCheckBox, "EYoCheckBox", {8, 39, 336, 17});
 
-    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300, 361, 51});
+    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300 + kRow, 361 + kWider, 51});
     NaturalOrderRadioButton = new QRadioButton(QStringLiteral("В естественном порядке"), OrderGroupBox);
     inside(NaturalOrderRadioButton, "NaturalOrderRadioButton", {8, 8, 180, 17});
     AlphabetOrderRadioButton = new QRadioButton(QStringLiteral("В алфавитном порядке"), OrderGroupBox);
     inside(AlphabetOrderRadioButton, "AlphabetOrderRadioButton", {192, 8, 160, 17});
 
     OKButton = NewPushButton(this, "OKButton", QStringLiteral("О&К"), true);
-    layout->Place(OKButton, {210, 367, 75, 25});
+    layout->Place(OKButton, {210 + kWider, 367 + kRow, 75, 25});
     CancelButton = NewPushButton(this, "CancelButton", QStringLiteral("&Отмена"));
-    layout->Place(CancelButton, {301, 367, 75, 25});
+    layout->Place(CancelButton, {301 + kWider, 367 + kRow, 75, 25});
 
-    SetTabOrder({FolderEdit, RecursiveCheckBox, UnusedFilesCheckBox, ExclusionButton, UnusedAnchorsCheckBox,
+    SetTabOrder({FolderEdit, RecursiveCheckBox, Html5CheckBox, UnusedFilesCheckBox, ExclusionButton, UnusedAnchorsCheckBox,
                  Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
                  AlphabetOrderRadioButton, OKButton, CancelButton});
 

@@ -26,6 +26,7 @@ public:
     QLineEdit* FolderEdit;
     QToolButton* FolderSpeedButton;
     QCheckBox* RecursiveCheckBox;
+    QCheckBox* Html5CheckBox;
     QGroupBox* CheckLinksGroupBox;
     QCheckBox* UnusedFilesCheckBox;
     QPushButton* ExclusionButton;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace lm {
@@ -259,17 +260,17 @@ int ListFolder(const std::string& folder, const std::function<void(const DirEntr
     if (folder.find('\0') != std::string::npos) return ENOENT;
     const int fd = OpenPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
-    DIR* dir = ::fdopendir(fd);
+    // The caller may end the walk by throwing from `on_entry`: the folder is closed on every way out.
+    const std::unique_ptr<DIR, int (*)(DIR*)> owned(::fdopendir(fd), ::closedir);
+    DIR* dir = owned.get();
     if (!dir) {
         const int error = errno;
         ::close(fd);
         return error;
     }
     struct stat st;
-    if (admit && (::fstat(fd, &st) != 0 || !admit(FileId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}))) {
-        ::closedir(dir);
+    if (admit && (::fstat(fd, &st) != 0 || !admit(FileId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)})))
         return 0;
-    }
     int error = 0;
     for (;;) {
         errno = 0;
@@ -299,7 +300,6 @@ int ListFolder(const std::string& folder, const std::function<void(const DirEntr
         }
         on_entry(info);
     }
-    ::closedir(dir);
     return error;
 }
 

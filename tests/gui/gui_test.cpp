@@ -5,18 +5,23 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -31,6 +36,7 @@
 #include <sstream>
 
 #include "app/application.h"
+#include "app/design_layout.h"
 #include "app/dialogs.h"
 #include "app/version_info.h"
 #include "checks/page_sizes.h"
@@ -79,7 +85,7 @@ ShownReport* CaptureNextReport(ShownReport& into) {
         auto* report = dynamic_cast<TReportForm*>(dialog);
         if (!report) return int(QDialog::Rejected);
         into = {report->windowTitle(), report->Lines(), report->SaveDialogTitle(), report->SaveDialogFileName(),
-                report->ReportMemo->toPlainText()};
+                report->ReportMemo->PlainText()};
         return int(QDialog::Accepted);
     });
     return &into;
@@ -130,6 +136,8 @@ class GuiTest : public QObject {
 
 private slots:
     void initTestCase() {
+        // The file dialogs must leave nothing in the user's configuration.
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         DialogHooks::RecordMessages(true);
         SetApplicationTitle(QStringLiteral("Ссылкомер"));
         m_ini = m_config.filePath(QStringLiteral("linkmeter.ini")).toStdString();
@@ -346,6 +354,64 @@ private slots:
         QCOMPARE(MainForm->PageSortOrder, 1);
     }
 
+    // A folder given at start is shown and scanned for this run; the initial
+    // folder of the settings stays, and nothing is written.
+    void openFolderAtStart() {
+        AppSettings->InitialFolder = "/elsewhere/";
+        MainForm->OpenFolder(m_site.Root());
+        QCOMPARE(MainForm->FolderText(), m_site.Root());
+        QCOMPARE(MainForm->Pages().size(), size_t(4));
+        QVERIFY(MainForm->ValidButton->isEnabled());
+        QCOMPARE(AppSettings->InitialFolder, std::string("/elsewhere/"));
+        QVERIFY(!std::filesystem::exists(m_ini));
+    }
+
+    // The page list from the keyboard: Tab into it selects its current row;
+    // Shift+F10 and the Menu key open the pop-up under the current row, whose
+    // sort items act as the column headers do; a new scan clears the arrow.
+    void pageListKeyboard() {
+        MainForm->show();
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        Scan();
+        QTableView* list = MainForm->PagesListView;
+        QCOMPARE(MainForm->SelectedPage(), -1);
+        MainForm->SettingsButton->setFocus();
+        QTest::keyClick(MainForm->SettingsButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QCOMPARE(MainForm->SelectedPage(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(MainForm->SelectedPage(), 1);
+
+        const QPoint under_row = list->viewport()->mapToGlobal(list->visualRect(list->currentIndex()).bottomLeft());
+        for (int way = 0; way < 2; ++way) {
+            if (way == 0) {
+                QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+            } else {
+                QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(0, 0), list->mapToGlobal(QPoint(0, 0)));
+                QApplication::sendEvent(list, &menu_key);
+            }
+            QTRY_VERIFY(MainForm->PopupMenu->isVisible());
+            QCOMPARE(MainForm->PopupMenu->pos(), under_row);
+            MainForm->PopupMenu->hide();
+        }
+
+        QHeaderView* header = list->horizontalHeader();
+        for (auto [item, column] : {std::pair{MainForm->SortSizePopupItem, 1}, std::pair{MainForm->SortCaptionPopupItem, 0}}) {
+            for (int press = 0; press < 2; ++press) {
+                const int before = MainForm->PageSortColumn == column ? MainForm->PageSortOrder : -1;
+                item->trigger();
+                QCOMPARE(MainForm->PageSortColumn, column);
+                if (before >= 0) QCOMPARE(MainForm->PageSortOrder, 1 - before);
+                QVERIFY(header->isSortIndicatorShown());
+                QCOMPARE(header->sortIndicatorSection(), column);
+            }
+        }
+        QCOMPARE(Captions(*MainForm).front(), MainForm->PageSortOrder == 0 ? std::string("1.htm") : std::string("яблоко.htm"));
+        QTest::mouseClick(MainForm->ScanButton, Qt::LeftButton);
+        QVERIFY(!header->isSortIndicatorShown());
+    }
+
     // "&Проверить": the report, its caption and save proposals, the progress
     // in the title, and the window back as it was.
     void integrityReport() {
@@ -373,6 +439,59 @@ private slots:
         QVERIFY(MainForm->ScanButton->isEnabled() && MainForm->ValidButton->isEnabled());
         QCOMPARE(MainForm->focusWidget(), static_cast<QWidget*>(MainForm->ValidButton));
         for (const PageEntry& page : MainForm->Pages()) QVERIFY(page.CachedLinks.has_value());
+    }
+
+    // Esc, or closing the window, stops an operation at its next item: no
+    // report or message follows, the controls come back, and the status bar
+    // says why until the next operation starts. A closed window stays closed.
+    void stoppingAnOperation() {
+        MainForm->show();
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        bool dialog_shown = false;
+        QTimer guard;
+        guard.setInterval(5);
+        connect(&guard, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialog_shown = true;
+                dialog->accept();
+            }
+        });
+        guard.start();
+        const QString stopped = QStringLiteral("Операция прервана");
+        struct Case {
+            QPushButton* Button;
+            bool CloseWindow;
+        };
+        for (const Case& c : {Case{MainForm->ScanButton, false}, Case{MainForm->CalcButton, false},
+                              Case{MainForm->YoButton, false}, Case{MainForm->ValidButton, true}}) {
+            Scan();
+            QVERIFY(MainForm->StatusBar->currentMessage().isEmpty());
+            QTimer::singleShot(0, MainForm, [&c] {
+                if (c.CloseWindow) MainForm->close();
+                else QTest::keyClick(MainForm, Qt::Key_Escape);
+            });
+            c.Button->click();
+            QVERIFY2(!dialog_shown, qPrintable(c.Button->objectName()));
+            QVERIFY(!MainForm->OperationRunning());
+            QCOMPARE(MainForm->StatusBar->currentMessage(), stopped);
+            QVERIFY(!MainForm->ProgressBar->isVisible() || c.CloseWindow);
+            QCOMPARE(MainForm->ProgressBar->value(), 0);
+            QVERIFY(MainForm->ScanButton->isEnabled() && MainForm->SettingsButton->isEnabled());
+            QCOMPARE(MainForm->windowTitle(), QStringLiteral("Проверка веб-страниц"));
+            QCOMPARE(MainForm->isVisible(), !c.CloseWindow);
+            // A stopped scan leaves no half a site to check.
+            if (c.Button == MainForm->ScanButton) QVERIFY(MainForm->Pages().empty() && !MainForm->ValidButton->isEnabled());
+        }
+        MainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        Scan();
+        QVERIFY(MainForm->StatusBar->currentMessage().isEmpty());
+        QVERIFY(MainForm->ProgressBar->isVisible());
+        // Esc with nothing running changes nothing.
+        QTest::keyClick(MainForm, Qt::Key_Escape);
+        QCOMPARE(MainForm->Pages().size(), size_t(4));
+        QVERIFY(!dialog_shown);
     }
 
     // "Под&считать": the size column and the message with the locale's separator.
@@ -484,9 +603,11 @@ private slots:
             form->FolderSpeedButtonClick();
             form->Windows1251RadioButton->setChecked(true);
             form->NaturalOrderRadioButton->setChecked(true);
+            form->Html5CheckBox->setChecked(true);
             return int(QDialog::Accepted);
         });
         MainForm->SettingsButtonClick();
+        QVERIFY(AppSettings->Html5Reading);
         QCOMPARE(MainForm->Pages().size(), size_t(4));
         TSettings saved(m_ini);
         saved.Load();
@@ -509,7 +630,8 @@ private slots:
         QVERIFY(!MainForm->ValidButton->isEnabled());
 
         // The dialog shows what is in memory at each opening.
-        bool windows1251 = false, utf8 = true, natural = false, unused_files = false, unused_anchors = true;
+        bool windows1251 = false, utf8 = true, natural = false, unused_files = false, unused_anchors = true, html5 = false;
+        AppSettings->Html5Reading = false;
         WhenModal([&](QDialog* dialog) {
             auto* form = static_cast<TSettingsForm*>(dialog);
             windows1251 = form->Windows1251RadioButton->isChecked();
@@ -517,10 +639,92 @@ private slots:
             natural = form->NaturalOrderRadioButton->isChecked();
             unused_files = form->UnusedFilesCheckBox->isChecked();
             unused_anchors = form->UnusedAnchorsCheckBox->isChecked();
+            html5 = form->Html5CheckBox->isChecked();
             return int(QDialog::Rejected);
         });
         MainForm->SettingsButtonClick();
-        QVERIFY(windows1251 && !utf8 && natural && unused_files && !unused_anchors);
+        QVERIFY(windows1251 && !utf8 && natural && unused_files && !unused_anchors && !html5);
+    }
+
+    // The settings dialog on a screen too small for it at the desktop's font
+    // (twice the density on 1280×1024): it fits, every caption is whole, the
+    // buttons are inside; only the group captions are bold.
+    void settingsDialogFitsTheScreen() {
+        TSettingsForm& form = *SettingsForm;
+        DesignLayout* layout = nullptr;
+        for (QObject* child : form.children())
+            if (auto* l = dynamic_cast<DesignLayout*>(child)) layout = l;
+        QVERIFY(layout);
+        const QSize area(640 - 16, 512 - 48);
+        QVERIFY(form.width() > area.width() || form.height() > area.height());
+        layout->FitInto(area, false);
+        QVERIFY(form.width() <= area.width() && form.height() <= area.height());
+        const QRect client = form.rect();
+        for (QPushButton* button : {form.OKButton, form.CancelButton})
+            QVERIFY(client.contains(QRect(button->mapTo(&form, QPoint(0, 0)), button->size())));
+        for (QAbstractButton* box : form.findChildren<QAbstractButton*>()) {
+            if (qobject_cast<QToolButton*>(box)) continue;
+            QVERIFY2(box->sizeHint().width() <= box->width() + 1, qPrintable(box->objectName()));
+            QVERIFY2(!box->font().bold() || box == form.OKButton, qPrintable(box->objectName()));
+        }
+        for (QGroupBox* group : form.findChildren<QGroupBox*>()) QVERIFY(group->font().bold());
+        for (QLabel* label : form.findChildren<QLabel*>()) QVERIFY(!label->font().bold());
+        // Back to the font of the desktop for the tests that follow.
+        form.setFont(QFont());
+        layout->Fit(false);
+    }
+
+    // A name typed in a file dialog is taken as typed, double quotes and "#"
+    // included, where Qt's own dialog reads quotes as a list of names; the
+    // dialogs keep no history in the user's configuration.
+    void typedFileNames() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        QVERIFY(QDir(root).mkdir(QStringLiteral("папка \"x\" #")));
+        std::ofstream(QStringToPath(root + QStringLiteral("\"есть\".txt"))) << "x";
+        struct Case {
+            bool Folder;
+            QString Typed;
+            std::optional<bool> Replace;  // the answer to "replace it?"
+            QString Expected;             // empty: the dialog stays open
+        };
+        const QString sub = root + QStringLiteral("папка \"x\" #");
+        const Case cases[] = {
+            {false, QStringLiteral("отчёт \"x\" #.doc"), {}, root + QStringLiteral("отчёт \"x\" #.doc")},
+            {false, QStringLiteral("a #1.doc"), {}, root + QStringLiteral("a #1.doc")},
+            {false, sub + QStringLiteral("/\"b\""), {}, sub + QStringLiteral("/\"b\"")},
+            {false, QStringLiteral("\"есть\".txt"), false, {}},
+            {false, QStringLiteral("\"есть\".txt"), true, root + QStringLiteral("\"есть\".txt")},
+            {false, QStringLiteral("нет \"такой\"/x.txt"), {}, {}},
+            {true, QStringLiteral("папка \"x\" #"), {}, sub},
+            {true, QStringLiteral("нет \"такой\""), {}, {}},
+        };
+        for (const Case& c : cases) {
+            if (c.Replace) DialogHooks::SetNextAnswer(*c.Replace);
+            bool stayed_open = false;
+            QTimer typist;
+            typist.setInterval(5);
+            connect(&typist, &QTimer::timeout, this, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible()) return;
+                typist.stop();
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                edit->setText(c.Typed);
+                QTest::keyClick(edit, Qt::Key_Return);
+                stayed_open = dialog->isVisible();
+                if (stayed_open) dialog->reject();
+            });
+            typist.start();
+            const std::string start = QStringToPath(root);
+            const std::optional<std::string> chosen =
+                c.Folder ? ChooseFolder(MainForm, QStringLiteral("Папка"), start)
+                         : ChooseSaveFile(MainForm, QStringLiteral("Сохранение"), start + "report.txt",
+                                          QStringLiteral("Текстовые файлы (*.txt)"));
+            QCOMPARE(stayed_open, c.Expected.isEmpty());
+            QCOMPARE(chosen, c.Expected.isEmpty() ? std::nullopt : std::optional(QStringToPath(c.Expected)));
+        }
+        QCOMPARE(DialogHooks::TakeMessages().size(), size_t(2));  // the two folders not found
+        QVERIFY(!QFile::exists(m_config.filePath(QStringLiteral("QtProject.conf"))));
     }
 
     // A settings file the program could not read is written over only when
@@ -578,6 +782,38 @@ private slots:
         QVERIFY(!form.DeleteButton->isEnabled());
         QVERIFY(form.AddButton->isEnabled());
         QCOMPARE(form.FoldersCommaText(), std::string("/site/Images/,/site/Архив/"));
+    }
+
+    // The report window's lines from the keyboard: Ctrl+End goes to the last
+    // line, Shift+Up selects lines and Ctrl+C copies them in their order,
+    // Ctrl+A with Ctrl+C copies the whole report; a new report starts at the top.
+    void reportLinesSelectAndCopy() {
+        TReportForm& report = *ReportForm;
+        Lines lines;
+        for (int i = 0; i < 5000; ++i) lines.push_back("- строка " + std::to_string(i));
+        report.SetReport("Отчёт", lines, "Сохранение", "start.txt");
+        report.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&report));
+        TReportMemo* memo = report.ReportMemo;
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(memo->currentIndex().row(), 4999);
+        QTest::keyClick(memo, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(memo, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("- строка 4997\n- строка 4998\n- строка 4999"));
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        const QString all = QApplication::clipboard()->text();
+        QCOMPARE(all, memo->PlainText());
+        QCOMPARE(all.count(QLatin1Char('\n')), 4999);
+        // The widest line fits in the scrolled width.
+        const int widest = memo->fontMetrics().horizontalAdvance(Utf8(lines.back()));
+        QVERIFY(memo->horizontalScrollBar()->maximum() + memo->viewport()->width() >= widest);
+        report.SetReport("Отчёт", {"одна"}, "Сохранение", "start.txt");
+        QCOMPARE(memo->PlainText(), QStringLiteral("одна"));
+        QVERIFY(!memo->selectionModel()->hasSelection());
+        report.hide();
     }
 
     // The report window saves with the ".txt" rule, asks before replacing a
