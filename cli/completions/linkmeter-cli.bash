@@ -48,7 +48,7 @@ _linkmeter_cli()
     if [[ $cur == -* ]]; then
         local options=$common
         case $command in
-            settings) options+=" --save" ;;
+            settings) options+=" --save --force" ;;
             check | yo) options+=" --format --ignore --ignore-file" ;;
             *) options+=" --format" ;;
         esac
