@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "platform/executable.h"
-#include "settings/ini_file.h"
 
 namespace lm {
 
@@ -49,7 +48,7 @@ std::string IniFileNameFor(std::string_view exe_path) {
 
 std::string ChooseIniFileName(const IniLocationFacts& facts) {
     const std::string next_to_exe = facts.ExePath.empty() ? std::string() : IniFileNameFor(facts.ExePath);
-    if (!next_to_exe.empty() && (facts.IniNextToExeExists || facts.ExeFolderWritable)) return next_to_exe;
+    if (!next_to_exe.empty() && facts.ExeFolderWritable) return next_to_exe;
 
     constexpr std::string_view kInConfigFolder = "linkmeter/linkmeter.ini";
     // Relative values of the variable are invalid and must be ignored.
@@ -60,19 +59,20 @@ std::string ChooseIniFileName(const IniLocationFacts& facts) {
     return next_to_exe;
 }
 
-std::string DefaultIniFileName() {
+std::string IniFileNameOnDisk(const std::string& exe_path) {
     IniLocationFacts facts;
-    facts.ExePath = ExecutablePath();
+    facts.ExePath = exe_path;
     if (!facts.ExePath.empty()) {
         const size_t slash = facts.ExePath.rfind('/');
         const std::string folder =
             slash == std::string::npos ? "." : slash == 0 ? "/" : facts.ExePath.substr(0, slash);
         facts.ExeFolderWritable = ::access(folder.c_str(), W_OK) == 0;
-        facts.IniNextToExeExists = IniFileExists(IniFileNameFor(facts.ExePath));
     }
     facts.XdgConfigHome = Env("XDG_CONFIG_HOME");
     facts.Home = HomeFolder();
     return ChooseIniFileName(facts);
 }
+
+std::string DefaultIniFileName() { return IniFileNameOnDisk(ExecutablePath()); }
 
 }  // namespace lm

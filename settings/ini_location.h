@@ -1,7 +1,7 @@
 #pragma once
-// Where the settings file lives: next to the executable, named after it, unless
-// the program cannot write there (an installed program in a system folder), in
-// which case it moves to the user's configuration folder.
+// Where the settings file lives: next to the executable, named after it, when
+// the user may write that folder (a portable copy); otherwise (an installed
+// program in a system folder) in the user's configuration folder.
 
 #include <optional>
 #include <string>
@@ -20,20 +20,24 @@ std::string IniFileNameFor(std::string_view exe_path);
 struct IniLocationFacts {
     std::string ExePath;                     // empty when unknown
     bool ExeFolderWritable = false;
-    bool IniNextToExeExists = false;
     std::optional<std::string> XdgConfigHome;  // the variable, when set
     std::optional<std::string> Home;           // the user's home folder, when known
 };
 
-// A settings file next to the executable always wins when it exists, so a
-// user's file there is never ignored; otherwise the file goes there when the
-// folder can be written, and else to "linkmeter/linkmeter.ini" under
-// XdgConfigHome (when it is an absolute path) or "~/.config". With no home
-// folder at all it stays next to the executable, and saving reports why it
-// cannot be written.
+// Next to the executable when its folder can be written, whatever the user's
+// configuration folder holds; otherwise "linkmeter/linkmeter.ini" under
+// XdgConfigHome (when it is an absolute path) or "~/.config", whatever lies
+// next to the executable: a file there that the user cannot replace (one
+// root saved into /usr/bin) would be settings nobody could change. With no
+// home folder at all it stays next to the executable, and saving reports why
+// it cannot be written.
 std::string ChooseIniFileName(const IniLocationFacts& facts);
 
-// The settings file of the running program, chosen from the real facts.
+// The settings file of the program at `exe_path`, chosen from the real facts:
+// the rights of the running user and the environment.
+std::string IniFileNameOnDisk(const std::string& exe_path);
+
+// The settings file of the running program.
 std::string DefaultIniFileName();
 
 }  // namespace lm

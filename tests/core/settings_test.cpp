@@ -123,15 +123,14 @@ TEST(IniLocation, ChoosesTheFolder) {
     const std::string exe = "/opt/lm/linkmeter";
     const std::string beside = "/opt/lm/linkmeter.ini";
     const LocationCase cases[] = {
-        {"writable folder", {exe, true, false, "/xdg", "/home/u"}, beside},
-        {"existing file wins in a read-only folder", {exe, false, true, "/xdg", "/home/u"}, beside},
-        {"read-only folder goes to XDG_CONFIG_HOME", {exe, false, false, "/xdg", "/home/u"}, "/xdg/linkmeter/linkmeter.ini"},
-        {"trailing slash of XDG_CONFIG_HOME", {exe, false, false, "/xdg/", "/home/u"}, "/xdg/linkmeter/linkmeter.ini"},
-        {"empty XDG_CONFIG_HOME", {exe, false, false, "", "/home/u"}, "/home/u/.config/linkmeter/linkmeter.ini"},
-        {"relative XDG_CONFIG_HOME is ignored", {exe, false, false, "cfg", "/home/u"}, "/home/u/.config/linkmeter/linkmeter.ini"},
-        {"unset XDG_CONFIG_HOME", {exe, false, false, std::nullopt, "/home/u/"}, "/home/u/.config/linkmeter/linkmeter.ini"},
-        {"no home at all", {exe, false, false, std::nullopt, std::nullopt}, beside},
-        {"unknown executable", {"", false, false, std::nullopt, "/root"}, "/root/.config/linkmeter/linkmeter.ini"},
+        {"writable folder", {exe, true, "/xdg", "/home/u"}, beside},
+        {"read-only folder goes to XDG_CONFIG_HOME", {exe, false, "/xdg", "/home/u"}, "/xdg/linkmeter/linkmeter.ini"},
+        {"trailing slash of XDG_CONFIG_HOME", {exe, false, "/xdg/", "/home/u"}, "/xdg/linkmeter/linkmeter.ini"},
+        {"empty XDG_CONFIG_HOME", {exe, false, "", "/home/u"}, "/home/u/.config/linkmeter/linkmeter.ini"},
+        {"relative XDG_CONFIG_HOME is ignored", {exe, false, "cfg", "/home/u"}, "/home/u/.config/linkmeter/linkmeter.ini"},
+        {"unset XDG_CONFIG_HOME", {exe, false, std::nullopt, "/home/u/"}, "/home/u/.config/linkmeter/linkmeter.ini"},
+        {"no home at all", {exe, false, std::nullopt, std::nullopt}, beside},
+        {"unknown executable", {"", false, std::nullopt, "/root"}, "/root/.config/linkmeter/linkmeter.ini"},
     };
     for (const LocationCase& c : cases) {
         EXPECT_EQ(ChooseIniFileName(c.facts), c.expected) << c.name;
@@ -203,6 +202,58 @@ protected:
     std::string m_dir;
     std::string m_ini;
 };
+
+// An installed program in a folder its user cannot write (root's settings
+// saved beside it, say) reads and saves the user's own file; a portable copy
+// in a folder its user owns keeps its file beside it.
+TEST_F(SettingsFile, InstalledProgramUsesOnlyAFileItsUserCanSave) {
+    const std::string bin = m_dir + "/bin", config = m_dir + "/config";
+    const std::string exe = bin + "/linkmeter", beside = bin + "/linkmeter.ini";
+    ASSERT_TRUE(fs::create_directories(bin));
+    ASSERT_TRUE(fs::create_directories(config));
+    WriteBytes(beside, "[SHOW]\r\nAlphaOrder=0\r\n");
+    EXPECT_EQ(IniFileNameOnDisk(exe), beside) << "a portable copy";
+
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(bin.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(config.c_str(), 0777), 0);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // File permissions do not bind root: the child runs as nobody.
+        std::string result;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            result = "cannot give root up";
+        } else {
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            TSettings settings(IniFileNameOnDisk(exe));
+            try {
+                settings.Load();
+                result = settings.IniFileName + (settings.AlphaOrder ? " default" : " root's");
+                settings.CheckEYoWords = true;
+                settings.Save();
+                result += " saved";
+            } catch (const std::runtime_error& e) {
+                result += std::string(" failed: ") + e.what();
+            }
+        }
+        (void)!::write(out[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
+    ::close(out[0]);
+    ::waitpid(pid, nullptr, 0);
+    ::chmod(bin.c_str(), 0755);
+
+    const std::string own = config + "/linkmeter/linkmeter.ini";
+    EXPECT_EQ(result, own + " default saved");
+    EXPECT_EQ(ReadBytes(own), "[CHECK]\r\nCheckEYoWords=1\r\n");
+    EXPECT_EQ(ReadBytes(beside), "[SHOW]\r\nAlphaOrder=0\r\n");
+}
 
 TEST_F(SettingsFile, DefaultsAndFieldLines) {
     const Lines expected = {
