@@ -8,15 +8,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,7 @@ struct CommonOptions {
     bool NoUnusedFiles = false;
     std::vector<std::string> Exclude;
     std::string Encoding;
+    std::string FormatName;
     bool Doubtful = false;
     bool NaturalOrder = false;
     bool Quiet = false;
@@ -73,8 +76,7 @@ void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_flag("--no-unused-files", o.NoUnusedFiles, "Do not report files that nothing refers to");
     cmd.add_option("--exclude", o.Exclude, "Files directly in this folder always count as used (repeatable)")
         ->type_name("DIR");
-    cmd.add_option("--encoding", o.Encoding, "Code page of pages for the ё check")
-        ->check(CLI::IsMember({"utf-8", "windows-1251"}, CLI::ignore_case));
+    cmd.add_option("--encoding", o.Encoding, "Code page of pages for the ё check: utf-8 or windows-1251");
     cmd.add_flag("--doubtful", o.Doubtful, "The ё check also reports doubtful words");
     cmd.add_flag("--natural-order", o.NaturalOrder, "Keep links in page order instead of alphabetical order");
     cmd.add_flag("-q,--quiet", o.Quiet, "No progress display on stderr");
@@ -98,8 +100,7 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     if (o.NoUnusedFiles) s.ShowUnusedFiles = false;
     if (o.Doubtful) s.CheckEYoWords = true;
     if (o.NaturalOrder) s.AlphaOrder = false;
-    if (!o.Encoding.empty())
-        s.YoEncoding = IniNamesEqual(o.Encoding, kYoEncodingWindows1251) ? kYoEncodingWindows1251 : kYoEncodingUtf8;
+    if (!o.Encoding.empty()) s.YoEncoding = IniNamesEqual(o.Encoding, kYoEncodingWindows1251) ? kYoEncodingWindows1251 : kYoEncodingUtf8;
     if (!o.Exclude.empty()) {
         std::vector<std::string> folders = CommaTextToList(s.ExclusionFolders);
         for (const auto& dir : o.Exclude) folders.push_back(AbsoluteFolderText(dir));
@@ -356,9 +357,44 @@ int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, Pr
     return report.Lines.empty() ? kExitOk : kExitFindings;
 }
 
+// A value of --format or --encoding must be one of the names, in any case.
+void CheckOptionValues(CommonOptions& o) {
+    if (!o.FormatName.empty()) {
+        if (IniNamesEqual(o.FormatName, "text")) o.Format = OutputFormat::Text;
+        else if (IniNamesEqual(o.FormatName, "json")) o.Format = OutputFormat::Json;
+        else if (IniNamesEqual(o.FormatName, "github")) o.Format = OutputFormat::Github;
+        else throw UsageError("unknown format \"" + o.FormatName + "\"; use text, json or github");
+    }
+    if (!o.Encoding.empty() && !IniNamesEqual(o.Encoding, kYoEncodingUtf8) &&
+        !IniNamesEqual(o.Encoding, kYoEncodingWindows1251)) {
+        throw UsageError("unknown encoding \"" + o.Encoding + "\"; use utf-8 or windows-1251");
+    }
+}
+
+// Flushes the output. A report cut short by a full disk or a closed output
+// must not pass for a whole one: that is said and gives status 2. A reader
+// that has gone away is no error of ours, and the program ends quietly.
+int FinishOutput(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error = errno;
+    if (error == EPIPE) return status;
+    std::fprintf(stderr, "linkmeter-cli: cannot write the output: %s\n",
+                 error != 0 ? std::strerror(error) : "write error");
+    return kExitUsage;
+}
+
 }  // namespace
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // A reader that goes away (| head) ends the program quietly, as it does
+    // any Unix tool, even when the caller left SIGPIPE ignored.
+    std::signal(SIGPIPE, SIG_DFL);
+    // Without a standard output the first file opened would take its
+    // number, and the report would go into it.
+    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        std::fprintf(stderr, "linkmeter-cli: cannot write the output: %s\n", std::strerror(errno));
+        return kExitUsage;
+    }
     // A write past the file size limit fails like any other, with a message,
     // instead of killing the program between the temporary file and the rename.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -375,17 +411,14 @@ int main(int argc, char** argv) {
 
     auto* pages = app.add_subcommand("pages", "List the site's pages, one per line");
     auto* links = app.add_subcommand("links", "List what one page loads, links to and declares as anchors");
-    auto* settings = app.add_subcommand("settings", "Print the effective settings, one Field=value per line");
+    auto* settings = app.add_subcommand("settings", "Print the effective settings, one Key=value per line, keys as the INI file spells them");
     auto* check = app.add_subcommand("check", "Check link integrity (exit 1 when anything is found)");
     auto* sizes = app.add_subcommand("sizes", "Size of every page with the resources it loads");
     auto* yo = app.add_subcommand("yo", "Words that must be written with \"ё\" (exit 1 when any is found)");
     for (auto* cmd : {pages, links, settings, check, sizes, yo}) AddCommonOptions(*cmd, common);
     for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, "Site folder")->required();
-    const std::map<std::string, OutputFormat> formats{
-        {"text", OutputFormat::Text}, {"json", OutputFormat::Json}, {"github", OutputFormat::Github}};
     for (auto* cmd : {pages, links, check, sizes, yo}) {
-        cmd->add_option("--format", common.Format, "Output: text (default), json, or github workflow commands")
-            ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+        cmd->add_option("--format", common.FormatName, "Output: text (default), json, or github workflow commands");
     }
     links->add_option("PAGE", page, "Page file")->required();
     auto* save = settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
@@ -403,6 +436,7 @@ int main(int argc, char** argv) {
     }
 
     try {
+        CheckOptionValues(common);
         const TSettings s = EffectiveSettings(common);
         Progress progress(common.Quiet);
         int rc = kExitOk;
@@ -413,15 +447,10 @@ int main(int argc, char** argv) {
         else if (*check) rc = RunCheck(folder, s, format, progress);
         else if (*sizes) rc = RunSizes(folder, s, format, progress);
         else if (*yo) rc = RunYo(folder, s, format, progress);
-        std::fflush(stdout);
-        return rc;
-    } catch (const UsageError& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "linkmeter-cli: %s\n", e.what());
-        return kExitUsage;
+        return FinishOutput(rc);
     } catch (const std::exception& e) {
-        std::fflush(stdout);
+        const int rc = FinishOutput(kExitUsage);
         std::fprintf(stderr, "linkmeter-cli: %s\n", e.what());
-        return kExitUsage;
+        return rc;
     }
 }

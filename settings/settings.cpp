@@ -114,7 +114,7 @@ std::vector<std::string> SettingsFieldLines(const TSettings& settings) {
         "CheckEYoWords=" + flag(settings.CheckEYoWords),
         "ExclusionFolders=" + settings.ExclusionFolders,
         "InitialFolder=" + settings.InitialFolder,
-        "RecursiveScan=" + flag(settings.RecursiveScan),
+        "ResursiveScan=" + flag(settings.RecursiveScan),
         "Html5Reading=" + flag(settings.Html5Reading),
         "ShowUnusedAnchors=" + flag(settings.ShowUnusedAnchors),
         "ShowUnusedFiles=" + flag(settings.ShowUnusedFiles),

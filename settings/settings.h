@@ -62,7 +62,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One "Field=value" line per field in declaration order, booleans as 0 or 1;
+// One "Key=value" line per field in declaration order, with the key as the
+// INI file spells it (RecursiveScan is "ResursiveScan"), booleans as 0 or 1;
 // IniFileName is left out.
 std::vector<std::string> SettingsFieldLines(const TSettings& settings);
 

@@ -352,7 +352,7 @@ TEST(HostileSite, EncodingOptionInAnyLetterCase) {
 std::string SettingsLines(const std::vector<std::pair<std::string, std::string>>& changed) {
     std::vector<std::pair<std::string, std::string>> fields = {
         {"AlphaOrder", "1"},        {"CheckEYoWords", "0"},     {"ExclusionFolders", ""}, {"InitialFolder", ""},
-        {"RecursiveScan", "1"},     {"Html5Reading", "0"},      {"ShowUnusedAnchors", "0"}, {"ShowUnusedFiles", "1"},
+        {"ResursiveScan", "1"},     {"Html5Reading", "0"},      {"ShowUnusedAnchors", "0"}, {"ShowUnusedFiles", "1"},
         {"YoEncoding", "UTF-8"},
     };
     for (auto& [name, value] : fields)
@@ -381,7 +381,7 @@ TEST(HostileSettings, OddFilesReadAsFarAsTheyMakeSense) {
         {"byte-order mark", "\xEF\xBB\xBF[SHOW]\r\nAlphaOrder=0\r\n", SettingsLines({{"AlphaOrder", "0"}})},
         // Only the first section of a name counts, whatever the later ones say.
         {"repeated sections", "[CHECK]\nShowUnusedFiles=0\n[SCAN]\nResursiveScan=0\n[CHECK]\nShowUnusedAnchors=1\n",
-         SettingsLines({{"ShowUnusedFiles", "0"}, {"RecursiveScan", "0"}})},
+         SettingsLines({{"ShowUnusedFiles", "0"}, {"ResursiveScan", "0"}})},
         {"values of one quote", "[SCAN]\nInitialFolder=\"\n[CHECK]\nYoEncoding=\"\nExclusionFolders=\"\nCheckEYoWords='\n",
          SettingsLines({{"InitialFolder", "\"/"}, {"ExclusionFolders", "\""}})},
         {"10,000 exclusion folders", "[CHECK]\nExclusionFolders=" + many + "\n",

@@ -257,13 +257,13 @@ TEST_F(SettingsFile, InstalledProgramUsesOnlyAFileItsUserCanSave) {
 
 TEST_F(SettingsFile, DefaultsAndFieldLines) {
     const Lines expected = {
-        "AlphaOrder=1",   "CheckEYoWords=0",     "ExclusionFolders=", "InitialFolder=",  "RecursiveScan=1",
+        "AlphaOrder=1",   "CheckEYoWords=0",     "ExclusionFolders=", "InitialFolder=",  "ResursiveScan=1",
         "Html5Reading=0", "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8",
     };
     EXPECT_EQ(SettingsFieldLines(TSettings(m_ini)), expected);
     EXPECT_EQ(SettingsFieldLines(AllChanged(m_ini)),
               (Lines{"AlphaOrder=0", "CheckEYoWords=1", "ExclusionFolders=/data,\"/my files\"", "InitialFolder=/site",
-                     "RecursiveScan=0", "Html5Reading=1", "ShowUnusedAnchors=1", "ShowUnusedFiles=0",
+                     "ResursiveScan=0", "Html5Reading=1", "ShowUnusedAnchors=1", "ShowUnusedFiles=0",
                      "YoEncoding=Windows-1251"}));
 }
 
