@@ -19,6 +19,8 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,8 @@ struct CommonOptions {
     std::vector<std::string> Exclude;
     std::string Encoding;
     std::string FormatName;
+    std::vector<std::string> Ignore;
+    std::string IgnoreFile;
     bool Doubtful = false;
     bool NaturalOrder = false;
     bool Quiet = false;
@@ -100,7 +104,8 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     if (o.NoUnusedFiles) s.ShowUnusedFiles = false;
     if (o.Doubtful) s.CheckEYoWords = true;
     if (o.NaturalOrder) s.AlphaOrder = false;
-    if (!o.Encoding.empty()) s.YoEncoding = IniNamesEqual(o.Encoding, kYoEncodingWindows1251) ? kYoEncodingWindows1251 : kYoEncodingUtf8;
+    if (!o.Encoding.empty())
+        s.YoEncoding = IniNamesEqual(o.Encoding, kYoEncodingWindows1251) ? kYoEncodingWindows1251 : kYoEncodingUtf8;
     if (!o.Exclude.empty()) {
         std::vector<std::string> folders = CommaTextToList(s.ExclusionFolders);
         for (const auto& dir : o.Exclude) folders.push_back(AbsoluteFolderText(dir));
@@ -181,7 +186,10 @@ ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress
     return site;
 }
 
-void PrintJson(const Json& document) { PrintLine(cli::DumpJson(document)); }
+void PrintJson(Json document) {
+    cli::PutSummary(document);
+    PrintLine(cli::DumpJson(document));
+}
 
 // One workflow command per finding, with paths relative to the current folder.
 void PrintGithub(const std::vector<Finding>& findings) {
@@ -287,14 +295,17 @@ int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
     return kExitOk;
 }
 
-int RunCheck(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
+int RunCheck(const std::string& folder, const TSettings& s, OutputFormat format, const std::vector<std::string>& ignore,
+             Progress& progress) {
+    constexpr std::string_view kAllClear = "Проверка целостности нарушений не выявила.";
     ScannedSite site = ScanSite(folder, s, progress);
     progress.Start("Проверка", 2 * (long long)site.Pages.size());
-    const IntegrityReport report =
+    IntegrityReport report =
         CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, [&] { progress.Step(); }, site.Unreadable);
     progress.Clear();
+    cli::DropIgnored(report.Lines, report.Findings, site.FolderText, ignore, kAllClear);
     PrintFindings("check", site, s, format, report.Lines, report.Findings);
-    const bool all_clear = report.Lines.size() == 1 && report.Lines[0] == "Проверка целостности нарушений не выявила.";
+    const bool all_clear = report.Lines.size() == 1 && report.Lines[0] == kAllClear;
     return all_clear ? kExitOk : kExitFindings;
 }
 
@@ -320,7 +331,7 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
             totals["avg"] = double(summary.Sum) / double(summary.Count);
             totals["max"] = summary.Max;
         }
-        doc["summary"] = std::move(totals);
+        doc["totals"] = std::move(totals);
         PutReadFailures(doc, unreadable, site.FolderText);
         PrintJson(doc);
         return status;
@@ -342,19 +353,34 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
     return status;
 }
 
-int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
+int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, const std::vector<std::string>& ignore,
+          Progress& progress) {
     ScannedSite site = ScanSite(folder, s, progress);
     const YoDictionary dictionary = BuildYoDictionary();
     std::vector<std::string> paths;
     paths.reserve(site.Pages.size());
     for (const auto& page : site.Pages) paths.push_back(PagePath(site.FolderText, page));
     progress.Start("Проверка «ё»", (long long)paths.size());
-    const YoCheckReport report = YoCheckWithFindings(paths, dictionary, s.CheckEYoWords,
+    YoCheckReport report = YoCheckWithFindings(paths, dictionary, s.CheckEYoWords,
                                                      s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); },
                                                      site.Unreadable);
     progress.Clear();
+    cli::DropIgnored(report.Lines, report.Findings, site.FolderText, ignore, {});
     PrintFindings("yo", site, s, format, report.Lines, report.Findings);
     return report.Lines.empty() ? kExitOk : kExitFindings;
+}
+
+// The patterns of --ignore, then those of --ignore-file.
+std::vector<std::string> IgnorePatterns(const CommonOptions& o) {
+    std::vector<std::string> patterns = o.Ignore;
+    if (!o.IgnoreFile.empty()) {
+        std::ifstream in(o.IgnoreFile, std::ios::binary);
+        if (!FileExists(o.IgnoreFile) || !in) throw UsageError("ignore file not found: " + o.IgnoreFile);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        if (in.bad()) throw UsageError("ignore file not readable: " + o.IgnoreFile);
+        for (std::string& p : cli::IgnorePatterns(text)) patterns.push_back(std::move(p));
+    }
+    return patterns;
 }
 
 // A value of --format or --encoding must be one of the names, in any case.
@@ -411,7 +437,8 @@ int main(int argc, char** argv) {
 
     auto* pages = app.add_subcommand("pages", "List the site's pages, one per line");
     auto* links = app.add_subcommand("links", "List what one page loads, links to and declares as anchors");
-    auto* settings = app.add_subcommand("settings", "Print the effective settings, one Key=value per line, keys as the INI file spells them");
+    auto* settings =
+        app.add_subcommand("settings", "Print the effective settings, one Key=value per line, keys as the INI file spells them");
     auto* check = app.add_subcommand("check", "Check link integrity (exit 1 when anything is found)");
     auto* sizes = app.add_subcommand("sizes", "Size of every page with the resources it loads");
     auto* yo = app.add_subcommand("yo", "Words that must be written with \"ё\" (exit 1 when any is found)");
@@ -419,6 +446,14 @@ int main(int argc, char** argv) {
     for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, "Site folder")->required();
     for (auto* cmd : {pages, links, check, sizes, yo}) {
         cmd->add_option("--format", common.FormatName, "Output: text (default), json, or github workflow commands");
+    }
+    for (auto* cmd : {check, yo}) {
+        cmd->add_option("--ignore", common.Ignore,
+                        "Drop findings whose entry matches this fnmatch(3) pattern; * matches / too (repeatable)")
+            ->type_name("GLOB");
+        cmd->add_option("--ignore-file", common.IgnoreFile,
+                        "Read --ignore patterns from this file, one per line; a line starting with # is a comment")
+            ->type_name("FILE");
     }
     links->add_option("PAGE", page, "Page file")->required();
     auto* save = settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
@@ -444,9 +479,9 @@ int main(int argc, char** argv) {
         if (*pages) rc = RunPages(folder, s, format, progress);
         else if (*links) rc = RunLinks(page, s, format);
         else if (*settings) rc = RunSettings(s, save_file, force_save);
-        else if (*check) rc = RunCheck(folder, s, format, progress);
+        else if (*check) rc = RunCheck(folder, s, format, IgnorePatterns(common), progress);
         else if (*sizes) rc = RunSizes(folder, s, format, progress);
-        else if (*yo) rc = RunYo(folder, s, format, progress);
+        else if (*yo) rc = RunYo(folder, s, format, IgnorePatterns(common), progress);
         return FinishOutput(rc);
     } catch (const std::exception& e) {
         const int rc = FinishOutput(kExitUsage);

@@ -2,7 +2,11 @@
 
 #include <unicode/utf8.h>
 
+#include <fnmatch.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -100,6 +104,7 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
                 const TSettings& settings) {
     Json doc = Json::object();
     doc["tool"] = "linkmeter-cli";
+    doc["schema_version"] = 1;
     doc["version"] = LINKMETER_VERSION;
     doc["command"] = command;
     PutBytes(doc, folder_key, folder);
@@ -129,6 +134,85 @@ Json FindingsJson(const std::vector<Finding>& findings, std::string_view folder)
         out.push_back(std::move(item));
     }
     return out;
+}
+
+void PutSummary(Json& document) {
+    constexpr FindingKind kKinds[] = {
+        FindingKind::MissingResource, FindingKind::BrokenLink,       FindingKind::BrokenAnchor,
+        FindingKind::UnusedAnchor,    FindingKind::UnreferencedFile, FindingKind::UnjudgeableBase,
+        FindingKind::YoWord,          FindingKind::DoubtfulWord,     FindingKind::Unreadable,
+    };
+    Json summary = Json::object();
+    for (const FindingKind kind : kKinds) summary[std::string(FindingKindName(kind))] = 0;
+    int total = 0;
+    if (const auto found = document.find("findings"); found != document.end()) {
+        for (const Json& finding : *found) {
+            summary[finding["kind"].get<std::string>()] = summary[finding["kind"].get<std::string>()].get<int>() + 1;
+            ++total;
+        }
+    }
+    summary["total"] = total;
+    document["summary"] = std::move(summary);
+}
+
+std::vector<std::string> IgnorePatterns(std::string_view file_text) {
+    std::vector<std::string> patterns;
+    while (!file_text.empty()) {
+        const size_t end = file_text.find('\n');
+        std::string_view line = file_text.substr(0, end);
+        file_text.remove_prefix(end == std::string_view::npos ? file_text.size() : end + 1);
+        const size_t last = line.find_last_not_of(" \t\r");
+        line = line.substr(0, last == std::string_view::npos ? 0 : last + 1);
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        patterns.emplace_back(line);
+    }
+    return patterns;
+}
+
+void DropIgnored(std::vector<std::string>& lines, std::vector<Finding>& findings, std::string_view folder,
+                 const std::vector<std::string>& patterns, std::string_view all_clear) {
+    // A report without findings (the all-clear line) has nothing to drop.
+    if (patterns.empty() || findings.empty()) return;
+    auto ignored = [&](const Finding& f) {
+        const std::string entry =
+            f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : f.Entry;
+        for (const std::string& p : patterns)
+            if (::fnmatch(p.c_str(), entry.c_str(), 0) == 0) return true;
+        return false;
+    };
+    std::vector<std::string> kept_lines;
+    std::vector<Finding> kept_findings;
+    size_t next = 0;  // the finding of the next finding line
+    for (size_t start = 0; start < lines.size();) {
+        size_t end = start;
+        while (end < lines.size() && !lines[end].empty()) ++end;
+        // A section is a header with "- " or "+ " lines, or lines that are findings each.
+        auto is_entry = [](const std::string& l) { return l.starts_with("- ") || l.starts_with("+ "); };
+        const bool headed =
+            end - start > 1 && std::all_of(lines.begin() + long(start) + 1, lines.begin() + long(end), is_entry);
+        std::vector<std::string> section;
+        if (headed) section.push_back(lines[start]);
+        for (size_t i = headed ? start + 1 : start; i < end; ++i) {
+            if (next >= findings.size()) throw std::logic_error("a report line without its finding");
+            if (ignored(findings[next])) {
+                ++next;
+                continue;
+            }
+            kept_findings.push_back(std::move(findings[next++]));
+            section.push_back(lines[i]);
+        }
+        if (section.size() > (headed ? 1u : 0u)) {
+            if (!kept_lines.empty()) kept_lines.emplace_back();
+            for (std::string& l : section) kept_lines.push_back(std::move(l));
+        }
+        start = end;
+        while (start < lines.size() && lines[start].empty()) ++start;
+    }
+    if (next != findings.size()) throw std::logic_error("a finding without its report line");
+    if (kept_lines.empty() && !all_clear.empty()) kept_lines.emplace_back(all_clear);
+    lines = std::move(kept_lines);
+    findings = std::move(kept_findings);
 }
 
 std::string GithubEscapeData(std::string_view text) { return Escape(text, false); }

@@ -28,8 +28,9 @@ void PutBytes(Json& object, std::string_view key, std::string_view bytes);
 // inside it; otherwise `path` unchanged.
 std::string RelativeToFolder(std::string_view folder, std::string_view path);
 
-// The start of every JSON document: tool, version, command, folder (or page)
-// and the effective settings.
+// The start of every JSON document: tool, schema_version (1; it grows when a
+// field changes meaning or goes away, not when one is added), version,
+// command, folder (or page) and the effective settings.
 Json JsonHeader(std::string_view command, std::string_view folder_key, std::string_view folder,
                 const TSettings& settings);
 
@@ -37,6 +38,25 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
 // unknown), entry and, for an entry that names one, target; paths (and the
 // entry of an unreferenced file) relative to `folder`.
 Json FindingsJson(const std::vector<Finding>& findings, std::string_view folder);
+
+// Adds "summary" to the end of a document: the number of its findings of each
+// kind, every kind named (0 when none), and "total".
+void PutSummary(Json& document);
+
+// The patterns of an ignore file: one per line; blank lines and lines whose
+// first non-blank character is "#" are none, and a "#" elsewhere belongs to
+// the pattern (an entry names an anchor with it). Trailing blanks and CR go.
+std::vector<std::string> IgnorePatterns(std::string_view file_text);
+
+// Drops the findings whose entry, as the JSON output shows it, matches one of
+// the patterns (fnmatch(3) without flags: "*" and "?" match "/" too, "[...]"
+// is a set), together with their report lines. A section whose entries all
+// go loses its header; a report left with nothing is `all_clear` (no lines
+// when that is empty). The findings are those of `lines`, in their order:
+// the "- " and "+ " lines under a header, and each line of a section
+// without such lines.
+void DropIgnored(std::vector<std::string>& lines, std::vector<Finding>& findings, std::string_view folder,
+                 const std::vector<std::string>& patterns, std::string_view all_clear);
 
 // Escapes for the data of a workflow command ("%", CR, LF) and for its
 // property values (those and ":" and ",").

@@ -135,5 +135,88 @@ TEST(JsonFindings, SameAsTheTextReportOnTheDemoSite) {
                         {"Сомнительные слова с буквой «е»/«ё» на странице ", {"doubtful-word"}}});
 }
 
+// A report with every shape of section: read failures (each line a finding),
+// headed sections, and a line that is a finding by itself.
+struct IgnoreCase {
+    const char* name;
+    std::vector<std::string> patterns;
+    std::vector<std::string> lines;  // what is left; the kinds of the findings left follow from it
+};
+
+class DropIgnoredTest : public ::testing::TestWithParam<IgnoreCase> {};
+
+TEST_P(DropIgnoredTest, KeepsTheReportWhole) {
+    const std::vector<std::string> report = {
+        "Не удалось прочитать /s/x/: Permission denied",
+        "",
+        "Недействительные ссылки страницы /s/a.htm",
+        "- b.htm",
+        "- c.htm#top",
+        "",
+        "Ссылки страницы /s/d.htm не проверены: <base href=\"http://e/\"> ведёт за пределы сайта",
+        "",
+        "Файлы, на которые нет ссылок вообще",
+        "+ /s/img/old.gif",
+    };
+    std::vector<Finding> findings = {
+        {FindingKind::Unreadable, "/s/x/", 0, "Permission denied", ""},
+        {FindingKind::BrokenLink, "/s/a.htm", 1, "b.htm", "/s/b.htm"},
+        {FindingKind::BrokenAnchor, "/s/a.htm", 2, "c.htm#top", "/s/c.htm"},
+        {FindingKind::UnjudgeableBase, "/s/d.htm", 1, "http://e/", ""},
+        {FindingKind::UnreferencedFile, "/s/img/old.gif", 0, "/s/img/old.gif", ""},
+    };
+    std::vector<std::string> lines = report;
+    DropIgnored(lines, findings, "/s/", GetParam().patterns, "all clear");
+    EXPECT_EQ(lines, GetParam().lines);
+    // Every line left that is a finding still has its own.
+    size_t finding_lines = 0;
+    for (const std::string& l : lines)
+        if (l.starts_with("- ") || l.starts_with("+ ") || l.starts_with("Не удалось") || l.starts_with("Ссылки"))
+            ++finding_lines;
+    EXPECT_EQ(findings.size(), finding_lines);
+}
+
+const IgnoreCase kIgnoreCases[] = {
+    {"NothingMatches", {"zzz", "*.gif#"}, {
+        "Не удалось прочитать /s/x/: Permission denied", "",
+        "Недействительные ссылки страницы /s/a.htm", "- b.htm", "- c.htm#top", "",
+        "Ссылки страницы /s/d.htm не проверены: <base href=\"http://e/\"> ведёт за пределы сайта", "",
+        "Файлы, на которые нет ссылок вообще", "+ /s/img/old.gif"}},
+    // "*" crosses "/", and the unreferenced file matches relative to the folder.
+    {"OneEntryAndSectionsLeftEmpty", {"*#top", "img/*", "Permission*", "http://*"}, {
+        "Недействительные ссылки страницы /s/a.htm", "- b.htm"}},
+    {"AllIgnoredIsAllClear", {"*"}, {"all clear"}},
+    {"FullPathOfAFileIsNoMatch", {"/s/img/old.gif", "?.htm"}, {
+        "Не удалось прочитать /s/x/: Permission denied", "",
+        "Недействительные ссылки страницы /s/a.htm", "- c.htm#top", "",
+        "Ссылки страницы /s/d.htm не проверены: <base href=\"http://e/\"> ведёт за пределы сайта", "",
+        "Файлы, на которые нет ссылок вообще", "+ /s/img/old.gif"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DropIgnoredTest, ::testing::ValuesIn(kIgnoreCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IgnorePatterns, OnePerLineCommentsOnlyAtTheStart) {
+    EXPECT_EQ(IgnorePatterns("# generated\r\n*.gif\r\n\n   \n  # indented comment\npage.html#top  \nlast"),
+              (std::vector<std::string>{"*.gif", "page.html#top", "last"}));
+    EXPECT_TRUE(IgnorePatterns("").empty());
+}
+
+TEST(PutSummary, CountsEveryKind) {
+    Json doc = Json::object();
+    PutSummary(doc);
+    EXPECT_EQ(doc["summary"]["total"], 0);
+    EXPECT_EQ(doc["summary"]["broken-link"], 0);
+    EXPECT_EQ(doc["summary"].size(), 10u);
+    doc["findings"] = FindingsJson({{FindingKind::YoWord, "/s/a", 1, "еще", ""},
+                                    {FindingKind::YoWord, "/s/b", 1, "ее", ""},
+                                    {FindingKind::Unreadable, "/s/c", 0, "Permission denied", ""}},
+                                   "/s/");
+    PutSummary(doc);
+    EXPECT_EQ(doc["summary"]["yo-word"], 2);
+    EXPECT_EQ(doc["summary"]["unreadable"], 1);
+    EXPECT_EQ(doc["summary"]["total"], 3);
+}
+
 }  // namespace
 }  // namespace lm::cli
