@@ -150,6 +150,29 @@ TEST(IniLocation, ExecutablePathIsTheRunningProgram) {
 
 // ---- the settings file ----
 
+// What `body` returns, run in a child process that gives root up first, since
+// file permissions do not bind root.
+std::string InChildAsNobody(const std::function<std::string()>& body) {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        const bool root_kept =
+            ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0);
+        const std::string result = root_kept ? "cannot give root up" : body();
+        (void)!::write(out[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
+    ::close(out[0]);
+    ::waitpid(pid, nullptr, 0);
+    return result;
+}
+
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -217,36 +240,21 @@ TEST_F(SettingsFile, InstalledProgramUsesOnlyAFileItsUserCanSave) {
     ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(bin.c_str(), 0555), 0);
     ASSERT_EQ(::chmod(config.c_str(), 0777), 0);
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // File permissions do not bind root: the child runs as nobody.
-        std::string result;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            result = "cannot give root up";
-        } else {
-            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            TSettings settings(IniFileNameOnDisk(exe));
-            try {
-                settings.Load();
-                result = settings.IniFileName + (settings.AlphaOrder ? " default" : " root's");
-                settings.CheckEYoWords = true;
-                settings.Save();
-                result += " saved";
-            } catch (const std::runtime_error& e) {
-                result += std::string(" failed: ") + e.what();
-            }
+    const std::string result = InChildAsNobody([&] {
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        TSettings settings(IniFileNameOnDisk(exe));
+        std::string outcome;
+        try {
+            settings.Load();
+            outcome = settings.IniFileName + (settings.AlphaOrder ? " default" : " root's");
+            settings.CheckEYoWords = true;
+            settings.Save();
+            outcome += " saved";
+        } catch (const std::runtime_error& e) {
+            outcome += std::string(" failed: ") + e.what();
         }
-        (void)!::write(out[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string result;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
-    ::close(out[0]);
-    ::waitpid(pid, nullptr, 0);
+        return outcome;
+    });
     ::chmod(bin.c_str(), 0755);
 
     const std::string own = config + "/linkmeter/linkmeter.ini";
@@ -582,38 +590,21 @@ protected:
     // Loads and saves in a child process that gives root up first, since file
     // permissions do not bind root: "saved", or what the save threw.
     static std::string SaveAsUser(const std::string& ini, const std::function<void(TSettings&)>& save) {
-        int out[2];
-        if (::pipe(out) != 0) return "no pipe";
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(out[0]);
-            std::string result = "saved";
-            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-                result = "cannot give root up";
-            } else {
-                TSettings settings(ini);
-                try {
-                    settings.Load();
-                } catch (const std::runtime_error&) {
-                }
-                try {
-                    save(settings);
-                } catch (const SettingsFileUnread& e) {
-                    result = std::string("unread: ") + e.what();
-                } catch (const std::runtime_error& e) {
-                    result = std::string("failed: ") + e.what();
-                }
+        return InChildAsNobody([&] {
+            TSettings settings(ini);
+            try {
+                settings.Load();
+            } catch (const std::runtime_error&) {
             }
-            (void)!::write(out[1], result.data(), result.size());
-            ::_exit(0);
-        }
-        ::close(out[1]);
-        std::string result;
-        char buffer[512];
-        for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
-        ::close(out[0]);
-        ::waitpid(pid, nullptr, 0);
-        return result;
+            try {
+                save(settings);
+            } catch (const SettingsFileUnread& e) {
+                return std::string("unread: ") + e.what();
+            } catch (const std::runtime_error& e) {
+                return std::string("failed: ") + e.what();
+            }
+            return std::string("saved");
+        });
     }
 
     void Run(const FaultCase& c) {
