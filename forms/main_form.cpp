@@ -488,6 +488,8 @@ bool TMainForm::ProcessPendingEvents() {
 void TMainForm::ValidButtonClick() {
     LongOperation operation(*this, true);
     ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
+    // The window is minimized before the check indexes the site's files.
+    QCoreApplication::processEvents();
     IntegrityReport report;
     if (!operation.Run([&] {
             report = CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); }, m_unreadable);
@@ -495,7 +497,12 @@ void TMainForm::ValidButtonClick() {
         ValidButton->setFocus();
         return;
     }
-    ReportForm->SetReport(report.Caption, report.Lines, report.SaveTitle, report.FileName);
+    // The check's last steps (the files nobody refers to, letting go of its
+    // index of the site) and the filling of the report window each take a
+    // while on a large site: the window is repainted between them.
+    QCoreApplication::processEvents();
+    ReportForm->SetReport(report.Caption, std::move(report.Lines), report.SaveTitle, report.FileName);
+    QCoreApplication::processEvents();
     operation.Finish();
     ReportForm->ShowModal();
     ValidButton->setFocus();
