@@ -490,19 +490,21 @@ void TMainForm::ValidButtonClick() {
     ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
     // The window is minimized before the check indexes the site's files.
     QCoreApplication::processEvents();
-    IntegrityReport report;
+    IntegrityReport report;  // let go of once the report window is closed
     if (!operation.Run([&] {
-            report = CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); }, m_unreadable);
+            report = CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); },
+                                    m_unreadable);
+            // The check's last steps (the files nobody refers to, letting go
+            // of its index of the site) and the filling of the report window
+            // each take a while on a large site: the window is repainted
+            // between them, and a stop asked meanwhile still shows no report.
+            QCoreApplication::processEvents();
+            ReportForm->SetReport(report.Caption, std::move(report.Lines), report.SaveTitle, report.FileName);
+            QCoreApplication::processEvents();
         })) {
         ValidButton->setFocus();
         return;
     }
-    // The check's last steps (the files nobody refers to, letting go of its
-    // index of the site) and the filling of the report window each take a
-    // while on a large site: the window is repainted between them.
-    QCoreApplication::processEvents();
-    ReportForm->SetReport(report.Caption, std::move(report.Lines), report.SaveTitle, report.FileName);
-    QCoreApplication::processEvents();
     operation.Finish();
     ReportForm->ShowModal();
     ValidButton->setFocus();
