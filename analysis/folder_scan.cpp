@@ -15,7 +15,8 @@ struct ScanContext {
     std::string_view FolderText;
     std::vector<PageEntry>& Pages;
     std::vector<std::string>& AllFiles;
-    const std::function<void()>& OnEntry;
+    const ProgressStep& OnEntry;
+    bool Stopped = false;  // the caller asked for a stop
     // Every folder scanned, by device and inode: however many links lead to
     // a folder, its files are listed once.
     std::set<FileId> Visited;
@@ -31,7 +32,12 @@ void Scan(ScanContext& ctx, const std::string& d) {
     const int error = ListFolder(
         d,
         [&](const DirEntryInfo& entry) {
-            if (ctx.OnEntry) ctx.OnEntry();
+            // After a stop the folder's walk runs out, taking nothing more.
+            if (ctx.Stopped) return;
+            if (!ctx.OnEntry()) {
+                ctx.Stopped = true;
+                return;
+            }
             std::string path = d;
             path.append(entry.Name);
             if (entry.IsDir) {
@@ -73,8 +79,8 @@ bool IsPageFileName(std::string_view name) {
 
 void ScanFolder(const std::string& folder, bool recursive, std::string_view folder_text,
                 std::vector<PageEntry>& pages, std::vector<std::string>& all_files,
-                const std::function<void()>& on_entry, std::vector<ReadFailure>* unreadable) {
-    ScanContext ctx{recursive, folder_text, pages, all_files, on_entry, {}, {}, unreadable};
+                const ProgressStep& on_entry, std::vector<ReadFailure>* unreadable) {
+    ScanContext ctx{recursive, folder_text, pages, all_files, on_entry, false, {}, {}, unreadable};
     // The folder's entries are joined to it with "/", even when its text ends
     // with "\" (then part of its name here): the captions then start with "/",
     // as they do for any folder text without a trailing delimiter.
@@ -82,7 +88,7 @@ void ScanFolder(const std::string& folder, bool recursive, std::string_view fold
     Scan(ctx, d);
     const std::optional<FileId> site = FileIdOf(d);
     // The list grows while it is worked through: a linked folder may hold links of its own.
-    for (size_t i = 0; site && i < ctx.LinkedFolders.size(); ++i) {
+    for (size_t i = 0; site && !ctx.Stopped && i < ctx.LinkedFolders.size(); ++i) {
         const std::string link = ctx.LinkedFolders[i];
         const std::optional<FileId> target = FileIdOf(link);
         if (!target || ctx.Visited.count(*target) || !FolderLiesWithin(link, *site)) continue;

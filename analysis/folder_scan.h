@@ -2,13 +2,13 @@
 // The folder scan: the site's pages and the full paths of all its files.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/page_links.h"
+#include "platform/progress.h"
 
 namespace lm {
 
@@ -41,11 +41,12 @@ bool IsPageFileName(std::string_view name);
 // links, under the path of the first link met. A link to a folder outside
 // `folder` is not scanned. Captions are the full paths without their first
 // folder_text.size() bytes. Nothing is cleared first. `on_entry` is called
-// once per directory entry (progress and event processing of the caller).
+// once per directory entry (progress and event processing of the caller);
+// when it asks for a stop, the scan ends there with what it has listed.
 // Folders that exist but cannot be read are appended to `unreadable`, when
 // given, in the order met.
 void ScanFolder(const std::string& folder, bool recursive, std::string_view folder_text,
                 std::vector<PageEntry>& pages, std::vector<std::string>& all_files,
-                const std::function<void()>& on_entry = {}, std::vector<ReadFailure>* unreadable = nullptr);
+                const ProgressStep& on_entry = {}, std::vector<ReadFailure>* unreadable = nullptr);
 
 }  // namespace lm

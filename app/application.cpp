@@ -1,5 +1,9 @@
 #include "app/application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "app/dialogs.h"
 
 namespace lm::ui {
@@ -9,6 +13,21 @@ QString& TitleStorage() {
     static QString title;
     return title;
 }
+
+// Words of Qt's file dialogs that Qt's Russian translation lacks: the type
+// column names a folder through the file icon provider.
+class MissingQtWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        if (qstrcmp(source, "Folder") == 0 || qstrcmp(source, "File Folder") == 0) return QStringLiteral("Папка");
+        if (qstrcmp(source, "Drive") == 0) return QStringLiteral("Диск");
+        if (qstrcmp(source, "Shortcut") == 0) return QStringLiteral("Ярлык");
+        return {};
+    }
+};
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -21,6 +40,15 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 QString ApplicationTitle() { return TitleStorage(); }
 void SetApplicationTitle(const QString& title) { TitleStorage() = title; }
+
+void InstallQtRussian() {
+    // Russian whatever the system's locale: the interface has no other language.
+    auto* qt_translation = new QTranslator(qApp);
+    if (qt_translation->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qt_translation);
+    QApplication::installTranslator(new MissingQtWords(qApp));
+}
 
 void ReportFailure(std::string_view message) {
     ShowError(QApplication::activeWindow(), QString::fromUtf8(message.data(), qsizetype(message.size())));

@@ -24,6 +24,10 @@ public:
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
+// Qt's own dialogs and buttons speak Russian, as the program's windows do:
+// Qt's translation from its translations folder, and the words it lacks.
+void InstallQtRussian();
+
 // What the default error handler does with a failure: its message in a
 // message box with the application's title.
 void ReportFailure(std::string_view message);

@@ -1,10 +1,7 @@
 // linkmeter: the desktop program. Starts the application, creates its forms
 // in their order and runs until the main window is closed.
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,20 +15,6 @@
 #include "settings/ini_location.h"
 
 namespace {
-
-// Words of Qt's file dialogs that Qt's Russian translation lacks: the type
-// column names a folder through the file icon provider.
-class MissingQtWords : public QTranslator {
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*, int) const override {
-        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
-        if (qstrcmp(source, "Folder") == 0 || qstrcmp(source, "File Folder") == 0) return QStringLiteral("Папка");
-        if (qstrcmp(source, "Drive") == 0) return QStringLiteral("Диск");
-        if (qstrcmp(source, "Shortcut") == 0) return QStringLiteral("Ярлык");
-        return {};
-    }
-};
 
 const char kUsage[] =
     "Использование: linkmeter [ПАПКА]\n"
@@ -84,13 +67,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("linkmeter"));
     SetApplicationTitle(QStringLiteral("Ссылкомер"));
 
-    // The interface is Russian, and so are Qt's own dialogs and buttons.
-    QTranslator qt_translation;
-    if (qt_translation.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qt_translation);
-    MissingQtWords missing_words;
-    QApplication::installTranslator(&missing_words);
+    InstallQtRussian();
 
     CreateForms(lm::DefaultIniFileName());
     MainForm->show();

@@ -274,7 +274,7 @@ private:
 class IntegrityRun {
 public:
     IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
-                 const TSettings& settings, const std::function<void()>& step)
+                 const TSettings& settings, const ProgressStep& step)
         : m_site{folder_text, pages, {}, {}, {}, {}}, m_settings(settings), m_step(step),
           m_reading(PageReadingOf(settings)), m_all_files(all_files), m_struck(all_files.size(), false),
           m_sheets(folder_text) {
@@ -315,8 +315,7 @@ public:
         IntegrityReport report;
         report.Caption = "Отчёт о целостности ";
         report.Caption += m_site.FolderText;
-        FirstPass();
-        SecondPass();
+        if (!FirstPass() || !SecondPass()) return {};
         CheckStyleSheets();
         ReportUnusedFiles();
         const std::vector<ReadFailure> pages = UnreadablePages(m_site.Pages, m_site.FolderText);
@@ -335,9 +334,8 @@ private:
     // give is taken up in page order, one step per page.
     static constexpr size_t kBatch = 256;
 
-    void Step() {
-        if (m_step) m_step();
-    }
+    // Whether the check goes on after one more page.
+    bool Step() { return m_step(); }
 
     // What the first pass finds on one page besides its targets.
     struct PageReferences {
@@ -349,12 +347,13 @@ private:
     // First pass: every page's links are extracted (and kept on the page), its
     // entries are resolved, and every anchor some link names is recorded with
     // the page it belongs to. Whether a target declares its anchor waits for
-    // the second pass, when every page's anchors are known.
-    void FirstPass() {
+    // the second pass, when every page's anchors are known. Both passes give
+    // false when the caller asked for a stop.
+    bool FirstPass() {
         const bool record_anchors = m_settings.ShowUnusedAnchors;
         const bool html5 = m_reading == PageReading::Html5;
         std::vector<PageReferences> found(kBatch);
-        ForEachInOrder(
+        const bool goes_on = ForEachInOrder(
             m_site.Pages.size(), m_resolvers.size(), kBatch,
             [&](size_t i, size_t worker) {
                 TargetResolver& resolver = *m_resolvers[worker];
@@ -419,13 +418,15 @@ private:
                 // Style sheets are reported in the order pages first load them.
                 for (const StyleSheet* sheet : references.StyleSheets)
                     if (m_sheet_known.insert(sheet).second) m_sheet_order.push_back(sheet);
-                Step();
+                return Step();
             });
+        if (!goes_on) return false;
         // Each page's used anchors, sorted for lookup.
         for (auto& anchors : m_referenced_anchors) {
             std::sort(anchors.begin(), anchors.end());
             anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
         }
+        return true;
     }
 
     // What the second pass finds on one page: the failing entries of its
@@ -504,9 +505,9 @@ private:
         return HasLine(links.Anchors, decoded) || HasLine(links.Ids, decoded);
     }
 
-    void SecondPass() {
+    bool SecondPass() {
         std::vector<PageFindings> found(kBatch);
-        ForEachInOrder(
+        return ForEachInOrder(
             m_site.Pages.size(), m_resolvers.size(), kBatch,
             [&](size_t i, size_t worker) { CheckPage(i, *m_resolvers[worker], found[i % kBatch]); },
             [&](size_t i) {
@@ -519,7 +520,7 @@ private:
                 AddSection("Недействительные ссылки страницы ", page_path, "- ", f.Failed[1]);
                 AddSection("Неиспользуемые якори страницы ", page_path, "+ ", f.Failed[2]);
                 std::move(f.Found.begin(), f.Found.end(), std::back_inserter(m_findings));
-                Step();
+                return Step();
             });
     }
 
@@ -624,7 +625,7 @@ private:
 
     SiteIndex m_site;
     const TSettings& m_settings;
-    const std::function<void()>& m_step;
+    const ProgressStep& m_step;
     const PageReading m_reading;
 
     const std::vector<std::string>& m_all_files;
@@ -661,8 +662,7 @@ int ProgressPercent(long long k, long long total) {
 
 IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
                                const std::vector<std::string>& all_files, const TSettings& settings,
-                               const std::function<void()>& step,
-                               const std::vector<ReadFailure>& unreadable_folders) {
+                               const ProgressStep& step, const std::vector<ReadFailure>& unreadable_folders) {
     return IntegrityRun(pages, folder_text, all_files, settings, step).Run(unreadable_folders);
 }
 

@@ -2,13 +2,13 @@
 // The link integrity check: missing resources, links to no file or to an
 // undeclared anchor, optionally unused anchors and files nothing refers to.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/folder_scan.h"
 #include "checks/findings.h"
+#include "platform/progress.h"
 #include "settings/settings.h"
 
 namespace lm {
@@ -28,12 +28,13 @@ struct IntegrityReport {
 // list. Pages get their CachedLinks, read as the settings choose, as a side
 // effect. `step` is called 2 × pages.size() times, on the calling thread: once
 // per page in each of the two passes. With the HTML5 reading, the style sheets
-// the pages load are checked after the pages, each once. The report starts with
+// the pages load are checked after the pages, each once. When `step` asks for a
+// stop, the check ends there and gives an empty report. The report starts with
 // the folders the scan could not read (`unreadable_folders`) and the pages the
 // check could not read.
 IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
                                const std::vector<std::string>& all_files, const TSettings& settings,
-                               const std::function<void()>& step = {},
+                               const ProgressStep& step = {},
                                const std::vector<ReadFailure>& unreadable_folders = {});
 
 // Percentage shown after step k of total: 100 × k / total rounded to the

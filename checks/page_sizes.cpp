@@ -94,7 +94,7 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageRe
 }
 
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, PageReading reading,
-                          const std::function<void()>& step) {
+                          const ProgressStep& step) {
     // Pages are read and measured a batch at a time on every core; the sizes
     // are taken up in page order, one step per page.
     constexpr size_t kBatch = 256;
@@ -114,7 +114,7 @@ SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder
             summary.Sum += size;
             ++summary.Count;
             pages[i].SizeText = std::to_string(size);
-            if (step) step();
+            return step();
         });
     return summary;
 }

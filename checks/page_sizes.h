@@ -2,13 +2,13 @@
 // Page weight: the page file plus the local resources it loads.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/folder_scan.h"
+#include "platform/progress.h"
 #include "platform/string_hash.h"
 
 namespace lm {
@@ -46,9 +46,10 @@ struct SizeSummary {
 };
 
 // Computes every page's size in list order, writes it into SizeText and sums
-// up. `step` is called once per page.
+// up. `step` is called once per page; when it asks for a stop, the sizes end
+// there and the summary covers the pages measured so far.
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text,
-                          PageReading reading = PageReading::Lines, const std::function<void()>& step = {});
+                          PageReading reading = PageReading::Lines, const ProgressStep& step = {});
 
 // The message of the size calculation, lines separated by "\r":
 // "Размеры страниц в кбайтах:\r– минимальный: …;\r– средний: …;\r– максимальный: …."

@@ -537,13 +537,13 @@ std::string CheckYoFile(const std::string& path, bool windows1251) {
 }
 
 std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                 bool check_doubtful, bool windows1251, const std::function<void()>& step,
+                                 bool check_doubtful, bool windows1251, const ProgressStep& step,
                                  const std::vector<ReadFailure>& unreadable_folders) {
     return YoCheckWithFindings(page_paths, dict, check_doubtful, windows1251, step, unreadable_folders).Lines;
 }
 
 YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                  bool check_doubtful, bool windows1251, const std::function<void()>& step,
+                                  bool check_doubtful, bool windows1251, const ProgressStep& step,
                                   std::vector<ReadFailure> unreadable) {
     // Pages are read a batch at a time, one reader per core; each page's
     // sections are built on their own and joined in page order, so the report
@@ -570,7 +570,7 @@ YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, co
                 std::move(page.Lines.begin(), page.Lines.end(), std::back_inserter(report.Lines));
                 std::move(page.Findings.begin(), page.Findings.end(), std::back_inserter(report.Findings));
             }
-            if (step) step();
+            return step();
         });
     PrependReadFailures(unreadable, report.Lines, report.Findings);
     return report;

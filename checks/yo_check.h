@@ -5,8 +5,8 @@
 #include "checks/findings.h"
 #include "checks/read_failures.h"
 #include "checks/yo_dictionary.h"
+#include "platform/progress.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,11 +50,12 @@ std::string CheckYoFile(const std::string& path, bool windows1251);
 // per page a section of the words found in dict.YoWords, then, when
 // `check_doubtful` is set, a section of those found in dict.DoubtfulWords; a
 // blank line between sections. Words appear as the page writes them. A site
-// with nothing to report gives no lines. `step` is called once after each page.
+// with nothing to report gives no lines. `step` is called once after each page;
+// when it asks for a stop, the check ends there with the report so far.
 // The report starts with the folders the scan could not read
 // (`unreadable_folders`) and the pages the check could not read.
 std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                 bool check_doubtful, bool windows1251, const std::function<void()>& step,
+                                 bool check_doubtful, bool windows1251, const ProgressStep& step,
                                  const std::vector<ReadFailure>& unreadable_folders = {});
 
 struct YoCheckReport {
@@ -64,7 +65,7 @@ struct YoCheckReport {
 
 // YoCheck with the findings beside the report lines.
 YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                  bool check_doubtful, bool windows1251, const std::function<void()>& step,
+                                  bool check_doubtful, bool windows1251, const ProgressStep& step,
                                   std::vector<ReadFailure> unreadable_folders = {});
 
 // The report window's caption for a check of the site folder `folder_text`.

@@ -47,10 +47,6 @@ namespace {
 
 const char kMainCaption[] = "Проверка веб-страниц";
 
-// Thrown from the progress step of a long operation the user stopped: it
-// unwinds through the core, which releases what it holds on every way out.
-struct OperationCancelled {};
-
 }  // namespace
 
 // The page list as the list view shows it: the entries stay in the form's
@@ -122,18 +118,16 @@ public:
     LongOperation(const LongOperation&) = delete;
     LongOperation& operator=(const LongOperation&) = delete;
 
-    // Runs the work; false when the user stopped it, which ends the operation
-    // and says so in the status bar.
+    // Runs the work, whose progress steps ask the core to stop once the user
+    // has stopped it; false then, which ends the operation and says so in the
+    // status bar.
     template <class Work>
     bool Run(Work&& work) {
-        try {
-            work();
-            return true;
-        } catch (const OperationCancelled&) {
-            Finish();
-            m_form.StatusBar->showMessage(QStringLiteral("Операция прервана"));
-            return false;
-        }
+        work();
+        if (!m_form.m_cancel_requested) return true;
+        Finish();
+        m_form.StatusBar->showMessage(QStringLiteral("Операция прервана"));
+        return false;
     }
 
     void Finish() {
@@ -451,7 +445,7 @@ void TMainForm::ScanButtonClick() {
     QCoreApplication::processEvents();
     const bool done = operation.Run([this] {
         ScanFolder(m_folder_text, m_settings->RecursiveScan, m_folder_text, m_pages, m_all_files,
-                   [this] { ProcessPendingEvents(); }, &m_unreadable);
+                   [this] { return ProcessPendingEvents(); }, &m_unreadable);
     });
     if (!done) {
         // A part of a folder is no site to check.
@@ -469,38 +463,48 @@ void TMainForm::ScanButtonClick() {
     else FolderEdit->setFocus();
 }
 
-void TMainForm::ShowProgress() {
+bool TMainForm::ShowProgress() {
     ++Tag;
     const int percent = ProgressPercent(Tag, 2 * (long long)m_pages.size());
     const QString title = QStringLiteral("Проверка (%1%)").arg(percent);
     if (windowTitle() != title) setWindowTitle(title);
-    StepProgressBar();
+    return StepProgressBar();
 }
 
-void TMainForm::StepProgressBar() {
+bool TMainForm::StepProgressBar() {
     ProgressBar->setValue(std::min(ProgressBar->value() + 1, ProgressBar->maximum()));
-    ProcessPendingEvents();
+    return ProcessPendingEvents();
 }
 
-void TMainForm::ProcessPendingEvents() {
+bool TMainForm::ProcessPendingEvents() {
     constexpr qint64 kEventsIntervalMs = 10;
-    if (m_since_events.isValid() && m_since_events.elapsed() < kEventsIntervalMs) return;
-    QCoreApplication::processEvents();
-    m_since_events.start();
-    if (m_cancel_requested) throw OperationCancelled{};
+    if (!m_since_events.isValid() || m_since_events.elapsed() >= kEventsIntervalMs) {
+        QCoreApplication::processEvents();
+        m_since_events.start();
+    }
+    return !m_cancel_requested;
 }
 
 void TMainForm::ValidButtonClick() {
     LongOperation operation(*this, true);
     ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
-    IntegrityReport report;
+    // The window is minimized before the check indexes the site's files.
+    QCoreApplication::processEvents();
+    IntegrityReport report;  // let go of once the report window is closed
     if (!operation.Run([&] {
-            report = CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { ShowProgress(); }, m_unreadable);
+            report = CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); },
+                                    m_unreadable);
+            // The check's last steps (the files nobody refers to, letting go
+            // of its index of the site) and the filling of the report window
+            // each take a while on a large site: the window is repainted
+            // between them, and a stop asked meanwhile still shows no report.
+            QCoreApplication::processEvents();
+            ReportForm->SetReport(report.Caption, std::move(report.Lines), report.SaveTitle, report.FileName);
+            QCoreApplication::processEvents();
         })) {
         ValidButton->setFocus();
         return;
     }
-    ReportForm->SetReport(report.Caption, report.Lines, report.SaveTitle, report.FileName);
     operation.Finish();
     ReportForm->ShowModal();
     ValidButton->setFocus();
@@ -515,7 +519,7 @@ void TMainForm::CalcButtonClick() {
     if (!operation.Run([&] {
             summary = CalcPageSizes(m_pages, m_folder_text, PageReadingOf(*m_settings), [this, &done] {
                 PageSizeChanged(done++);
-                StepProgressBar();
+                return StepProgressBar();
             });
         })) {
         CalcButton->setFocus();
@@ -555,7 +559,7 @@ void TMainForm::YoButtonClick() {
     std::vector<std::string> lines;
     if (!operation.Run([&] {
             lines = YoCheck(paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
-                            m_settings->YoEncoding == kYoEncodingWindows1251, [this] { StepProgressBar(); }, m_unreadable);
+                            m_settings->YoEncoding == kYoEncodingWindows1251, [this] { return StepProgressBar(); }, m_unreadable);
         })) {
         YoButton->setFocus();
         return;

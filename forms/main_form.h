@@ -72,8 +72,8 @@ public:
     void EnableControls(bool enable);
     void ClearPages();
     const TPageLinks& GetPageLinks(int page_index);
-    // One completed step of the integrity check.
-    void ShowProgress();
+    // One completed step of the integrity check; false once the user stopped it.
+    bool ShowProgress();
 
     // The site folder text (FolderEdit shows it); page paths are it followed by a caption.
     const std::string& FolderText() const { return m_folder_text; }
@@ -127,12 +127,14 @@ private:
     void FormDestroy();
     void CreateControls();
     void SortPageList();
-    // One step of the progress bar, never past its end, and the events meanwhile.
-    void StepProgressBar();
+    // One step of the progress bar, never past its end, and the events
+    // meanwhile; false once the user stopped the operation.
+    bool StepProgressBar();
     // Lets the platform take up pending events during a long operation: at its
     // first step and then whenever 10 ms have passed, which keeps the desktop
-    // as responsive as a call on every page of a large site, at a fraction of the cost.
-    void ProcessPendingEvents();
+    // as responsive as a call on every page of a large site, at a fraction of
+    // the cost. False once the user stopped the operation.
+    bool ProcessPendingEvents();
     void PageSizeChanged(int page_index);
     // The page pop-up at `global_pos`, or under the current row when the
     // keyboard asked for it (no position), acting on that row.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace lm {
@@ -22,17 +23,27 @@ inline size_t WorkerCount() { return std::clamp<size_t>(std::thread::hardware_co
 // merge: compute(i) starts only after merge(i - batch), so a caller can keep
 // what item i gives in slot i % batch of its own. compute may touch only what
 // belongs to item i or to its worker; merge runs while later items are computed.
+// A merge that returns false stops the run: no further item starts, the
+// threads are joined, and the result is false.
 template <class Compute, class Merge>
-void ForEachInOrder(size_t count, size_t workers, size_t batch, Compute&& compute, Merge&& merge) {
+bool ForEachInOrder(size_t count, size_t workers, size_t batch, Compute&& compute, Merge&& merge) {
+    const auto merge_goes_on = [&merge](size_t i) {
+        if constexpr (std::is_void_v<decltype(merge(i))>) {
+            merge(i);
+            return true;
+        } else {
+            return bool(merge(i));
+        }
+    };
     batch = std::max<size_t>(1, batch);
     // A few items are not worth a thread.
     const size_t used = std::min(std::max<size_t>(1, workers), (std::min(count, batch) + 3) / 4);
     if (used <= 1) {
         for (size_t i = 0; i < count; ++i) {
             compute(i, 0);
-            merge(i);
+            if (!merge_goes_on(i)) return false;
         }
-        return;
+        return true;
     }
     std::mutex mutex;
     std::condition_variable changed;
@@ -64,14 +75,16 @@ void ForEachInOrder(size_t count, size_t workers, size_t batch, Compute&& comput
         changed.notify_all();
         for (auto& t : threads) t.join();
     };
+    bool goes_on = true;
     try {
         std::unique_lock lock(mutex);
         while (merged < count) {
             if (done[merged % batch]) {
                 done[merged % batch] = 0;
                 lock.unlock();
-                merge(merged);
+                goes_on = merge_goes_on(merged);
                 lock.lock();
+                if (!goes_on) break;
                 ++merged;
                 changed.notify_all();  // a slot is free for the item `batch` places on
             } else if (may_start()) {
@@ -90,6 +103,7 @@ void ForEachInOrder(size_t count, size_t workers, size_t batch, Compute&& comput
         throw;
     }
     stop();
+    return goes_on;
 }
 
 }  // namespace lm

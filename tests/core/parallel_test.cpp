@@ -56,5 +56,23 @@ TEST(ForEachInOrder, AnExceptionReachesTheCallerAfterTheWorkersStop) {
     EXPECT_LE(computed.load(), 100u + 16u);
 }
 
+// A merge that answers false stops the run as an exception would, without one.
+TEST(ForEachInOrder, AStopEndsTheRunAfterTheWorkersStop) {
+    for (const size_t workers : {1, 3}) {
+        std::atomic<size_t> computed{0};
+        size_t merged = 0;
+        const bool finished = ForEachInOrder(
+            10000, workers, 16, [&](size_t, size_t) { ++computed; },
+            [&](size_t i) {
+                ++merged;
+                return i != 100;
+            });
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(merged, 101u);
+        EXPECT_LE(computed.load(), 100u + 16u);
+    }
+    EXPECT_TRUE(ForEachInOrder(10, 2, 4, [](size_t, size_t) {}, [](size_t) { return true; }));
+}
+
 }  // namespace
 }  // namespace lm

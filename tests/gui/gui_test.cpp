@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
@@ -147,6 +148,16 @@ private slots:
     }
 
     void cleanupTestCase() { DestroyForms(); }
+
+    // Qt's own buttons are Russian whatever the locale of the system (the
+    // tests run under LANG=C as well).
+    void qtSpeaksRussian() {
+        InstallQtRussian();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Ссылкомер"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Да"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+    }
 
     void init() {
         DialogHooks::Reset();
