@@ -260,7 +260,7 @@ int ListFolder(const std::string& folder, const std::function<void(const DirEntr
     if (folder.find('\0') != std::string::npos) return ENOENT;
     const int fd = OpenPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
-    // The caller may end the walk by throwing from `on_entry`: the folder is closed on every way out.
+    // The folder is closed on every way out, an exception from `on_entry` included.
     const std::unique_ptr<DIR, int (*)(DIR*)> owned(::fdopendir(fd), ::closedir);
     DIR* dir = owned.get();
     if (!dir) {
