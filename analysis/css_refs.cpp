@@ -218,8 +218,9 @@ private:
 
 }  // namespace
 
-void ForEachCssReference(std::string_view css, LineNumber first_line,
-                         const std::function<void(std::string_view entry, LineNumber line, bool is_import)>& on_reference) {
+void ForEachCssReference(
+    std::string_view css, LineNumber first_line,
+    const std::function<void(std::string_view entry, LineNumber line, bool is_import)>& on_reference) {
     CssScanner(css, first_line, on_reference).Run();
 }
 

@@ -59,7 +59,9 @@ struct TPageLinks {
 };
 
 // The line of entry `index` (0-based) from one of the line lists; 0 when the list does not tell.
-inline LineNumber EntryLine(const std::vector<LineNumber>& lines, size_t index) { return index < lines.size() ? lines[index] : 0; }
+inline LineNumber EntryLine(const std::vector<LineNumber>& lines, size_t index) {
+    return index < lines.size() ? lines[index] : 0;
+}
 
 // Reads the page file and collects its references, line by line or as a
 // browser reads it. A missing or unreadable file gives empty texts; an

@@ -29,8 +29,8 @@ std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha
 
 LinkListSections BuildLinkListSections(const TPageLinks& links, bool alpha_order) {
     LinkListSections out;
-    const auto section = [&](std::string_view text, const std::vector<LineNumber>& lines, const std::string_view* left_out,
-                             std::vector<LinkListEntry>& entries) {
+    const auto section = [&](std::string_view text, const std::vector<LineNumber>& lines,
+                             const std::string_view* left_out, std::vector<LinkListEntry>& entries) {
         std::vector<std::string_view> kept;
         std::vector<LineNumber> kept_lines;
         size_t index = 0;

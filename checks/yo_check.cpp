@@ -504,10 +504,10 @@ const std::vector<std::string>& YoPageWords::Collect(const std::string& path, bo
     impl.Words.clear();
     impl.Folded.clear();
     impl.PageWords.Clear();
-    const bool read = impl.Reader.Read(path, windows1251, [&](std::string_view word, std::string_view folded, LineNumber) {
+    const auto add = [&](std::string_view word, std::string_view folded, LineNumber) {
         impl.PageWords.AddFolded(word, folded, YoWordList::HashFolded(folded));
-    });
-    if (!read) return impl.Words;
+    };
+    if (!impl.Reader.Read(path, windows1251, add)) return impl.Words;
     impl.Order.resize(size_t(impl.PageWords.Count()));
     std::iota(impl.Order.begin(), impl.Order.end(), 0);
     impl.Sorter.SortIndexes(impl.PageWords, impl.Order);
