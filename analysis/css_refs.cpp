@@ -31,8 +31,8 @@ bool WordAt(std::string_view s, size_t at, std::string_view lower_word) {
 // and @import targets: comments and strings elsewhere are passed over.
 class CssScanner {
 public:
-    CssScanner(std::string_view css, int first_line,
-               const std::function<void(std::string_view, int, bool)>& on_reference)
+    CssScanner(std::string_view css, LineNumber first_line,
+               const std::function<void(std::string_view, LineNumber, bool)>& on_reference)
         : m_css(css), m_line(first_line), m_on(on_reference), m_text(TextBuffer()) {}
 
     void Run() {
@@ -205,9 +205,9 @@ private:
     }
 
     std::string_view m_css;
-    int m_line;
+    LineNumber m_line;
     size_t m_counted = 0;
-    const std::function<void(std::string_view, int, bool)>& m_on;
+    const std::function<void(std::string_view, LineNumber, bool)>& m_on;
     std::string& m_text;  // a decoded target; the thread's buffer, so a style attribute costs no allocation
 
     static std::string& TextBuffer() {
@@ -218,8 +218,9 @@ private:
 
 }  // namespace
 
-void ForEachCssReference(std::string_view css, int first_line,
-                         const std::function<void(std::string_view entry, int line, bool is_import)>& on_reference) {
+void ForEachCssReference(
+    std::string_view css, LineNumber first_line,
+    const std::function<void(std::string_view entry, LineNumber line, bool is_import)>& on_reference) {
     CssScanner(css, first_line, on_reference).Run();
 }
 
@@ -231,7 +232,7 @@ TPageLinks ExtractStyleSheetLinks(const std::string& css_file) {
     if (!ReadFileBytes(css_file, css)) return result;
     resources.Clear();
     sheets.Clear();
-    ForEachCssReference(css, 1, [&](std::string_view entry, int line, bool is_import) {
+    ForEachCssReference(css, 1, [&](std::string_view entry, LineNumber line, bool is_import) {
         resources.Add(entry, line);
         if (is_import) sheets.Add(entry, line);
     });

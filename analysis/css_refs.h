@@ -14,8 +14,9 @@ namespace lm {
 // order, CSS escapes decoded, with the 1-based line it stands on (`first_line`
 // is the line of the first byte of `css`) and whether it is an @import (a
 // style sheet itself). Comments and strings outside url()/@import are skipped.
-void ForEachCssReference(std::string_view css, int first_line,
-                         const std::function<void(std::string_view entry, int line, bool is_import)>& on_reference);
+void ForEachCssReference(
+    std::string_view css, LineNumber first_line,
+    const std::function<void(std::string_view entry, LineNumber line, bool is_import)>& on_reference);
 
 // The references of a style sheet file: every target in LoadedResources (with
 // its line), the @import ones also in StyleSheets. A missing or unreadable file

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_number.h"
 #include "platform/string_hash.h"
 
 namespace lm {
@@ -25,7 +26,7 @@ public:
 
     // `fetched` is false for a srcset candidate that a browser at 1x leaves
     // alone; an entry is fetched once any of its occurrences is.
-    void Add(std::string_view value, int line, bool fetched = true) {
+    void Add(std::string_view value, LineNumber line, bool fetched = true) {
         if (value.empty()) return;
         if (2 * (m_items.size() + 1) > m_slots.size()) Grow();
         const size_t hash = StringHash{}(value);
@@ -50,7 +51,7 @@ public:
     // lines into `lines` when it is given; only the entries never fetched
     // when `unfetched_only`.
     template <class Keep>
-    std::string Join(Keep keep, std::vector<int>* lines, bool unfetched_only = false) const {
+    std::string Join(Keep keep, std::vector<LineNumber>* lines, bool unfetched_only = false) const {
         std::string out;
         if (lines) {
             lines->clear();
@@ -69,7 +70,7 @@ public:
 private:
     struct Item {
         size_t Offset, Size, Hash;
-        int Line;
+        LineNumber Line;
         bool Fetched;
     };
     std::string_view View(const Item& item) const { return std::string_view(m_arena).substr(item.Offset, item.Size); }
@@ -96,8 +97,8 @@ inline bool KeepsResource(std::string_view e) {
 }
 
 // Counts the line ends (CR LF, LF or CR) of a text, for lines inside a value.
-inline int LineEndsIn(std::string_view text) {
-    int ends = 0;
+inline LineNumber LineEndsIn(std::string_view text) {
+    LineNumber ends = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') ++ends;
         else if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) ++ends;

@@ -50,7 +50,7 @@ public:
         m_line = 1;
         m_has_cr = std::memchr(page.data(), '\r', page.size()) != nullptr;
     }
-    int LineAt(size_t offset) {
+    LineNumber LineAt(size_t offset) {
         offset = std::min(offset, m_page.size());
         if (offset >= m_pos) m_line += LineEnds(m_pos, offset);
         else m_line -= LineEnds(offset, m_pos);
@@ -60,10 +60,10 @@ public:
 
 private:
     // The line ends in [from, to).
-    int LineEnds(size_t from, size_t to) const {
+    LineNumber LineEnds(size_t from, size_t to) const {
         const char* d = m_page.data();
         const char* end = d + to;
-        int ends = int(std::count(d + from, end, '\n'));
+        LineNumber ends = std::count(d + from, end, '\n');
         // A CR ends a line of its own unless an LF follows it, even one past `to`.
         if (m_has_cr) {
             for (const char* cr = d + from; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr)
@@ -74,7 +74,7 @@ private:
 
     std::string_view m_page;
     size_t m_pos = 0;
-    int m_line = 1;
+    LineNumber m_line = 1;
     bool m_has_cr = false;
 };
 
@@ -240,7 +240,7 @@ private:
             if (a.Name == name) return &a;
         return nullptr;
     }
-    int LineAt(const Html5Attribute& a) { return m_lines.LineAt(a.ValueOffset); }
+    LineNumber LineAt(const Html5Attribute& a) { return m_lines.LineAt(a.ValueOffset); }
 
     static std::string_view TrimLeadingHtmlSpace(std::string_view s) {
         size_t i = 0;
@@ -271,7 +271,7 @@ private:
     void Resource(const Html5Attribute* a, bool fetched = true) {
         if (a) m_resources.Add(CleanUrl(a->Value), LineAt(*a), fetched);
     }
-    void AddLink(std::string_view value, int line) {
+    void AddLink(std::string_view value, LineNumber line) {
         const std::string_view url = CleanUrl(value);
         m_links.Add(url.substr(0, url.find('?')), line);
     }
@@ -282,7 +282,7 @@ private:
     void Form() {
         Link(Attr("action"));
         if (const Html5Attribute* n = Attr("name")) {
-            const int line = LineAt(*n);
+            const LineNumber line = LineAt(*n);
             m_anchors.Add(n->Value, line);
             m_forms.Add(n->Value, line);
         }
@@ -297,7 +297,7 @@ private:
         if (!srcset) return;
         struct Walk {
             std::string_view Value;
-            int Line;
+            LineNumber Line;
             size_t Counted;
             bool FirstFetched;
         } walk{srcset->Value, LineAt(*srcset), 0, !src || CleanUrl(src->Value).empty()};
@@ -326,7 +326,7 @@ private:
         const std::string_view rels = rel ? rel->Value : std::string_view();
         if (HasWord(rels, {"stylesheet"})) {
             const std::string_view url = CleanUrl(href->Value);
-            const int line = LineAt(*href);
+            const LineNumber line = LineAt(*href);
             m_resources.Add(url, line);
             m_sheets.Add(url, line);
         } else if (HasWord(rels, {"icon", "preload", "modulepreload", "manifest", "apple-touch-icon"})) {
@@ -353,8 +353,8 @@ private:
         if (!url.empty()) AddLink(url, LineAt(*content) + LineEndsIn(content->Value.substr(0, at)));
     }
 
-    void Css(std::string_view css, int first_line) {
-        ForEachCssReference(css, first_line, [&](std::string_view entry, int line, bool is_import) {
+    void Css(std::string_view css, LineNumber first_line) {
+        ForEachCssReference(css, first_line, [&](std::string_view entry, LineNumber line, bool is_import) {
             m_resources.Add(entry, line);
             if (is_import) m_sheets.Add(entry, line);
         });
@@ -409,7 +409,7 @@ private:
     const std::vector<Html5Attribute>* m_attrs = nullptr;
     std::string m_url;  // a cleaned URL, when cleaning had to copy
     std::string m_base;
-    int m_base_line = 0;
+    LineNumber m_base_line = 0;
     bool m_has_base = false;
     std::vector<std::pair<size_t, std::string>> m_server_paths;
     size_t m_next_server_path = 0;

@@ -122,7 +122,7 @@ public:
         m_n = 0;
     }
 
-    void Line(std::string_view text, int n) {
+    void Line(std::string_view text, LineNumber n) {
         m_n = n;
         if (text.empty()) return;
         ScanLine(text, m_scan);
@@ -271,7 +271,7 @@ private:
     UniqueList m_resources, m_links, m_anchors, m_forms, m_ids;
     bool m_in_script = false;
     bool m_in_server_script = false;
-    int m_n = 0;  // the number of the line being read, from 1
+    LineNumber m_n = 0;  // the number of the line being read, from 1
     // Buffers reused from line to line.
     LineScan m_scan;
     std::vector<TagCut> m_resource_tags, m_link_tags;
@@ -297,7 +297,7 @@ TPageLinks ExtractPageLinks(const std::string& page_file, PageReading reading) {
     thread_local PageExtraction page;
     page.Start(page_file);
     std::string_view raw;
-    for (int n = 1; reader.NextView(raw); ++n) page.Line(TrimView(raw), n);
+    for (LineNumber n = 1; reader.NextView(raw); ++n) page.Line(TrimView(raw), n);
     if (reader.Failed()) return PageReadFailure(reader);
     page.Finish(result);
     return result;

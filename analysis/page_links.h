@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/line_number.h"
+
 namespace lm {
 
 // How a page is read: line by line, as the hand-written pages the rules were
@@ -24,11 +26,11 @@ struct TPageLinks {
     // Beside each text, the 1-based page line (as the page is read line by
     // line) where each of its entries first occurs, one number per entry in
     // the text's order. A record put together by hand may lack them.
-    std::vector<int> LoadedResourceLines;
-    std::vector<int> LinkLines;
-    std::vector<int> AnchorLines;
-    std::vector<int> FormNameLines;
-    std::vector<int> IdLines;
+    std::vector<LineNumber> LoadedResourceLines;
+    std::vector<LineNumber> LinkLines;
+    std::vector<LineNumber> AnchorLines;
+    std::vector<LineNumber> FormNameLines;
+    std::vector<LineNumber> IdLines;
 
     // The reading that filled the record.
     PageReading Reading = PageReading::Lines;
@@ -37,12 +39,12 @@ struct TPageLinks {
     // entry of LoadedResources; the checks read their url() and @import
     // targets as well. A line text, with lines as the other texts.
     std::string StyleSheets;
-    std::vector<int> StyleSheetLines;
+    std::vector<LineNumber> StyleSheetLines;
     // The HTML5 reading only: the href of the page's first <base> with one,
     // character references decoded; empty when the page has none. Relative
     // entries resolve against it instead of the page's own address.
     std::string BaseHref;
-    int BaseLine = 0;
+    LineNumber BaseLine = 0;
     // The HTML5 reading only: srcset candidates that a browser at 1x density
     // does not fetch (it takes the src, or the first candidate when there is
     // none). Each is an entry of LoadedResources, checked like any other, but
@@ -57,7 +59,9 @@ struct TPageLinks {
 };
 
 // The line of entry `index` (0-based) from one of the line lists; 0 when the list does not tell.
-inline int EntryLine(const std::vector<int>& lines, size_t index) { return index < lines.size() ? lines[index] : 0; }
+inline LineNumber EntryLine(const std::vector<LineNumber>& lines, size_t index) {
+    return index < lines.size() ? lines[index] : 0;
+}
 
 // Reads the page file and collects its references, line by line or as a
 // browser reads it. A missing or unreadable file gives empty texts; an

@@ -13,7 +13,7 @@ void UniqueList::Clear() {
     else std::fill(m_slots.begin(), m_slots.end(), 0);
 }
 
-void UniqueList::Add(std::string_view value, int line) {
+void UniqueList::Add(std::string_view value, LineNumber line) {
     if (value.empty()) return;
     if (2 * (m_items.size() + 1) > m_slots.size()) Grow();
     const size_t hash = StringHash{}(value);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_number.h"
+
 namespace lm {
 
 // An unsorted list of unique texts (exact comparison). The bytes of every
@@ -20,13 +22,13 @@ public:
     // a large one stays cheap.
     void Clear();
     // Adds `value` unless it is empty or already in the list.
-    void Add(std::string_view value, int line);
+    void Add(std::string_view value, LineNumber line);
     size_t Size() const { return m_items.size(); }
 
     // The entries `keep` accepts as a line text (each followed by CR LF), and
     // their lines into `lines`.
     template <class Keep>
-    std::string Join(Keep keep, std::vector<int>& lines) const {
+    std::string Join(Keep keep, std::vector<LineNumber>& lines) const {
         std::string out;
         lines.clear();
         lines.reserve(m_items.size());
@@ -43,7 +45,7 @@ public:
 private:
     struct Item {
         size_t Offset, Size, Hash;
-        int Line;
+        LineNumber Line;
     };
     std::string_view View(const Item& item) const { return std::string_view(m_arena).substr(item.Offset, item.Size); }
     void Grow();

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line_number.h"
+
 namespace lm {
 
 enum class FindingKind {
@@ -27,7 +29,7 @@ std::string_view FindingKindName(FindingKind kind);
 struct Finding {
     FindingKind Kind = FindingKind::BrokenLink;
     std::string Page;    // full path of the page (or style sheet); for an unreferenced file, that file; for an unreadable folder, the folder
-    int Line = 0;        // 1-based line of the page where the entry first occurs; 0 when none
+    LineNumber Line = 0; // 1-based line of the page where the entry first occurs; 0 when none
     std::string Entry;   // the entry as the report line shows it, without its "- " or "+ "; the href of an unjudgeable base; why, for an unreadable one
     std::string Target;  // full path a local entry resolves to; empty when it names none
 };

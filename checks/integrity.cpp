@@ -455,10 +455,10 @@ private:
             TakeInReportOrder(failing, found, m_settings.AlphaOrder, failed, f.Found);
         };
         // `lines` are the page lines of the entries of `text`.
-        const auto judge = [&](std::string_view text, const std::vector<int>& lines, bool is_link) {
+        const auto judge = [&](std::string_view text, const std::vector<LineNumber>& lines, bool is_link) {
             size_t index = 0;
             ForEachEntry(text, [&](std::string_view e) {
-                const int line = EntryLine(lines, index++);
+                const LineNumber line = EntryLine(lines, index++);
                 const Target& t = targets[next_target++];
                 if (!t.Checked) return;
                 // A page's links to itself do not make its file referenced.
@@ -482,7 +482,7 @@ private:
             // A form name is an anchor too, but not a place to jump to.
             size_t index = 0;
             ForEachEntry(links.Anchors, [&](std::string_view e) {
-                const int line = EntryLine(links.AnchorLines, index++);
+                const LineNumber line = EntryLine(links.AnchorLines, index++);
                 if (HasLine(links.FormNames, e) || StartsWithWebScheme(e) ||
                     std::binary_search(referenced.begin(), referenced.end(), e))
                     return;

@@ -29,14 +29,14 @@ std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha
 
 LinkListSections BuildLinkListSections(const TPageLinks& links, bool alpha_order) {
     LinkListSections out;
-    const auto section = [&](std::string_view text, const std::vector<int>& lines, const std::string_view* left_out,
-                             std::vector<LinkListEntry>& entries) {
+    const auto section = [&](std::string_view text, const std::vector<LineNumber>& lines,
+                             const std::string_view* left_out, std::vector<LinkListEntry>& entries) {
         std::vector<std::string_view> kept;
-        std::vector<int> kept_lines;
+        std::vector<LineNumber> kept_lines;
         size_t index = 0;
         const std::vector<std::string_view> removed = left_out ? SplitLineViews(*left_out) : std::vector<std::string_view>();
         for (const std::string_view e : SplitLineViews(text)) {
-            const int line = EntryLine(lines, index++);
+            const LineNumber line = EntryLine(lines, index++);
             if (std::find(removed.begin(), removed.end(), e) != removed.end()) continue;
             kept.push_back(e);
             kept_lines.push_back(line);

@@ -17,7 +17,7 @@ std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha
 
 struct LinkListEntry {
     std::string Entry;
-    int Line = 0;  // 1-based page line of its first occurrence; 0 when the record does not tell
+    LineNumber Line = 0;  // 1-based page line of its first occurrence; 0 when the record does not tell
 };
 
 struct LinkListSections {

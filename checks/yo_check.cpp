@@ -60,7 +60,7 @@ public:
         LineReader reader(path);
         m_error = reader.Error();
         if (!reader.IsOpen()) return false;
-        int line_number = 0;
+        LineNumber line_number = 0;
         std::string_view line;
         while (reader.NextView(line)) {
             ++line_number;
@@ -84,7 +84,7 @@ public:
 
 private:
     template <class OnWord>
-    void ScanLine(std::string_view text, int line_number, OnWord& on_word) {
+    void ScanLine(std::string_view text, LineNumber line_number, OnWord& on_word) {
         const auto* s = reinterpret_cast<const unsigned char*>(text.data());
         const size_t n = text.size();
         // Folding keeps the length, so no word outgrows a buffer as long as its
@@ -406,7 +406,7 @@ public:
         m_found_lists.clear();
         const uint8_t wanted = kInYoWords | (m_check_doubtful ? kInDoubtfulWords : 0);
         const bool read = m_reader.Read(path, windows1251, [&](std::string_view word, std::string_view folded,
-                                                               int line_number) {
+                                                               LineNumber line_number) {
             const uint8_t lists = ListsOf(folded) & wanted;
             // The first spelling met is the one reported, with its line.
             if (lists != 0 && m_found.AddFolded(word, folded, YoWordList::HashFolded(folded))) {
@@ -480,7 +480,7 @@ private:
     ShortKnownWords m_short_known;
     KnownWords m_known;  // the longer words
     YoWordList m_found;                  // the page's words that are in a list wanted
-    std::vector<int> m_found_lines;
+    std::vector<LineNumber> m_found_lines;
     std::vector<uint8_t> m_found_lists;
     std::vector<int> m_order;
 };
@@ -504,10 +504,10 @@ const std::vector<std::string>& YoPageWords::Collect(const std::string& path, bo
     impl.Words.clear();
     impl.Folded.clear();
     impl.PageWords.Clear();
-    const bool read = impl.Reader.Read(path, windows1251, [&](std::string_view word, std::string_view folded, int) {
+    const auto add = [&](std::string_view word, std::string_view folded, LineNumber) {
         impl.PageWords.AddFolded(word, folded, YoWordList::HashFolded(folded));
-    });
-    if (!read) return impl.Words;
+    };
+    if (!impl.Reader.Read(path, windows1251, add)) return impl.Words;
     impl.Order.resize(size_t(impl.PageWords.Count()));
     std::iota(impl.Order.begin(), impl.Order.end(), 0);
     impl.Sorter.SortIndexes(impl.PageWords, impl.Order);

@@ -47,6 +47,8 @@ const GithubCase kGithubCases[] = {
      "::error file=a%3Ab%2Cc%25d%0Ae.htm,line=7,title=Broken anchor::#x"},
     {"OutsideTheCurrentFolder", {FindingKind::YoWord, "/elsewhere/a.htm", 5, "еще", ""},
      "::error file=../elsewhere/a.htm,line=5,title=Word without ё::еще"},
+    {"LineBeyondInt", {FindingKind::BrokenLink, "/repo/a.htm", 3'000'000'000, "b.htm", ""},
+     "::error file=a.htm,line=3000000000,title=Broken link::b.htm"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, GithubCommandTest, ::testing::ValuesIn(kGithubCases),
@@ -64,6 +66,15 @@ TEST(PutBytes, ValidUtf8AsItIsOtherBytesAlsoAsHex) {
     EXPECT_FALSE(back.contains("breaks_hex"));
     EXPECT_EQ(back["odd"], "caf\xEF\xBF\xBD\n\xEF\xBF\xBD.htm");
     EXPECT_EQ(back["odd_hex"], "636166e90ad02e68746d");
+}
+
+// A page may have more lines than an int holds; the number stays the real one.
+TEST(JsonFindings, LineBeyondIntAsItIs) {
+    const std::vector<Finding> findings = {{FindingKind::BrokenLink, "/site/a.htm", 3'000'000'000, "b.htm", ""},
+                                           {FindingKind::UnreferencedFile, "/site/c.gif", 0, "/site/c.gif", ""}};
+    const Json back = Json::parse(DumpJson(FindingsJson(findings, "/site")));
+    EXPECT_EQ(back[0]["line"], 3'000'000'000LL);
+    EXPECT_TRUE(back[1]["line"].is_null());
 }
 
 // The findings of a JSON document against the text report of the same run:

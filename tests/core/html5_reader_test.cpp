@@ -130,10 +130,10 @@ TEST(Html5Reading, LinesAreWhereValuesStart) {
                             "<base href=\"/c/\"><style>\n\np{background:url(z.png)}</style>"),
         PageReading::Html5);
     EXPECT_EQ(r.Links, "a.htm\r\n");
-    EXPECT_EQ(r.LinkLines, std::vector<int>({3}));
-    EXPECT_EQ(r.AnchorLines, std::vector<int>({4}));
+    EXPECT_EQ(r.LinkLines, std::vector<LineNumber>({3}));
+    EXPECT_EQ(r.AnchorLines, std::vector<LineNumber>({4}));
     EXPECT_EQ(r.LoadedResources, "x.png\r\ny.png\r\nz.png\r\n");
-    EXPECT_EQ(r.LoadedResourceLines, std::vector<int>({5, 6, 8}));
+    EXPECT_EQ(r.LoadedResourceLines, std::vector<LineNumber>({5, 6, 8}));
     EXPECT_EQ(r.BaseHref, "/b/");
     EXPECT_EQ(r.BaseLine, 6);
 }
@@ -181,11 +181,18 @@ TEST(CssReferences, UrlAndImportAsCssReadsThem) {
         "r { background: URL( e.png ) ; x: myurl(no3.png); y: url(bad name.png); z: url(\"f\\\"g.png\") }\n"
         "s { background: url(\\31 23.png) url(\"str\\\nx.png\") }";
     std::vector<std::string> got;
-    ForEachCssReference(css, 10, [&](std::string_view entry, int line, bool is_import) {
+    ForEachCssReference(css, 10, [&](std::string_view entry, LineNumber line, bool is_import) {
         got.push_back(std::to_string(line) + (is_import ? " import " : " ") + std::string(entry));
     });
     EXPECT_EQ(got, std::vector<std::string>({"10 import a.css", "11 import b.css", "12 c)d.png", "13 e.png",
                                              "13 f\"g.png", "14 123.png", "14 strx.png"}));
+    // The count goes on past what an int holds.
+    got.clear();
+    ForEachCssReference("\n\ra { background: url(x.png) }", 3'000'000'000,
+                        [&](std::string_view entry, LineNumber line, bool) {
+                            got.push_back(std::to_string(line) + " " + std::string(entry));
+                        });
+    EXPECT_EQ(got, std::vector<std::string>({"3000000002 x.png"}));
 }
 
 TEST(CssReferences, StyleSheetFileGivesItsTargets) {
@@ -193,7 +200,7 @@ TEST(CssReferences, StyleSheetFileGivesItsTargets) {
     const TPageLinks r = ExtractStyleSheetLinks(
         site.Write("css/site.css", "@import url(base.css);\nbody { background: url(../img/bg.png) }\n"));
     EXPECT_EQ(r.LoadedResources, "base.css\r\n../img/bg.png\r\n");
-    EXPECT_EQ(r.LoadedResourceLines, std::vector<int>({1, 2}));
+    EXPECT_EQ(r.LoadedResourceLines, std::vector<LineNumber>({1, 2}));
     EXPECT_EQ(r.StyleSheets, "base.css\r\n");
     EXPECT_EQ(ExtractStyleSheetLinks(site.Path("none.css")).LoadedResources, "");
 }

@@ -118,7 +118,7 @@ std::string RandomPage(Random& rnd) {
 
 std::string Show(const TPageLinks& r) {
     std::string out;
-    const auto field = [&out](const char* name, const std::string& text, const std::vector<int>& lines) {
+    const auto field = [&out](const char* name, const std::string& text, const std::vector<LineNumber>& lines) {
         out += std::string(name) + ":";
         for (int n : lines) out += " " + std::to_string(n);
         out += "\n" + text + "\n";

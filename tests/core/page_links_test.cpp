@@ -121,14 +121,14 @@ TEST(ExtractPageLinks, EveryEntryKeepsTheLineOfItsFirstOccurrence) {
                                                      "%><a href=one.htm name=n2><div id=i2>\n"
                                                      "<a href=\"http://x.ru/\">\n"));
     EXPECT_EQ(r.LoadedResources, "a.gif\r\nb.gif\r\n");
-    EXPECT_EQ(r.LoadedResourceLines, (std::vector<int>{2, 7}));
+    EXPECT_EQ(r.LoadedResourceLines, (std::vector<LineNumber>{2, 7}));
     EXPECT_EQ(r.Links, "one.htm\r\ntwo.htm\r\nsend.asp\r\ninc.asp\r\ndata.mdb\r\nhttp://x.ru/\r\n");
-    EXPECT_EQ(r.LinkLines, (std::vector<int>{4, 5, 5, 8, 9, 11}));
+    EXPECT_EQ(r.LinkLines, (std::vector<LineNumber>{4, 5, 5, 8, 9, 11}));
     EXPECT_EQ(r.Anchors, "n1\r\nf\r\nn2\r\n");
-    EXPECT_EQ(r.AnchorLines, (std::vector<int>{4, 5, 10}));
-    EXPECT_EQ(r.FormNameLines, (std::vector<int>{5}));
+    EXPECT_EQ(r.AnchorLines, (std::vector<LineNumber>{4, 5, 10}));
+    EXPECT_EQ(r.FormNameLines, (std::vector<LineNumber>{5}));
     EXPECT_EQ(r.Ids, "i1\r\ni2\r\n");
-    EXPECT_EQ(r.IdLines, (std::vector<int>{4, 10}));
+    EXPECT_EQ(r.IdLines, (std::vector<LineNumber>{4, 10}));
 }
 
 TEST(ExtractPageLinks, MissingFileGivesEmptyTexts) {

@@ -42,12 +42,13 @@ public:
     void RawText(std::string_view, std::string_view, size_t) override {}
 };
 
-void PrintField(const char* name, const std::string& text, const std::vector<int>& lines) {
+void PrintField(const char* name, const std::string& text, const std::vector<lm::LineNumber>& lines) {
     std::printf("%s:", name);
     size_t k = 0;
     for (size_t from = 0; from < text.size();) {
         const size_t end = text.find("\r\n", from);
-        std::printf("\t%d:%s", k < lines.size() ? lines[k] : 0, text.substr(from, end - from).c_str());
+        const long long line = k < lines.size() ? lines[k] : 0;
+        std::printf("\t%lld:%s", line, text.substr(from, end - from).c_str());
         ++k;
         from = end + 2;
     }
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
         PrintField("ids", r.Ids, r.IdLines);
         PrintField("sheets", r.StyleSheets, r.StyleSheetLines);
         PrintField("alternate", r.AlternateResources, {});
-        std::printf("base: %d:%s\n", r.BaseLine, r.BaseHref.c_str());
+        std::printf("base: %lld:%s\n", static_cast<long long>(r.BaseLine), r.BaseHref.c_str());
     }
     return 0;
 }

@@ -108,13 +108,13 @@ inline std::string StripOuter(const std::string& s) {
 }
 
 struct List {
-    std::vector<std::pair<std::string, int>> items;
+    std::vector<std::pair<std::string, LineNumber>> items;
     std::set<std::string> seen;
-    void Add(const std::string& v, int line) {
+    void Add(const std::string& v, LineNumber line) {
         if (!v.empty() && seen.insert(v).second) items.emplace_back(v, line);
     }
     template <class Keep>
-    std::string Join(Keep keep, std::vector<int>& lines) const {
+    std::string Join(Keep keep, std::vector<LineNumber>& lines) const {
         std::string out;
         for (const auto& [v, line] : items)
             if (keep(v)) {
