@@ -33,8 +33,10 @@ constexpr std::array<std::string_view, 8> kNames = {
 };
 
 // The site's folder, made once in memory (or in the temporary folder) and emptied for every input.
+// It is never freed: its destructor would be registered after the handler
+// that removes the folder at exit, and so would run first.
 const std::string& SiteFolder() {
-    static const std::string folder = [] {
+    static const std::string& folder = *new std::string([] {
         std::string pattern = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/linkmeter-fuzz-XXXXXX");
         if (!::mkdtemp(pattern.data())) std::abort();
         std::atexit([] {
@@ -42,7 +44,7 @@ const std::string& SiteFolder() {
             std::filesystem::remove_all(SiteFolder(), ec);
         });
         return pattern + "/";
-    }();
+    }());
     return folder;
 }
 
