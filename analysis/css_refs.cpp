@@ -4,6 +4,7 @@
 
 #include "analysis/char_refs.h"
 #include "analysis/entry_list.h"
+#include "analysis/unique_list.h"
 #include "platform/file_bytes.h"
 
 namespace lm {
@@ -228,7 +229,7 @@ TPageLinks ExtractStyleSheetLinks(const std::string& css_file) {
     TPageLinks result;
     result.Reading = PageReading::Html5;
     thread_local std::string css;
-    thread_local EntryList resources, sheets;
+    thread_local UniqueList resources, sheets;
     if (!ReadFileBytes(css_file, css)) return result;
     resources.Clear();
     sheets.Clear();
@@ -236,8 +237,8 @@ TPageLinks ExtractStyleSheetLinks(const std::string& css_file) {
         resources.Add(entry, line);
         if (is_import) sheets.Add(entry, line);
     });
-    result.LoadedResources = resources.Join(KeepsResource, &result.LoadedResourceLines);
-    result.StyleSheets = sheets.Join(KeepsResource, &result.StyleSheetLines);
+    result.LoadedResources = resources.Join(KeepsResource, result.LoadedResourceLines);
+    result.StyleSheets = sheets.Join(KeepsResource, result.StyleSheetLines);
     if (css.capacity() > (64u << 20)) css = std::string();
     return result;
 }

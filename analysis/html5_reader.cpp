@@ -7,6 +7,7 @@
 
 #include "analysis/css_refs.h"
 #include "analysis/entry_list.h"
+#include "analysis/unique_list.h"
 #include "analysis/html5_tokenizer.h"
 #include "analysis/page_links.h"
 #include "platform/file_bytes.h"
@@ -126,7 +127,7 @@ public:
     void Start(std::string_view page, bool asp) {
         m_page = page;
         m_lines.Reset(page);
-        for (EntryList* list : {&m_resources, &m_links, &m_anchors, &m_forms, &m_ids, &m_sheets}) list->Clear();
+        for (UniqueList* list : {&m_resources, &m_links, &m_anchors, &m_forms, &m_ids, &m_sheets}) list->Clear();
         m_base.clear();
         m_base_line = 0;
         m_has_base = false;
@@ -140,16 +141,16 @@ public:
         const auto contains = [](std::string_view s, std::string_view what) {
             return s.find(what) != std::string_view::npos;
         };
-        result.LoadedResources = m_resources.Join(KeepsResource, &result.LoadedResourceLines);
+        result.LoadedResources = m_resources.Join(KeepsResource, result.LoadedResourceLines);
         result.Links = m_links.Join(
             [&](std::string_view e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
-            &result.LinkLines);
+            result.LinkLines);
         const auto anchor_kept = [&](std::string_view e) { return !contains(e, "<%") && e[0] != '&'; };
-        result.Anchors = m_anchors.Join(anchor_kept, &result.AnchorLines);
-        result.FormNames = m_forms.Join([](std::string_view) { return true; }, &result.FormNameLines);
-        result.Ids = m_ids.Join(anchor_kept, &result.IdLines);
-        result.StyleSheets = m_sheets.Join(KeepsResource, &result.StyleSheetLines);
-        result.AlternateResources = m_resources.Join(KeepsResource, nullptr, true);
+        result.Anchors = m_anchors.Join(anchor_kept, result.AnchorLines);
+        result.FormNames = m_forms.Join([](std::string_view) { return true; }, result.FormNameLines);
+        result.Ids = m_ids.Join(anchor_kept, result.IdLines);
+        result.StyleSheets = m_sheets.Join(KeepsResource, result.StyleSheetLines);
+        result.AlternateResources = m_resources.JoinUnfetched(KeepsResource);
         result.BaseHref = m_base;
         result.BaseLine = m_base_line;
         result.Reading = PageReading::Html5;
@@ -405,7 +406,7 @@ private:
 
     std::string_view m_page;
     LineCounter m_lines;
-    EntryList m_resources, m_links, m_anchors, m_forms, m_ids, m_sheets;
+    UniqueList m_resources, m_links, m_anchors, m_forms, m_ids, m_sheets;
     const std::vector<Html5Attribute>* m_attrs = nullptr;
     std::string m_url;  // a cleaned URL, when cleaning had to copy
     std::string m_base;

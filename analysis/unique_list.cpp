@@ -13,7 +13,7 @@ void UniqueList::Clear() {
     else std::fill(m_slots.begin(), m_slots.end(), 0);
 }
 
-void UniqueList::Add(std::string_view value, LineNumber line) {
+void UniqueList::Add(std::string_view value, LineNumber line, bool fetched) {
     if (value.empty()) return;
     if (2 * (m_items.size() + 1) > m_slots.size()) Grow();
     const size_t hash = StringHash{}(value);
@@ -21,13 +21,16 @@ void UniqueList::Add(std::string_view value, LineNumber line) {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const uint32_t slot = m_slots[i];
         if (slot == 0) {
-            m_items.push_back({m_arena.size(), value.size(), hash, line});
+            m_items.push_back({m_arena.size(), value.size(), hash, line, fetched});
             m_arena.append(value);
             m_slots[i] = uint32_t(m_items.size());
             return;
         }
-        const Item& item = m_items[slot - 1];
-        if (item.Hash == hash && View(item) == value) return;
+        Item& item = m_items[slot - 1];
+        if (item.Hash == hash && View(item) == value) {
+            item.Fetched = item.Fetched || fetched;
+            return;
+        }
     }
 }
 

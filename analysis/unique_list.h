@@ -21,8 +21,10 @@ public:
     // Empties the list; a large lookup table is let go, so a small page after
     // a large one stays cheap.
     void Clear();
-    // Adds `value` unless it is empty or already in the list.
-    void Add(std::string_view value, LineNumber line);
+    // Adds `value` unless it is empty or already in the list. `fetched` is
+    // false for a srcset candidate that a browser at 1x leaves alone; an entry
+    // is fetched once any of its occurrences is.
+    void Add(std::string_view value, LineNumber line, bool fetched = true);
     size_t Size() const { return m_items.size(); }
 
     // The entries `keep` accepts as a line text (each followed by CR LF), and
@@ -42,10 +44,24 @@ public:
         return out;
     }
 
+    // The entries `keep` accepts that no occurrence fetched, as a line text.
+    template <class Keep>
+    std::string JoinUnfetched(Keep keep) const {
+        std::string out;
+        for (const Item& item : m_items) {
+            const std::string_view value = View(item);
+            if (item.Fetched || !keep(value)) continue;
+            out += value;
+            out += "\r\n";
+        }
+        return out;
+    }
+
 private:
     struct Item {
         size_t Offset, Size, Hash;
         LineNumber Line;
+        bool Fetched;
     };
     std::string_view View(const Item& item) const { return std::string_view(m_arena).substr(item.Offset, item.Size); }
     void Grow();
