@@ -138,17 +138,7 @@ public:
 
     void Finish(TPageLinks& result) {
         FlushServerPaths(m_page.size());
-        const auto contains = [](std::string_view s, std::string_view what) {
-            return s.find(what) != std::string_view::npos;
-        };
-        result.LoadedResources = m_resources.Join(KeepsResource, result.LoadedResourceLines);
-        result.Links = m_links.Join(
-            [&](std::string_view e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
-            result.LinkLines);
-        const auto anchor_kept = [&](std::string_view e) { return !contains(e, "<%") && e[0] != '&'; };
-        result.Anchors = m_anchors.Join(anchor_kept, result.AnchorLines);
-        result.FormNames = m_forms.Join([](std::string_view) { return true; }, result.FormNameLines);
-        result.Ids = m_ids.Join(anchor_kept, result.IdLines);
+        JoinPageEntries(m_resources, m_links, m_anchors, m_forms, m_ids, result);
         result.StyleSheets = m_sheets.Join(KeepsResource, result.StyleSheetLines);
         result.AlternateResources = m_resources.JoinUnfetched(KeepsResource);
         result.BaseHref = m_base;

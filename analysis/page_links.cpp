@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/entry_list.h"
 #include "analysis/line_scan.h"
 #include "analysis/markup.h"
 #include "analysis/unique_list.h"
@@ -130,22 +131,7 @@ public:
         LongWay(text);
     }
 
-    void Finish(TPageLinks& result) const {
-        const auto contains = [](std::string_view s, std::string_view what) {
-            return s.find(what) != std::string_view::npos;
-        };
-        // A lone "#" names the page itself: no resource to load, no link to follow.
-        result.LoadedResources = m_resources.Join(
-            [&](std::string_view e) { return e != "#" && e.back() != '/' && !contains(e, "<%"); },
-            result.LoadedResourceLines);
-        result.Links = m_links.Join(
-            [&](std::string_view e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
-            result.LinkLines);
-        const auto anchor_kept = [&](std::string_view e) { return !contains(e, "<%") && e[0] != '&'; };
-        result.Anchors = m_anchors.Join(anchor_kept, result.AnchorLines);
-        result.FormNames = m_forms.Join([](std::string_view) { return true; }, result.FormNameLines);
-        result.Ids = m_ids.Join(anchor_kept, result.IdLines);
-    }
+    void Finish(TPageLinks& result) const { JoinPageEntries(m_resources, m_links, m_anchors, m_forms, m_ids, result); }
 
 private:
     // A server-side include is a comment that begins with the directive
