@@ -220,23 +220,15 @@ private:
     // leading "/" counts from the site folder. The file part ends before a
     // query and has its escapes decoded; the anchor is no part of it.
     void BuildPath(std::string_view entry, std::string_view page_path) {
-        std::string_view base = page_path;
-        if (!entry.empty() && entry[0] == '/') {
-            entry.remove_prefix(1);
-            base = m_site.FolderText;
+        const bool from_root = !entry.empty() && entry[0] == '/';
+        const std::string_view rest = entry.substr(from_root ? 1 : 0);
+        // Only an anchor, after nothing or a query, names the base itself, unexpanded.
+        const size_t hash = rest.find('#');
+        if (hash != std::string_view::npos && hash + 1 < rest.size() && (hash == 0 || rest[0] == '?')) {
+            m_path.assign(from_root ? m_site.FolderText : page_path);
+            return;
         }
-        const size_t hash = entry.find('#');
-        const bool has_anchor = hash != std::string_view::npos && hash + 1 < entry.size();
-        std::string_view file_part = entry.substr(0, hash);
-        if (ChangesAsFilePart(file_part)) {
-            m_decoded = LinkFilePart(file_part);
-            file_part = m_decoded;
-        }
-        if (file_part.empty() && has_anchor) {
-            m_path.assign(base);
-        } else {
-            ResolveLinkPathInto(base, file_part, m_path);
-        }
+        EntryFilePathInto(m_site.FolderText, page_path, entry, m_path);
     }
 
     // A link to a folder leads to the folder's index page, when it has one:
@@ -268,7 +260,6 @@ private:
     bool m_own_known = false;
     Target m_own;
     std::string m_path;     // the path being resolved, its buffer reused
-    std::string m_decoded;  // a file part with its escapes decoded
 };
 
 class IntegrityRun {
