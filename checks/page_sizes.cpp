@@ -1,11 +1,9 @@
 #include "checks/page_sizes.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "analysis/link_resolve.h"
-#include "analysis/markup.h"
 #include "analysis/page_list.h"
 #include "checks/style_sheets.h"
 #include "platform/files.h"
@@ -41,9 +39,11 @@ std::int64_t Html5LoadedSize(const TPageLinks& links, const std::string& page_pa
     const auto count = [&](const std::string& path) {
         if (counted.insert(path).second) total += sizes.SizeOf(path).value_or(0);
     };
-    const std::vector<std::string_view> alternates = SplitLineViews(links.AlternateResources);
+    // Looked up by hash: a srcset of many candidates must not make the page quadratic.
+    ViewMap<bool> alternates;
+    ForEachEntry(links.AlternateResources, [&](std::string_view e) { alternates.emplace(e, true); });
     ForEachEntry(links.LoadedResources, [&](std::string_view e) {
-        if (std::find(alternates.begin(), alternates.end(), e) == alternates.end() && resolve(e)) count(file);
+        if (alternates.count(e) == 0 && resolve(e)) count(file);
     });
     StringSet seen;
     ForEachEntry(links.StyleSheets, [&](std::string_view e) {
