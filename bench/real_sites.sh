@@ -5,7 +5,7 @@
 #
 #   bench/real_sites.sh [CLI ...]
 #
-# Each CLI given (default: build-bench/cli/linkmeter-cli) is run on every site;
+# Each CLI given (default: build-release/cli/linkmeter-cli) is run on every site;
 # a CLI that knows --format json is counted by finding kind, any other one by
 # the sections of its text report. The packages are fetched with
 # `apt-get download` into a temporary folder that is removed afterwards;
@@ -14,7 +14,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 clis=("$@")
-[ ${#clis[@]} -gt 0 ] || clis=("$here/build-bench/cli/linkmeter-cli")
+[ ${#clis[@]} -gt 0 ] || clis=("$here/build-release/cli/linkmeter-cli")
 for cli in "${clis[@]}"; do
   [ -x "$cli" ] || { echo "real_sites: no CLI at $cli (scripts/bench builds one)" >&2; exit 1; }
 done
