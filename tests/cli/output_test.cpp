@@ -11,6 +11,7 @@
 #include "checks/yo_check.h"
 #include "cli/output.h"
 #include "platform/files.h"
+#include "support/row_name.h"
 
 namespace lm::cli {
 namespace {
@@ -23,9 +24,9 @@ struct GithubCase {
 
 void PrintTo(const GithubCase& c, std::ostream* os) { *os << c.name; }
 
-class GithubCommandTest : public ::testing::TestWithParam<GithubCase> {};
+class OutputGithubCommand : public ::testing::TestWithParam<GithubCase> {};
 
-TEST_P(GithubCommandTest, EscapesDataAndProperties) {
+TEST_P(OutputGithubCommand, EscapesDataAndProperties) {
     EXPECT_EQ(GithubCommand(GetParam().finding, "/repo/"), GetParam().expected);
 }
 
@@ -51,10 +52,9 @@ const GithubCase kGithubCases[] = {
      "::error file=a.htm,line=3000000000,title=Broken link::b.htm"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, GithubCommandTest, ::testing::ValuesIn(kGithubCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, OutputGithubCommand, ::testing::ValuesIn(kGithubCases), test::RowName());
 
-TEST(PutBytes, ValidUtf8AsItIsOtherBytesAlsoAsHex) {
+TEST(Output, PutBytesValidUtf8AsItIsOtherBytesAlsoAsHex) {
     Json object = Json::object();
     PutBytes(object, "plain", "страница.htm");
     PutBytes(object, "breaks", "a\nb\r\"c\".htm");
@@ -69,7 +69,7 @@ TEST(PutBytes, ValidUtf8AsItIsOtherBytesAlsoAsHex) {
 }
 
 // A page may have more lines than an int holds; the number stays the real one.
-TEST(JsonFindings, LineBeyondIntAsItIs) {
+TEST(Output, JsonFindingsLineBeyondIntAsItIs) {
     const std::vector<Finding> findings = {{FindingKind::BrokenLink, "/site/a.htm", 3'000'000'000, "b.htm", ""},
                                            {FindingKind::UnreferencedFile, "/site/c.gif", 0, "/site/c.gif", ""}};
     const Json back = Json::parse(DumpJson(FindingsJson(findings, "/site")));
@@ -117,7 +117,7 @@ void ExpectSameFindings(const std::vector<std::string>& lines, const Json& findi
     EXPECT_EQ(next, findings.size());
 }
 
-TEST(JsonFindings, SameAsTheTextReportOnTheDemoSite) {
+TEST(Output, JsonFindingsSameAsTheTextReportOnTheDemoSite) {
     const std::string folder = WithTrailingSlash(std::string(LINKMETER_EXAMPLES) + "/demo-site");
     std::vector<PageEntry> pages;
     std::vector<std::string> files;
@@ -154,9 +154,9 @@ struct IgnoreCase {
     std::vector<std::string> lines;  // what is left; the kinds of the findings left follow from it
 };
 
-class DropIgnoredTest : public ::testing::TestWithParam<IgnoreCase> {};
+class OutputDropIgnored : public ::testing::TestWithParam<IgnoreCase> {};
 
-TEST_P(DropIgnoredTest, KeepsTheReportWhole) {
+TEST_P(OutputDropIgnored, KeepsTheReportWhole) {
     const std::vector<std::string> report = {
         "Не удалось прочитать /s/x/: Permission denied",
         "",
@@ -204,16 +204,15 @@ const IgnoreCase kIgnoreCases[] = {
         "Файлы, на которые нет ссылок вообще", "+ /s/img/old.gif"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, DropIgnoredTest, ::testing::ValuesIn(kIgnoreCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, OutputDropIgnored, ::testing::ValuesIn(kIgnoreCases), test::RowName());
 
-TEST(IgnorePatterns, OnePerLineCommentsOnlyAtTheStart) {
+TEST(Output, IgnorePatternsOnePerLineCommentsOnlyAtTheStart) {
     EXPECT_EQ(IgnorePatterns("# generated\r\n*.gif\r\n\n   \n  # indented comment\npage.html#top  \nlast"),
               (std::vector<std::string>{"*.gif", "page.html#top", "last"}));
     EXPECT_TRUE(IgnorePatterns("").empty());
 }
 
-TEST(PutSummary, CountsEveryKind) {
+TEST(Output, PutSummaryCountsEveryKind) {
     Json doc = Json::object();
     PutSummary(doc);
     EXPECT_EQ(doc["summary"]["total"], 0);

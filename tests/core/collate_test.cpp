@@ -5,7 +5,7 @@
 namespace lm {
 namespace {
 
-TEST(CompareTextLocale, FirstDifferingCharacterDecides) {
+TEST(Collate, CompareTextLocaleFirstDifferingCharacterDecides) {
     SetCollationLocale("ru_RU");
     EXPECT_LT(CompareTextLocale("a", "b"), 0);
     EXPECT_LT(CompareTextLocale("a", "A"), 0);       // lower case first in this collation

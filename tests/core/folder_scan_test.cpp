@@ -25,7 +25,23 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
     return v;
 }
 
-TEST(IsPageFileName, Masks) {
+class FolderScan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        site.Write("index.htm", "");
+        site.Write(".hidden.html", "");
+        site.Write("style.css", "");
+        site.Write("old.htm/inner.html", "");  // a folder named like a page
+        site.Write("img/a.gif", "");
+        site.Write("sub/deep/страница.HTML", "");
+        site.Write("sub/\xFF\xFE.htm", "");  // not valid UTF-8
+    }
+    test::TempSite site;
+    std::vector<PageEntry> pages;
+    std::vector<std::string> files;
+};
+
+TEST_F(FolderScan, IsPageFileNameMasks) {
     const std::pair<const char*, bool> cases[] = {
         {"index.htm", true},  {"INDEX.HTM", true},   {"Index.HTML", true}, {"news.shtml", true},
         {"a.xhtml", true},    {"page.htm.bak", true}, {"wap.WML", true},   {"default.ASP", true},
@@ -36,7 +52,7 @@ TEST(IsPageFileName, Masks) {
     for (const auto& [name, page] : cases) EXPECT_EQ(IsPageFileName(name), page) << name;
 }
 
-TEST(FileAttr, FolderBitAndNoEntry) {
+TEST_F(FolderScan, FileAttrFolderBitAndNoEntry) {
     EXPECT_TRUE(IsFileAttr(0));
     EXPECT_TRUE(IsFileAttr(32));
     EXPECT_FALSE(IsFileAttr(16));
@@ -46,23 +62,7 @@ TEST(FileAttr, FolderBitAndNoEntry) {
     EXPECT_FALSE(IsDirAttr(0));
 }
 
-class ScanFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        site.Write("index.htm", "");
-        site.Write(".hidden.html", "");
-        site.Write("style.css", "");
-        site.Write("old.htm/inner.html", "");   // a folder named like a page
-        site.Write("img/a.gif", "");
-        site.Write("sub/deep/страница.HTML", "");
-        site.Write("sub/\xFF\xFE.htm", "");      // not valid UTF-8
-    }
-    test::TempSite site;
-    std::vector<PageEntry> pages;
-    std::vector<std::string> files;
-};
-
-TEST_F(ScanFolderTest, RecursiveFindsEveryFileAndPage) {
+TEST_F(FolderScan, RecursiveFindsEveryFileAndPage) {
     int entries = 0;
     ScanFolder(site.Root(), true, site.Root(), pages, files, [&] { ++entries; });
     EXPECT_EQ(Captions(pages), Sorted({".hidden.html", "index.htm", "old.htm/inner.html", "sub/deep/страница.HTML",
@@ -77,13 +77,13 @@ TEST_F(ScanFolderTest, RecursiveFindsEveryFileAndPage) {
     }
 }
 
-TEST_F(ScanFolderTest, NonRecursiveIgnoresFolders) {
+TEST_F(FolderScan, NonRecursiveIgnoresFolders) {
     ScanFolder(site.Root(), false, site.Root(), pages, files);
     EXPECT_EQ(Captions(pages), Sorted({".hidden.html", "index.htm"}));
     EXPECT_EQ(files.size(), 3u);
 }
 
-TEST_F(ScanFolderTest, FolderTextWithoutDelimiterGivesCaptionsWithOne) {
+TEST_F(FolderScan, FolderTextWithoutDelimiterGivesCaptionsWithOne) {
     std::string folder = site.Root();
     folder.pop_back();
     ScanFolder(folder, false, folder, pages, files);
@@ -91,7 +91,7 @@ TEST_F(ScanFolderTest, FolderTextWithoutDelimiterGivesCaptionsWithOne) {
     EXPECT_EQ(Sorted(files), Sorted({site.Path(".hidden.html"), site.Path("index.htm"), site.Path("style.css")}));
 }
 
-TEST(ScanFolder, BackslashEndsAFolderNameNotAPath) {
+TEST_F(FolderScan, BackslashEndsAFolderNameNotAPath) {
     test::TempSite site;
     site.Write("x\\/in.htm", "");
     site.Write("x\\/sub\\/deep.htm", "");
@@ -108,13 +108,13 @@ TEST(ScanFolder, BackslashEndsAFolderNameNotAPath) {
     EXPECT_EQ(files, std::vector<std::string>{site.Path("x\\/in.htm")});
 }
 
-TEST_F(ScanFolderTest, AppendsWithoutClearing) {
+TEST_F(FolderScan, AppendsWithoutClearing) {
     ScanFolder(site.Root() + "img", true, site.Root(), pages, files);
     ScanFolder(site.Root() + "img", true, site.Root(), pages, files);
     EXPECT_EQ(files, (std::vector<std::string>{site.Path("img/a.gif"), site.Path("img/a.gif")}));
 }
 
-TEST(ScanFolder, MissingOrEmptyFolderGivesNothing) {
+TEST_F(FolderScan, MissingOrEmptyFolderGivesNothing) {
     test::TempSite site;
     std::vector<PageEntry> pages;
     std::vector<std::string> files;
@@ -124,7 +124,7 @@ TEST(ScanFolder, MissingOrEmptyFolderGivesNothing) {
     EXPECT_TRUE(files.empty());
 }
 
-TEST(ScanFolder, EveryFolderOnceWhateverLinksLeadToIt) {
+TEST_F(FolderScan, EveryFolderOnceWhateverLinksLeadToIt) {
     test::TempSite outside;
     outside.Write("doc/x.htm", "");
     outside.Write("doc/style.css", "");
@@ -176,7 +176,7 @@ TEST(ScanFolder, EveryFolderOnceWhateverLinksLeadToIt) {
     }
 }
 
-TEST(ScanFolder, LinkOutOfTheSiteIsNotScannedButItsFilesAreFound) {
+TEST_F(FolderScan, LinkOutOfTheSiteIsNotScannedButItsFilesAreFound) {
     test::TempSite outside, site;
     outside.Write("doc/style.css", "");
     outside.Write("doc/unused.htm", "");
@@ -191,7 +191,7 @@ TEST(ScanFolder, LinkOutOfTheSiteIsNotScannedButItsFilesAreFound) {
                                                       "+ " + site.Path("index.htm")}));
 }
 
-TEST(PageOrder, LowerCasedBytes) {
+TEST(PageList, PageOrderLowerCasedBytes) {
     EXPECT_EQ(ComparePageCaptions("Index.htm", "index.HTM"), 0);  // equal once lower-cased
     EXPECT_LT(ComparePageCaptions("a.htm", "b.htm"), 0);
     EXPECT_LT(ComparePageCaptions("a", "a.htm"), 0);               // a prefix sorts first
@@ -210,7 +210,7 @@ TEST(PageOrder, LowerCasedBytes) {
     EXPECT_EQ(pages.front().Caption, "Я.htm");
 }
 
-TEST(GetPageLinks, ExtractsOnceAndKeepsTheResult) {
+TEST(PageList, GetPageLinksExtractsOnceAndKeepsTheResult) {
     test::TempSite site;
     site.Write("p.htm", "<a href=x.htm>");
     PageEntry entry{"p.htm", "", {}};
@@ -219,7 +219,7 @@ TEST(GetPageLinks, ExtractsOnceAndKeepsTheResult) {
     EXPECT_EQ(GetPageLinks(entry, site.Root()).Links, "x.htm\r\n");
 }
 
-TEST(ForEachEntry, SplitsAsSplitLineViews) {
+TEST(LineText, ForEachEntrySplitsAsSplitLineViews) {
     // CR LF, a lone CR and a lone LF each end an entry; an empty line is an empty entry.
     const char* texts[] = {"", "a", "a\r\n", "a\r\nb\r\n", "a\rb\nc", "a\r\r\nb", "\r\n\r\n", "\n\r", "a\r\n\nb"};
     for (const std::string_view text : texts) {

@@ -8,6 +8,7 @@
 #include "analysis/css_refs.h"
 #include "analysis/html5_reader.h"
 #include "analysis/page_links.h"
+#include "support/row_name.h"
 #include "support/temp_site.h"
 
 namespace lm {
@@ -22,9 +23,9 @@ struct Html5Case {
 };
 void PrintTo(const Html5Case& c, std::ostream* os) { *os << c.name; }
 
-class Html5ReadingTest : public ::testing::TestWithParam<Html5Case> {};
+class Html5Reader : public ::testing::TestWithParam<Html5Case> {};
 
-TEST_P(Html5ReadingTest, ReadsWhatABrowserReads) {
+TEST_P(Html5Reader, ReadsWhatABrowserReads) {
     const Html5Case& c = GetParam();
     test::TempSite site;
     const TPageLinks r = ExtractPageLinks(site.Write(c.file, c.content), PageReading::Html5);
@@ -119,10 +120,9 @@ const Html5Case kHtml5Cases[] = {
      "<a href=\"<%=u%>\"><a name=\"<%=n%>\">",
      "", "javascript:go()\r\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Pages, Html5ReadingTest, ::testing::ValuesIn(kHtml5Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, Html5Reader, ::testing::ValuesIn(kHtml5Cases), test::RowName());
 
-TEST(Html5Reading, LinesAreWhereValuesStart) {
+TEST(Html5Reader, LinesAreWhereValuesStart) {
     test::TempSite site;
     // CR LF, LF and CR all end a line; a tag over three lines gives the line of its value.
     const TPageLinks r = ExtractPageLinks(
@@ -138,7 +138,7 @@ TEST(Html5Reading, LinesAreWhereValuesStart) {
     EXPECT_EQ(r.BaseLine, 6);
 }
 
-TEST(Html5Reading, MissingFileGivesEmptyTexts) {
+TEST(Html5Reader, MissingFileGivesEmptyTexts) {
     test::TempSite site;
     const TPageLinks r = ExtractPageLinks(site.Path("none.htm"), PageReading::Html5);
     EXPECT_EQ(r.LoadedResources + r.Links + r.Anchors + r.Ids, "");
@@ -174,7 +174,7 @@ TEST(CharRefs, DecodedAsInAttributeValues) {
     }
 }
 
-TEST(CssReferences, UrlAndImportAsCssReadsThem) {
+TEST(CssRefs, UrlAndImportAsCssReadsThem) {
     const std::string css =
         "@import \"a.css\";\n@IMPORT url( 'b.css' ) screen;\n"
         "p { background: url(c\\29 d.png) } /* url(no1.png) */ q::before { content: \"url(no2.png)\" }\n"
@@ -195,7 +195,7 @@ TEST(CssReferences, UrlAndImportAsCssReadsThem) {
     EXPECT_EQ(got, std::vector<std::string>({"3000000002 x.png"}));
 }
 
-TEST(CssReferences, StyleSheetFileGivesItsTargets) {
+TEST(CssRefs, StyleSheetFileGivesItsTargets) {
     test::TempSite site;
     const TPageLinks r = ExtractStyleSheetLinks(
         site.Write("css/site.css", "@import url(base.css);\nbody { background: url(../img/bg.png) }\n"));
@@ -205,7 +205,7 @@ TEST(CssReferences, StyleSheetFileGivesItsTargets) {
     EXPECT_EQ(ExtractStyleSheetLinks(site.Path("none.css")).LoadedResources, "");
 }
 
-TEST(RefreshUrl, AddressOfTheContent) {
+TEST(Html5Reader, RefreshUrlAddressOfTheContent) {
     const std::pair<const char*, const char*> rows[] = {
         {"5; url=next.htm", "next.htm"}, {"0;URL = 'q.htm'x", "q.htm"}, {"3, other.htm", "other.htm"},
         {"1.5 upload.htm", "upload.htm"}, {"10", ""}, {"x; url=no.htm", ""},

@@ -43,9 +43,9 @@ const std::string kSheet = "Несуществующие ресурсы файл
 
 // A site in a temporary folder, scanned the way the front ends scan it: all
 // subfolders, pages sorted by caption.
-class IntegrityTest : public ::testing::Test {
+class Integrity : public ::testing::Test {
 protected:
-    IntegrityTest() {
+    Integrity() {
         settings.AlphaOrder = true;
         settings.ShowUnusedAnchors = false;
         settings.ShowUnusedFiles = true;
@@ -86,7 +86,7 @@ protected:
     std::vector<std::string> all_files;
 };
 
-TEST_F(IntegrityTest, ReportSectionsPagesAndUnusedFilesInOrder) {
+TEST_F(Integrity, ReportSectionsPagesAndUnusedFilesInOrder) {
     site.Write("a.htm",
                "<html><body background=\"bg.gif\">\n"
                "<img src=\"missing.gif\"><img src=\"Logo.GIF\">\n"
@@ -167,7 +167,7 @@ TEST_F(IntegrityTest, ReportSectionsPagesAndUnusedFilesInOrder) {
     EXPECT_EQ(Describe(report.Findings), expected_findings);
 }
 
-TEST_F(IntegrityTest, FindingsFollowTheAlphabeticalOrderOfTheLines) {
+TEST_F(Integrity, FindingsFollowTheAlphabeticalOrderOfTheLines) {
     site.Write("a.htm", "<a href=\"z.htm\">\n\n<a href=\"b.htm#x\"><a href=\"m.htm\">\n<a href=\"b.htm\"><img src=\"q.gif\">\n");
     site.Write("b.htm", "<a href=\"#self\"><a href=\"a.htm\">\n");
     const IntegrityReport report = Check();
@@ -182,7 +182,7 @@ TEST_F(IntegrityTest, FindingsFollowTheAlphabeticalOrderOfTheLines) {
                                          }));
 }
 
-TEST_F(IntegrityTest, AllClearLine) {
+TEST_F(Integrity, AllClearLine) {
     site.Write("index.htm", "<a name=\"spare\"></a><a href=\"b.htm\">b</a><img src=\"pic.gif\">\n");
     site.Write("b.htm", "<a href=\"index.htm\">home</a>\n");
     site.Write("pic.gif", "g");
@@ -196,7 +196,7 @@ TEST_F(IntegrityTest, AllClearLine) {
     EXPECT_EQ(Check().Lines, (Lines{kUnusedFiles, "+ " + R("orphan.dat")}));
 }
 
-TEST_F(IntegrityTest, AlphaOrderSortsEachSectionCaseSensitively) {
+TEST_F(Integrity, AlphaOrderSortsEachSectionCaseSensitively) {
     // Byte order would put "Б" before "а" and "ж" before "ё"; the collation
     // keeps both cases of a letter and puts ё right after е. Each list stays
     // within one script, whose place among the others is the locale's choice.
@@ -241,7 +241,7 @@ TEST_F(IntegrityTest, AlphaOrderSortsEachSectionCaseSensitively) {
     EXPECT_EQ(Check().Lines, expected);
 }
 
-TEST_F(IntegrityTest, RootRelativeLinksCountFromTheSiteFolder) {
+TEST_F(Integrity, RootRelativeLinksCountFromTheSiteFolder) {
     site.Write("b.htm", "<a name=\"sec\"></a>\n");
     site.Write("img/a.gif", "g");
     site.Write("sub/p.htm",
@@ -256,7 +256,7 @@ TEST_F(IntegrityTest, RootRelativeLinksCountFromTheSiteFolder) {
     EXPECT_EQ(Check().Lines, expected);
 }
 
-TEST_F(IntegrityTest, LinksToItselfDoNotMakeAPageReferenced) {
+TEST_F(Integrity, LinksToItselfDoNotMakeAPageReferenced) {
     site.Write("index.htm", "<a name=\"x\"></a><a href=\"index.htm#x\">x</a><a href=\"other.htm\">o</a>\n");
     site.Write("other.htm", "<a href=\"./other.htm\">o</a><a href=\"self.htm\">s</a>\n");
     site.Write("self.htm", "<a name=\"s\"></a><a href=\"#s\">s</a><a href=\"self.htm\">s</a><a href=\"sub/../self.htm\">s</a>\n");
@@ -273,7 +273,7 @@ std::string AsciiUpper(std::string s) {
     return s;
 }
 
-TEST_F(IntegrityTest, ExclusionFoldersCoverOnlyTheFilesDirectlyInside) {
+TEST_F(Integrity, ExclusionFoldersCoverOnlyTheFilesDirectlyInside) {
     site.Write("index.htm", "<a href=\"index.htm\">home</a>\n");
     site.Write("images/a.gif", "g");
     site.Write("images/old/b.gif", "g");
@@ -287,7 +287,7 @@ TEST_F(IntegrityTest, ExclusionFoldersCoverOnlyTheFilesDirectlyInside) {
     EXPECT_EQ(Check().Lines, expected);
 }
 
-TEST_F(IntegrityTest, EveryRunStartsFromTheWholeFileList) {
+TEST_F(Integrity, EveryRunStartsFromTheWholeFileList) {
     site.Write("index.htm", "<img src=\"a.gif\">\n");
     site.Write("a.gif", "g");
     site.Write("extra/b.gif", "g");
@@ -307,7 +307,7 @@ TEST_F(IntegrityTest, EveryRunStartsFromTheWholeFileList) {
     EXPECT_EQ(CheckIntegrity(pages, site.Root(), all_files, settings).Lines, first.Lines);
 }
 
-TEST_F(IntegrityTest, EachReferenceStrikesOneEqualEntry) {
+TEST_F(Integrity, EachReferenceStrikesOneEqualEntry) {
     site.Write("a.htm", "<img src=\"pic.gif\">\n");
     site.Write("b.htm", "<img src=\"pic.gif\">\n");
     site.Write("pic.gif", "g");
@@ -316,7 +316,7 @@ TEST_F(IntegrityTest, EachReferenceStrikesOneEqualEntry) {
     EXPECT_EQ(CheckIntegrity(pages, site.Root(), files, settings).Lines, (Lines{kUnusedFiles, "+ " + R("pic.gif")}));
 }
 
-TEST_F(IntegrityTest, QueryIsNoPartOfTheFileName) {
+TEST_F(Integrity, QueryIsNoPartOfTheFileName) {
     site.Write("b.htm", "<a name=\"sec\"></a>\n");
     site.Write("a.js", "s");
     site.Write("inc.txt", "i");
@@ -333,7 +333,7 @@ TEST_F(IntegrityTest, QueryIsNoPartOfTheFileName) {
     EXPECT_EQ(Check().Lines, expected);
 }
 
-TEST_F(IntegrityTest, PercentEscapesAreDecodedBeforeLookup) {
+TEST_F(Integrity, PercentEscapesAreDecodedBeforeLookup) {
     site.Write("index.htm",
                "<a href=\"my%20page.htm#sec\">1</a>\n"
                "<a href=\"%D0%BF%D1%80.htm\">2</a>\n"
@@ -349,7 +349,7 @@ TEST_F(IntegrityTest, PercentEscapesAreDecodedBeforeLookup) {
     EXPECT_EQ(Check().Lines, (Lines{kLinks + R("index.htm"), "- no%20such.htm"}));
 }
 
-TEST_F(IntegrityTest, FolderLinksLeadToTheFoldersIndexPage) {
+TEST_F(Integrity, FolderLinksLeadToTheFoldersIndexPage) {
     site.Write("index.htm",
                "<img src=\"news\">\n"
                "<a href=\"news/\">1</a><a href=\"news/#top\">2</a><a href=\"news/#nope\">3</a>\n"
@@ -379,7 +379,7 @@ TEST_F(IntegrityTest, FolderLinksLeadToTheFoldersIndexPage) {
     EXPECT_EQ(Check().Lines, expected);
 }
 
-TEST_F(IntegrityTest, EveryWayOfNamingAnAnchorUsesIt) {
+TEST_F(Integrity, EveryWayOfNamingAnAnchorUsesIt) {
     // a.htm is checked first, yet every later page's references count; the
     // same entry is looked up as a resource and as a link on one page.
     site.Write("a.htm",
@@ -399,7 +399,7 @@ TEST_F(IntegrityTest, EveryWayOfNamingAnAnchorUsesIt) {
     EXPECT_EQ(Check().Lines, expected);
 }
 
-TEST_F(IntegrityTest, ElementIdsAreFragmentTargetsButNotAnchors) {
+TEST_F(Integrity, ElementIdsAreFragmentTargetsButNotAnchors) {
     site.Write("a.htm",
                "<a href=\"b.htm#part\">1</a><a href=\"b.htm#missing\">2</a>\n"
                "<a href=\"#nowhere\">3</a><a href=\"#box\">4</a>\n"
@@ -410,14 +410,14 @@ TEST_F(IntegrityTest, ElementIdsAreFragmentTargetsButNotAnchors) {
     EXPECT_EQ(Check().Lines, (Lines{kLinks + R("a.htm"), "- #nowhere", "- b.htm#missing"}));
 }
 
-TEST_F(IntegrityTest, ColonIsPartOfAName) {
+TEST_F(Integrity, ColonIsPartOfAName) {
     site.Write("a:b.htm", "<img src=\"c.gif\"><a href=\"index.htm\">i</a>\n");
     site.Write("index.htm", "<a href=\"a:b.htm\">x</a>\n");
     site.Write("c.gif", "g");
     EXPECT_EQ(Check().Lines, Lines{kAllClear});
 }
 
-TEST_F(IntegrityTest, ProgressStepsTwicePerPage) {
+TEST_F(Integrity, ProgressStepsTwicePerPage) {
     site.Write("a.htm", "");
     std::vector<int> percents;
     long long k = 0;
@@ -431,7 +431,7 @@ TEST_F(IntegrityTest, ProgressStepsTwicePerPage) {
     EXPECT_EQ(steps, 6);
 }
 
-TEST(IntegrityProgressPercent, HalvesGoToTheEvenNumber) {
+TEST_F(Integrity, ProgressPercentHalvesGoToTheEvenNumber) {
     struct Row {
         long long k, total;
         int percent;
@@ -443,7 +443,7 @@ TEST(IntegrityProgressPercent, HalvesGoToTheEvenNumber) {
     for (const Row& r : rows) EXPECT_EQ(ProgressPercent(r.k, r.total), r.percent) << r.k << "/" << r.total;
 }
 
-TEST(IntegrityLinkFilePart, QueryCutAndEscapesDecoded) {
+TEST_F(Integrity, LinkFilePartQueryCutAndEscapesDecoded) {
     const std::pair<std::string, std::string> rows[] = {
         {"a.js?v=2", "a.js"},
         {"my%20page.htm", "my page.htm"},
@@ -458,7 +458,7 @@ TEST(IntegrityLinkFilePart, QueryCutAndEscapesDecoded) {
     for (const auto& [part, file] : rows) EXPECT_EQ(LinkFilePart(part), file) << part;
 }
 
-TEST_F(IntegrityTest, Html5FragmentMatchesAnAnchorAsWrittenOrDecoded) {
+TEST_F(Integrity, Html5FragmentMatchesAnAnchorAsWrittenOrDecoded) {
     struct Row {
         const char* anchor;
         const char* fragment;
@@ -496,7 +496,7 @@ TEST_F(IntegrityTest, Html5FragmentMatchesAnAnchorAsWrittenOrDecoded) {
     }
 }
 
-TEST_F(IntegrityTest, Html5BaseHrefInsideTheSiteOrNot) {
+TEST_F(Integrity, Html5BaseHrefInsideTheSiteOrNot) {
     site.Write("p.htm", "");
     site.Write("sub/b.htm", "");
     site.Write("sub/a.gif", "g");
@@ -530,7 +530,7 @@ TEST_F(IntegrityTest, Html5BaseHrefInsideTheSiteOrNot) {
     }
 }
 
-TEST_F(IntegrityTest, Html5StyleSheetsReportedOnceInOrderOfLoading) {
+TEST_F(Integrity, Html5StyleSheetsReportedOnceInOrderOfLoading) {
     site.Write("css/site.css", "@import \"base.css\";\nbody { background: url(../img/bg.png) }\n.x { background: url(missing.png) }\n");
     site.Write("css/base.css", "h1 { background: url('../img/h1.png') }\n.y { background: url(gone.png) }\n");
     site.Write("css/other.css", ".z { clip-path: url(#clip); background: url(http://example.com/x.png), url(/img/bg.png) }\n"
@@ -561,7 +561,7 @@ TEST_F(IntegrityTest, Html5StyleSheetsReportedOnceInOrderOfLoading) {
     EXPECT_EQ(Describe(report.Findings)[0], "missing-resource css/site.css:3 missing.png -> css/missing.png");
 }
 
-TEST_F(IntegrityTest, ReportNames) {
+TEST_F(Integrity, ReportNames) {
     site.Write("home/index.htm", "<a href=\"index.htm\">i</a>\n");
     std::vector<PageEntry> home_pages(1);
     home_pages[0].Caption = "index.htm";

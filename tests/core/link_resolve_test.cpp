@@ -9,7 +9,7 @@
 namespace lm {
 namespace {
 
-TEST(IsLocalLink, SchemesAreExternalExceptFile) {
+TEST(LinkResolve, IsLocalLinkSchemesAreExternalExceptFile) {
     const std::pair<const char*, bool> cases[] = {
         {"http://x.ru", false}, {"HTTP://X.RU", false}, {"  http://x", false}, {"https://x", false},
         {"ftp://x", false},     {"Mailto:a@b", false},  {"\t\nmailto:a@b", false},
@@ -25,7 +25,7 @@ TEST(IsLocalLink, SchemesAreExternalExceptFile) {
     for (const auto& [link, local] : cases) EXPECT_EQ(IsLocalLink(link), local) << link;
 }
 
-TEST(StartsWithWebScheme, OnlyTheFourOfAddresses) {
+TEST(LinkResolve, StartsWithWebSchemeOnlyTheFourOfAddresses) {
     const std::pair<const char*, bool> cases[] = {
         {"http://x", true}, {" HTTPS://x", true}, {"ftp:x", true}, {"MailTo:a@b", true},
         {"sec:intro", false}, {"javascript:x", false}, {"file:x", false}, {"http", false},
@@ -40,7 +40,7 @@ struct ResolveCase {
     const char* anchor;
 };
 
-TEST(ResolveLink, Cases) {
+TEST(LinkResolve, ResolveLinkCases) {
     const ResolveCase cases[] = {
         {"/site/sub/page.htm", "../img/a.gif", "/site/img/a.gif", ""},
         {"/site/sub/page.htm", "b.htm#top", "/site/sub/b.htm", "top"},
@@ -67,7 +67,7 @@ TEST(ResolveLink, Cases) {
     }
 }
 
-TEST(ResolveBaseHref, InsideTheSiteOrNot) {
+TEST(LinkResolve, ResolveBaseHrefInsideTheSiteOrNot) {
     struct Row {
         const char* href;
         const char* path;  // what relative entries resolve against; "" when outside
@@ -100,7 +100,7 @@ TEST(ResolveBaseHref, InsideTheSiteOrNot) {
     EXPECT_FALSE(IsRelativeEntry("file:a.gif"));
 }
 
-TEST(FileExistsExactCase, OnlyFilesUnderTheirOwnName) {
+TEST(Files, FileExistsExactCaseOnlyFilesUnderTheirOwnName) {
     test::TempSite site;
     site.Write("img/logo.gif", "g");
     site.MakeDir("docs");
@@ -124,7 +124,7 @@ TEST(FileExistsExactCase, OnlyFilesUnderTheirOwnName) {
     EXPECT_EQ(cache.KindOfPath(site.Path("docs/")), DirectoryCache::Kind::Dir);
 }
 
-TEST(ExpandFileName, RelativePathsStartAtTheCurrentFolder) {
+TEST(Files, ExpandFileNameRelativePathsStartAtTheCurrentFolder) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     const std::string here = std::string(cwd) == "/" ? "" : cwd;
@@ -134,7 +134,7 @@ TEST(ExpandFileName, RelativePathsStartAtTheCurrentFolder) {
     EXPECT_EQ(ExpandFileName("/a/b/"), "/a/b/");
 }
 
-TEST(ExpandOwnedFileName, AbsolutePathsWithinTheirOwnBytes) {
+TEST(Files, ExpandOwnedFileNameAbsolutePathsWithinTheirOwnBytes) {
     const std::pair<const char*, const char*> cases[] = {
         {"/a/b.htm", "/a/b.htm"},       {"/a/../b.htm", "/b.htm"},     {"/a/./b/../c/", "/a/c/"},
         {"//a//b", "/a/b"},             {"/..", "/"},                  {"/../../a", "/a"},

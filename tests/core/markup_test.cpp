@@ -15,7 +15,7 @@ struct AttrCase {
     const char* expected;
 };
 
-TEST(GetAttrValue, QuotingRules) {
+TEST(Markup, GetAttrValueQuotingRules) {
     const AttrCase cases[] = {
         {"<A HREF='page.htm' TARGET=_top>", "HRef", "page.htm"},
         {"<img src=pic.gif>", "Src", "pic.gif"},
@@ -49,7 +49,7 @@ TEST(GetAttrValue, QuotingRules) {
     for (const auto& c : cases) EXPECT_EQ(GetAttrValue(c.tag, c.attr), c.expected) << c.tag << " / " << c.attr;
 }
 
-TEST(FindTag, FindsTheFirstTagUpToItsFirstClosingBracket) {
+TEST(Markup, FindTagFindsTheFirstTagUpToItsFirstClosingBracket) {
     EXPECT_EQ(FindTag("<p>text <A HREF=x.htm>link</a>", "A"), "<A HREF=x.htm>");
     EXPECT_EQ(FindTag("<abbr title=x>", "A"), "<abbr title=x>");   // nothing is required after the name
     EXPECT_EQ(FindTag("<a href=\"a>b.htm\">", "A"), "<a href=\"a>");
@@ -66,7 +66,7 @@ TEST(FindTag, FindsTheFirstTagUpToItsFirstClosingBracket) {
 
 // Only A to Z are folded, on the text's own bytes: characters whose upper
 // case has another byte length (ı, İ, ß, ſ, ﬁ) neither move a position nor match a letter.
-TEST(FindNoCase, FoldsOnlyAsciiLettersAndKeepsPositions) {
+TEST(Text, FindNoCaseFoldsOnlyAsciiLettersAndKeepsPositions) {
     const std::tuple<const char*, const char*, size_t> cases[] = {
         {"xx <ScRiPt src", "<SCRIPT", 4},
         {"абв <script", "<SCRIPT", 8},
@@ -83,7 +83,7 @@ TEST(FindNoCase, FoldsOnlyAsciiLettersAndKeepsPositions) {
     for (const auto& [text, pattern, expected] : cases) EXPECT_EQ(FindNoCase(text, pattern), expected) << text;
 }
 
-TEST(LineTexts, SplitJoinAndSubtract) {
+TEST(LineText, SplitJoinAndSubtract) {
     EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(SplitLines(""), std::vector<std::string>{});
@@ -99,7 +99,7 @@ TEST(LineTexts, SplitJoinAndSubtract) {
     EXPECT_EQ(SubtractLines("a\r\n\r\nb", "\r\nb"), "a\r\n");       // ...unless B has one too
 }
 
-TEST(CuttingPrimitives, CountFromOne) {
+TEST(Markup, CuttingPrimitivesCountFromOne) {
     EXPECT_EQ(CopyFrom("abc", 2), "bc");
     EXPECT_EQ(CopyFrom("abc", 4), "");
     EXPECT_EQ(CopyFrom("abc", 1), "abc");
@@ -112,7 +112,7 @@ TEST(CuttingPrimitives, CountFromOne) {
     EXPECT_EQ(LastPos(".", "abc"), 0u);
 }
 
-TEST(FileNameWithoutExt, CutsOnlyTheLastExtension) {
+TEST(Markup, FileNameWithoutExtCutsOnlyTheLastExtension) {
     const std::pair<const char*, const char*> cases[] = {
         {"C:\\site\\index.html", "C:\\site\\index"}, {"a.b.htm", "a.b"},      {".htaccess", ""},
         {"README", "README"},             {"/site/news/index.html", "index"}, {"/site/old.index.htm", "old.index"},
@@ -121,7 +121,7 @@ TEST(FileNameWithoutExt, CutsOnlyTheLastExtension) {
     for (const auto& [path, name] : cases) EXPECT_EQ(FileNameWithoutExt(path), name) << path;
 }
 
-TEST(Trim, RemovesControlCharactersAndBlanks) {
+TEST(Text, TrimRemovesControlCharactersAndBlanks) {
     EXPECT_EQ(Trim(" \t\x01 a b \r\x1f"), "a b");
     EXPECT_EQ(Trim("   "), "");
     EXPECT_EQ(Trim(std::string("\0x\0", 3)), "x");

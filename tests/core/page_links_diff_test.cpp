@@ -143,7 +143,7 @@ size_t PagesToRun() {
     return n && *n ? size_t(std::strtoull(n, nullptr, 10)) : 1500;
 }
 
-TEST(PageLinksDifferentialTest, RandomPagesMatchTheLiteralRules) {
+TEST(PageLinks, RandomPagesMatchTheLiteralRules) {
     test::TempSite site;
     Random rnd(20261217);
     const size_t pages = PagesToRun();
@@ -162,7 +162,7 @@ TEST(PageLinksDifferentialTest, RandomPagesMatchTheLiteralRules) {
     }
 }
 
-TEST(PageLinksDifferentialTest, HostilePagesMatchTheLiteralRules) {
+TEST(PageLinks, HostilePagesMatchTheLiteralRules) {
     test::TempSite site;
     std::string tags;
     for (int i = 0; i < 800; ++i) tags += "<a href=\"x.htm\">";
@@ -198,14 +198,14 @@ size_t ExpectSameOnEveryPage(const std::string& folder, const std::string& what)
     return pages;
 }
 
-TEST(PageLinksDifferentialTest, BenchmarkSitePagesMatchTheLiteralRules) {
+TEST(PageLinks, BenchmarkSitePagesMatchTheLiteralRules) {
     test::TempSite site;
     const std::string command = std::string(LINKMETER_GEN_SITE) + " " + site.Path("site") + " 40 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_GT(ExpectSameOnEveryPage(site.Path("site"), "benchmark page"), 30u);
 }
 
-TEST(PageLinksDifferentialTest, PagesOfAGivenSiteMatchTheLiteralRules) {
+TEST(PageLinks, PagesOfAGivenSiteMatchTheLiteralRules) {
     const char* folder = std::getenv("LINKMETER_DIFF_SITE");
     if (!folder || !*folder) GTEST_SKIP() << "LINKMETER_DIFF_SITE names no folder";
     EXPECT_GT(ExpectSameOnEveryPage(folder, "page of the given site"), 0u);

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "analysis/page_links.h"
+#include "support/row_name.h"
 #include "support/temp_site.h"
 
 namespace lm {
@@ -18,9 +19,9 @@ struct ExtractCase {
 // ctest lists each row by its name, not by its bytes.
 void PrintTo(const ExtractCase& c, std::ostream* os) { *os << c.name; }
 
-class ExtractPageLinksTest : public ::testing::TestWithParam<ExtractCase> {};
+class PageLinks : public ::testing::TestWithParam<ExtractCase> {};
 
-TEST_P(ExtractPageLinksTest, CollectsWhatThePageWrote) {
+TEST_P(PageLinks, CollectsWhatThePageWrote) {
     const ExtractCase& c = GetParam();
     test::TempSite site;
     const TPageLinks r = ExtractPageLinks(site.Write(c.file, c.content));
@@ -101,10 +102,9 @@ const ExtractCase kExtractCases[] = {
      "стр.htm#якорь\r\n", "Глава\r\n", "", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, ExtractPageLinksTest, ::testing::ValuesIn(kExtractCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, PageLinks, ::testing::ValuesIn(kExtractCases), test::RowName());
 
-TEST(ExtractPageLinks, EveryEntryKeepsTheLineOfItsFirstOccurrence) {
+TEST(PageLinks, EveryEntryKeepsTheLineOfItsFirstOccurrence) {
     test::TempSite site;
     // Lines 1 to 11; line 3 is empty, line 6 ends with a CR alone, and the
     // entries that are dropped (#, <%...%>) leave no gap in the numbers.
@@ -131,12 +131,12 @@ TEST(ExtractPageLinks, EveryEntryKeepsTheLineOfItsFirstOccurrence) {
     EXPECT_EQ(r.IdLines, (std::vector<LineNumber>{4, 10}));
 }
 
-TEST(ExtractPageLinks, MissingFileGivesEmptyTexts) {
+TEST(PageLinks, MissingFileGivesEmptyTexts) {
     const TPageLinks r = ExtractPageLinks("/nonexistent/folder/page.htm");
     EXPECT_EQ(r.LoadedResources + r.Links + r.Anchors + r.FormNames + r.Ids, "");
 }
 
-TEST(ExtractPageLinks, AFolderIsNoPage) {
+TEST(PageLinks, AFolderIsNoPage) {
     test::TempSite site;
     const TPageLinks r = ExtractPageLinks(site.MakeDir("old.htm"));
     EXPECT_EQ(r.LoadedResources + r.Links + r.Anchors + r.FormNames + r.Ids, "");

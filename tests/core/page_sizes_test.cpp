@@ -31,7 +31,7 @@ PageEntry CachedEntry(std::string caption, std::string loaded_resources) {
     return entry;
 }
 
-TEST(PageSize, PageAndItsLocalResources) {
+TEST(PageSizes, PageAndItsLocalResources) {
     test::TempSite site;
     WritePage(site, "p.htm", "<img src=\"img/a.gif\"><script src=\"http://example.com/x.js\"></script>", 2048);
     site.WriteSized("img/a.gif", 1024);
@@ -43,7 +43,7 @@ TEST(PageSize, PageAndItsLocalResources) {
     EXPECT_EQ(entry.CachedLinks->LoadedResources, "img/a.gif\r\nhttp://example.com/x.js\r\n");
 }
 
-TEST(PageSize, WhereEachResourceIsLookedUp) {
+TEST(PageSizes, WhereEachResourceIsLookedUp) {
     test::TempSite site;
     site.WriteSized("sub/p.htm", 100);
     site.WriteSized("img/a.gif", 1000);
@@ -83,7 +83,7 @@ TEST(PageSize, WhereEachResourceIsLookedUp) {
     }
 }
 
-TEST(PageSize, FolderAndPageNamesAreTakenAsTheyAre) {
+TEST(PageSizes, FolderAndPageNamesAreTakenAsTheyAre) {
     test::TempSite site;
     site.WriteSized("a:b.htm", 10);
     site.WriteSized("c.gif", 40);
@@ -95,7 +95,7 @@ TEST(PageSize, FolderAndPageNamesAreTakenAsTheyAre) {
     EXPECT_EQ(CalcPageSize(backslash, site.Path("odd\\name/")), 620);
 }
 
-TEST(PageSize, MissingPageFile) {
+TEST(PageSizes, MissingPageFile) {
     test::TempSite site;
     site.WriteSized("pic.gif", 500);
     // Deleted after the scan: its own size is 0; its resources count only
@@ -108,7 +108,7 @@ TEST(PageSize, MissingPageFile) {
     EXPECT_EQ(CalcPageSize(read, site.Root()), 500);
 }
 
-TEST(PageSize, Html5CountsWhatABrowserFetches) {
+TEST(PageSizes, Html5CountsWhatABrowserFetches) {
     test::TempSite site;
     site.WriteSized("p.htm", 100);
     site.WriteSized("img/a.png", 1000);
@@ -204,7 +204,7 @@ std::string Message(const std::string& min, const std::string& avg, const std::s
            ";\r\xE2\x80\x93 максимальный: " + max + ".";
 }
 
-TEST(PageSizeMessage, KilobytesWithTwoDecimals) {
+TEST(PageSizes, SizeMessageKilobytesWithTwoDecimals) {
     struct Row {
         std::vector<std::int64_t> sizes;
         const char* separator;
@@ -220,7 +220,7 @@ TEST(PageSizeMessage, KilobytesWithTwoDecimals) {
     for (const Row& r : rows) EXPECT_EQ(FormatSizeMessage(SummaryOf(r.sizes), r.separator), r.message) << r.sizes[0];
 }
 
-TEST(PageSizeMessage, RoundingHalfAwayFromZero) {
+TEST(PageSizes, SizeMessageRoundingHalfAwayFromZero) {
     const std::pair<long double, const char*> rows[] = {
         {0.125L, "0,13"}, {0.375L, "0,38"}, {0.9765625L, "0,98"}, {0.0L, "0,00"},       {0.0049L, "0,00"},
         {0.005L, "0,01"}, {1.0L, "1,00"},   {2.675L, "2,68"},     {1234567.995L, "1234568,00"},

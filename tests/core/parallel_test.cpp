@@ -14,7 +14,7 @@ namespace {
 // Each item keeps what it gives in slot i % batch, as the checks do: a slot
 // must never be written again before its item is merged, and the merges come
 // in list order on the calling thread whatever the number of workers.
-TEST(ForEachInOrder, MergesInOrderWithoutReusingASlotEarly) {
+TEST(Parallel, MergesInOrderWithoutReusingASlotEarly) {
     struct Row {
         size_t count, workers, batch;
     };
@@ -44,7 +44,7 @@ TEST(ForEachInOrder, MergesInOrderWithoutReusingASlotEarly) {
     }
 }
 
-TEST(ForEachInOrder, AnExceptionReachesTheCallerAfterTheWorkersStop) {
+TEST(Parallel, AnExceptionReachesTheCallerAfterTheWorkersStop) {
     std::atomic<size_t> computed{0};
     EXPECT_THROW(ForEachInOrder(
                      10000, 2, 16, [&](size_t, size_t) { ++computed; },
@@ -57,7 +57,7 @@ TEST(ForEachInOrder, AnExceptionReachesTheCallerAfterTheWorkersStop) {
 }
 
 // A merge that answers false stops the run as an exception would, without one.
-TEST(ForEachInOrder, AStopEndsTheRunAfterTheWorkersStop) {
+TEST(Parallel, AStopEndsTheRunAfterTheWorkersStop) {
     for (const size_t workers : {1, 3}) {
         std::atomic<size_t> computed{0};
         size_t merged = 0;

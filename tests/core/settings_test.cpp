@@ -173,7 +173,7 @@ std::string InChildAsNobody(const std::function<std::string()>& body) {
     return result;
 }
 
-class SettingsFile : public ::testing::Test {
+class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "lm-settings-XXXXXX").string();
@@ -229,7 +229,7 @@ protected:
 // An installed program in a folder its user cannot write (root's settings
 // saved beside it, say) reads and saves the user's own file; a portable copy
 // in a folder its user owns keeps its file beside it.
-TEST_F(SettingsFile, InstalledProgramUsesOnlyAFileItsUserCanSave) {
+TEST_F(Settings, InstalledProgramUsesOnlyAFileItsUserCanSave) {
     const std::string bin = m_dir + "/bin", config = m_dir + "/config";
     const std::string exe = bin + "/linkmeter", beside = bin + "/linkmeter.ini";
     ASSERT_TRUE(fs::create_directories(bin));
@@ -263,7 +263,7 @@ TEST_F(SettingsFile, InstalledProgramUsesOnlyAFileItsUserCanSave) {
     EXPECT_EQ(ReadBytes(beside), "[SHOW]\r\nAlphaOrder=0\r\n");
 }
 
-TEST_F(SettingsFile, DefaultsAndFieldLines) {
+TEST_F(Settings, DefaultsAndFieldLines) {
     const Lines expected = {
         "AlphaOrder=1",   "CheckEYoWords=0",     "ExclusionFolders=", "InitialFolder=",  "ResursiveScan=1",
         "Html5Reading=0", "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8",
@@ -281,7 +281,7 @@ struct ReadCase {
     std::function<void(TSettings&)> expect;  // turns the defaults into the expected fields
 };
 
-TEST_F(SettingsFile, LoadIsLenient) {
+TEST_F(Settings, LoadIsLenient) {
     const ReadCase cases[] = {
         {"names ignore letter case", "[show]\r\nalphaorder=0\r\n", [](TSettings& s) { s.AlphaOrder = false; }},
         {"the key keeps its misspelling", "[SCAN]\r\nRecursiveScan=0\r\n", [](TSettings&) {}},
@@ -335,7 +335,7 @@ TEST_F(SettingsFile, LoadIsLenient) {
     }
 }
 
-TEST_F(SettingsFile, LoadGivesDefaultsForMissingKeysAndKeepsFieldsWithoutFile) {
+TEST_F(Settings, LoadGivesDefaultsForMissingKeysAndKeepsFieldsWithoutFile) {
     TSettings settings = AllChanged(m_ini);
     settings.Load();  // no file yet
     EXPECT_EQ(SettingsFieldLines(settings), SettingsFieldLines(AllChanged(m_ini)));
@@ -348,7 +348,7 @@ TEST_F(SettingsFile, LoadGivesDefaultsForMissingKeysAndKeepsFieldsWithoutFile) {
     EXPECT_EQ(SettingsFieldLines(settings), SettingsFieldLines(expected));
 }
 
-TEST_F(SettingsFile, LoadFailsWhenTheFileCannotBeRead) {
+TEST_F(Settings, LoadFailsWhenTheFileCannotBeRead) {
     // A regular file that opens but fails to read, even for root: offset 0 of
     // the process's own memory is never mapped.
     TSettings settings("/proc/self/mem");
@@ -361,7 +361,7 @@ struct WriteCase {
     std::string bytes;
 };
 
-TEST_F(SettingsFile, SaveWritesExactBytes) {
+TEST_F(Settings, SaveWritesExactBytes) {
     const WriteCase cases[] = {
         {"every field changed",
          [](TSettings& s) { s = AllChanged(s.IniFileName); },
@@ -394,7 +394,7 @@ TEST_F(SettingsFile, SaveWritesExactBytes) {
     }
 }
 
-TEST_F(SettingsFile, SavedSettingsReadBack) {
+TEST_F(Settings, SavedSettingsReadBack) {
     TSettings saved = AllChanged(m_ini);
     saved.ExclusionFolders = ListToCommaText({"/a", "", "/with \"quote\"", "/b,c"});
     saved.Save();
@@ -405,7 +405,7 @@ TEST_F(SettingsFile, SavedSettingsReadBack) {
     EXPECT_EQ(CommaTextToList(loaded.ExclusionFolders), (Lines{"/a", "", "/with \"quote\"", "/b,c"}));
 }
 
-TEST_F(SettingsFile, StartFolderKeepsItsBlanksAndQuotesThroughSaveAndLoad) {
+TEST_F(Settings, StartFolderKeepsItsBlanksAndQuotesThroughSaveAndLoad) {
     const struct {
         const char* folder;
         const char* written;
@@ -431,7 +431,7 @@ TEST_F(SettingsFile, StartFolderKeepsItsBlanksAndQuotesThroughSaveAndLoad) {
     EXPECT_EQ(QuoteIniValue(""), "");
 }
 
-TEST_F(SettingsFile, SaveWithEveryDefaultLeavesNoFile) {
+TEST_F(Settings, SaveWithEveryDefaultLeavesNoFile) {
     TSettings settings(m_ini);
     settings.Save();
     EXPECT_EQ(FolderNames(), Lines{});
@@ -441,14 +441,14 @@ TEST_F(SettingsFile, SaveWithEveryDefaultLeavesNoFile) {
     EXPECT_EQ(FolderNames(), Lines{});
 }
 
-TEST_F(SettingsFile, SaveCreatesTheMissingFolder) {
+TEST_F(Settings, SaveCreatesTheMissingFolder) {
     TSettings settings(m_dir + "/config/linkmeter/linkmeter.ini");
     settings.AlphaOrder = false;
     settings.Save();
     EXPECT_EQ(ReadBytes(settings.IniFileName), "[SHOW]\r\nAlphaOrder=0\r\n");
 }
 
-TEST_F(SettingsFile, FailedSaveThrowsAndKeepsTheOldFile) {
+TEST_F(Settings, FailedSaveThrowsAndKeepsTheOldFile) {
     WriteBytes(m_ini, "[SHOW]\r\nAlphaOrder=0\r\n");
     WriteBytes(m_dir + "/plain", "not a folder");
     ASSERT_TRUE(fs::create_directory(m_dir + "/folder.ini"));
@@ -510,7 +510,7 @@ struct MergeCase {
     std::string bytes;                       // the file afterwards; empty: no file
 };
 
-TEST_F(SettingsFile, SaveChangesOnlyTheProgramsOwnKeys) {
+TEST_F(Settings, SaveChangesOnlyTheProgramsOwnKeys) {
     const MergeCase cases[] = {
         {"comments, unknown keys and sections stay in place",
          "; mine\r\n[SHOW]\r\nAlphaOrder=0\r\n\r\n[CHECK]\r\n; colours\r\nTheme=dark\r\nShowUnusedFiles=0\r\n"
@@ -576,7 +576,7 @@ struct FaultCase {
     std::string state;                      // State() of the settings file afterwards; empty: as before
 };
 
-class SaveFault : public SettingsFile {
+class SettingsSaveFault : public Settings {
 protected:
     void TearDown() override {
         if (!m_mount.empty()) ::umount2(m_mount.c_str(), MNT_DETACH);
@@ -584,7 +584,7 @@ protected:
         for (auto it = fs::recursive_directory_iterator(m_dir); it != fs::recursive_directory_iterator(); ++it) {
             if (it->is_directory()) fs::permissions(it->path(), fs::perms::owner_all);
         }
-        SettingsFile::TearDown();
+        Settings::TearDown();
     }
 
     // Loads and saves in a child process that gives root up first, since file
@@ -654,7 +654,7 @@ void Overwrite(TSettings& s) {
     s.Save(TSettings::UnreadFile::Overwrite);
 }
 
-TEST_F(SaveFault, NothingIsDestroyed) {
+TEST_F(SettingsSaveFault, NothingIsDestroyed) {
     auto unreadable = [](const std::string&, const std::string& ini) { Write(ini, kOld, 0); };
     auto write_only = [](const std::string&, const std::string& ini) { Write(ini, kOld, 0222); };
     auto fifo = [](const std::string&, const std::string& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0); };
@@ -693,7 +693,7 @@ TEST_F(SaveFault, NothingIsDestroyed) {
     EXPECT_NE(SaveAsUser(folder + "/linkmeter.ini", Changed).find("в папке \"" + folder + "\""), std::string::npos);
 }
 
-TEST_F(SaveFault, FullDisk) {
+TEST_F(SettingsSaveFault, FullDisk) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     m_mount = m_dir + "/disk";
     ASSERT_TRUE(fs::create_directory(m_mount));

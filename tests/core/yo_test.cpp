@@ -79,7 +79,7 @@ TEST(YoDictionary, Lookups) {
     EXPECT_EQ(Dict().YoWords.IndexOf("Актер"), Dict().YoWords.IndexOf("актер"));
 }
 
-TEST(YoWordList, EqualEntriesMergeAndTheFirstStays) {
+TEST(YoDictionary, WordListEqualEntriesMergeAndTheFirstStays) {
     YoWordList list;
     for (const char* word : {"Белозерском", "белозерском", "двухведерная", "ДВУХВЕДЕРНАЯ", "двухвёдерная",
                              "Белозерском", "ёж", "Ёж", "еж", "Abc", "aBC"}) {
@@ -94,10 +94,9 @@ TEST(YoWordList, EqualEntriesMergeAndTheFirstStays) {
     EXPECT_EQ(list.IndexOf("Еж"), 4);
     EXPECT_EQ(list.IndexOf("ABC"), 5);
     EXPECT_EQ(list.IndexOf("белозерскому"), -1);
-
 }
 
-TEST(YoWordList, GrowsAndClearsWithoutLeavingStaleEntries) {
+TEST(YoDictionary, WordListGrowsAndClearsWithoutLeavingStaleEntries) {
     YoWordList list;
     auto fill = [&list](int count, const std::string& stem) {
         for (int i = 0; i < count; ++i) {
@@ -123,7 +122,7 @@ TEST(YoWordList, GrowsAndClearsWithoutLeavingStaleEntries) {
     }
 }
 
-TEST(FoldYoCase, LowersRussianAndLatinCapitalsOnly) {
+TEST(YoDictionary, FoldYoCaseLowersRussianAndLatinCapitalsOnly) {
     EXPECT_EQ(FoldYoCase("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), "абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
     EXPECT_EQ(FoldYoCase("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"), "абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
     EXPECT_EQ(FoldYoCase("AZaz09ЇÄ"), "azaz09ЇÄ");
@@ -135,7 +134,7 @@ struct CodePageCase {
     std::string Expected;
 };
 
-TEST(Windows1251, ConvertsEveryHighByteAndKeepsAscii) {
+TEST(Codepage, Windows1251ConvertsEveryHighByteAndKeepsAscii) {
     const CodePageCase cases[] = {
         {"abc 09\t<>", "abc 09\t<>"},
         {"\xC0\xDF\xE0\xFF", "АЯая"},
@@ -156,7 +155,7 @@ struct FileCase {
     std::string Expected;
 };
 
-TEST(CheckYoFile, CollectsTheDistinctWordsInOrder) {
+TEST(YoCheck, CheckYoFileCollectsTheDistinctWordsInOrder) {
     const FileCase cases[] = {
         {"first_spelling_kept", "Еще раз ещё\r\nеще ЕЩЕ Раз", false, "Еще,ещё,раз"},
         {"abbreviation", "и т.д., и т.п.", false, "и,п,т"},
@@ -183,13 +182,13 @@ TEST(CheckYoFile, CollectsTheDistinctWordsInOrder) {
     }
 }
 
-TEST(CheckYoFile, UnreadablePagesGiveNothing) {
+TEST(YoCheck, CheckYoFileUnreadablePagesGiveNothing) {
     TempSite site;
     EXPECT_EQ(CheckYoFile(site.Path("missing.htm"), false), "");
     EXPECT_EQ(CheckYoFile(site.MakeDir("folder.htm"), false), "");  // opens, but reading fails
 }
 
-TEST(CheckYoFile, LongLinesAndManyWords) {
+TEST(YoCheck, CheckYoFileLongLinesAndManyWords) {
     TempSite site;
     std::string text;
     std::vector<std::string> expected;
@@ -209,7 +208,7 @@ TEST(CheckYoFile, LongLinesAndManyWords) {
     EXPECT_EQ(CollectYoWords(site.Path("long.htm"), false), expected);
 }
 
-TEST(YoPageWords, ReusedAcrossPagesKeepsNothingOfTheLastPage) {
+TEST(YoCheck, PageWordsReusedAcrossPagesKeepsNothingOfTheLastPage) {
     TempSite site;
     YoPageWords words;
     EXPECT_EQ(words.Collect(site.Write("a.htm", "Кот и ПЕС"), false), (std::vector<std::string>{"и", "Кот", "ПЕС"}));
@@ -289,7 +288,7 @@ std::string RandomPage(std::mt19937& rng, size_t pieces) {
     return page;
 }
 
-TEST(YoWords, AgreeWithAPlainReadingOfRandomPages) {
+TEST(YoCheck, WordsAgreeWithAPlainReadingOfRandomPages) {
     TempSite site;
     std::mt19937 rng(20261217);
     std::vector<std::string> pages, paths;
@@ -327,7 +326,7 @@ TEST(YoWords, AgreeWithAPlainReadingOfRandomPages) {
     }
 }
 
-TEST(YoReportOfManyWords, AnswersStayRightWhenTheTableOfKnownWordsStartsOver) {
+TEST(YoCheck, ReportOfManyWordsAnswersStayRightWhenTheTableOfKnownWordsStartsOver) {
     // More distinct words than the check keeps answers for, short and long,
     // with dictionary words before and after, and again on the next page.
     const std::string letters = "абвгдежзиклмнопрстуфхцчшщыэюя";
@@ -356,7 +355,7 @@ TEST(YoReportOfManyWords, AnswersStayRightWhenTheTableOfKnownWordsStartsOver) {
     EXPECT_EQ(YoCheck(pages, Dict(), false, false, nullptr), expected);
 }
 
-class YoReport : public ::testing::Test {
+class YoCheckSite : public ::testing::Test {
 protected:
     std::vector<std::string> Run(bool check_doubtful) {
         int steps = 0;
@@ -369,7 +368,7 @@ protected:
     std::vector<std::string> m_pages;
 };
 
-TEST_F(YoReport, SectionsPerPageInPageOrder) {
+TEST_F(YoCheckSite, SectionsPerPageInPageOrder) {
     m_pages = {
         m_site.Write("index.htm", "<p title=\"Еще\">Еще раз ещё, все елки и т.д.</p>\r\n<!-- актер -->"),
         m_site.Write("clean.htm", "Ёлка, всё и ещё."),
@@ -410,14 +409,14 @@ TEST_F(YoReport, SectionsPerPageInPageOrder) {
     EXPECT_EQ(Run(false), without_doubtful);
 }
 
-TEST_F(YoReport, NothingFoundGivesNoLines) {
+TEST_F(YoCheckSite, NothingFoundGivesNoLines) {
     m_pages = {m_site.Write("a.htm", "Ёлка и всё"), m_site.Path("missing.htm")};
     EXPECT_TRUE(Run(true).empty());
     m_pages.clear();
     EXPECT_TRUE(Run(true).empty());
 }
 
-TEST_F(YoReport, ReadsWindows1251WhenAsked) {
+TEST_F(YoCheckSite, ReadsWindows1251WhenAsked) {
     m_pages = {m_site.Write("cp.htm", "\xE5\xEB\xEA\xE0 \xE2\xF1\xE5")};  // елка все
     EXPECT_TRUE(Run(true).empty());  // taken as UTF-8 the bytes hold no letters
     const std::vector<std::string> expected = {
@@ -430,7 +429,7 @@ TEST_F(YoReport, ReadsWindows1251WhenAsked) {
     EXPECT_EQ(YoCheck(m_pages, Dict(), true, true, nullptr), expected);
 }
 
-TEST_F(YoReport, FindingsCarryTheLineWhereEachWordFirstOccurs) {
+TEST_F(YoCheckSite, FindingsCarryTheLineWhereEachWordFirstOccurs) {
     // Lines: two empty ones (CR LF, then a lone CR), then three with words.
     m_pages = {m_site.Write("a.htm", "\r\n\rабв ежик все\nЕЖИК елка\r\nелка"), m_site.Write("b.htm", "ещё\nеще")};
     const YoCheckReport report = YoCheckWithFindings(m_pages, Dict(), true, false, nullptr);
@@ -443,7 +442,7 @@ TEST_F(YoReport, FindingsCarryTheLineWhereEachWordFirstOccurs) {
                                                "yo-word b.htm:2 еще"}));
 }
 
-TEST(YoReportCaption, NamesTheFolder) {
+TEST(YoCheck, ReportCaptionNamesTheFolder) {
     EXPECT_EQ(YoReportCaption("/home/site/"), "Проверка слов с буквой «ё» в /home/site/");
 }
 
