@@ -3,13 +3,10 @@
 #include "checks/report_lines.h"
 
 #include "platform/codepage.h"
+#include "platform/collate.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
 #include "platform/parallel.h"
-
-#include <unicode/ucol.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -120,23 +117,13 @@ private:
 // folded form of a word sorts exactly like the word.
 class WordSorter {
 public:
-    WordSorter() = default;
-    ~WordSorter() {
-        if (m_collator) ucol_close(m_collator);
-    }
-    WordSorter(const WordSorter&) = delete;
-    WordSorter& operator=(const WordSorter&) = delete;
-
     // Puts the given indexes of `words` into the order of their folded forms.
     void SortIndexes(const YoWordList& words, std::vector<int>& indexes) {
         if (indexes.size() < 2) return;
-        // Opened on first use, on the thread that sorts: most pages have
-        // nothing to sort, and many sites nothing at all.
-        if (!m_opened) Open();
         m_key_bytes.clear();
         m_key_ends.clear();
         for (const int index : indexes) {
-            AppendSortKey(words.FoldedAt(index));
+            m_keys.Append(words.FoldedAt(index), m_key_bytes);
             m_key_ends.push_back(m_key_bytes.size());
         }
         m_sorted.clear();
@@ -154,52 +141,7 @@ public:
     }
 
 private:
-    void Open() {
-        m_opened = true;
-        UErrorCode status = U_ZERO_ERROR;
-        m_collator = ucol_open("ru", &status);
-        if (U_FAILURE(status)) {
-            if (m_collator) ucol_close(m_collator);
-            m_collator = nullptr;  // byte order of the folded words then
-        } else {
-            ucol_setStrength(m_collator, UCOL_SECONDARY);
-        }
-    }
-
-    void AppendSortKey(std::string_view word) {
-        if (!m_collator) {
-            m_key_bytes.append(word);
-            return;
-        }
-        m_utf16.clear();
-        const auto* s = reinterpret_cast<const uint8_t*>(word.data());
-        const int32_t n = int32_t(word.size());
-        for (int32_t i = 0; i < n;) {
-            UChar32 c;
-            U8_NEXT(s, i, n, c);
-            if (c < 0) c = 0xFFFD;
-            UChar units[2];
-            int32_t len = 0;
-            U16_APPEND_UNSAFE(units, len, c);
-            m_utf16.insert(m_utf16.end(), units, units + len);
-        }
-        const size_t start = m_key_bytes.size();
-        int32_t capacity = 64;
-        for (;;) {
-            m_key_bytes.resize(start + size_t(capacity));
-            const int32_t needed = ucol_getSortKey(m_collator, m_utf16.data(), int32_t(m_utf16.size()),
-                                                   reinterpret_cast<uint8_t*>(m_key_bytes.data() + start), capacity);
-            if (needed <= capacity) {
-                m_key_bytes.resize(start + size_t(needed));
-                return;
-            }
-            capacity = needed;
-        }
-    }
-
-    bool m_opened = false;
-    UCollator* m_collator = nullptr;
-    std::vector<UChar> m_utf16;
+    SecondarySortKeys m_keys{"ru"};
     std::string m_key_bytes;
     std::vector<size_t> m_key_ends;
     std::vector<std::pair<std::string_view, int>> m_sorted;

@@ -1,7 +1,5 @@
 #include "cli/output.h"
 
-#include <unicode/utf8.h>
-
 #include <fnmatch.h>
 
 #include <algorithm>
@@ -10,33 +8,11 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace lm::cli {
 
 namespace {
-
-// The bytes with U+FFFD for every byte that is no part of a valid UTF-8
-// character; `valid` tells whether there was none.
-std::string ReplaceInvalid(std::string_view bytes, bool& valid) {
-    std::string out;
-    out.reserve(bytes.size());
-    valid = true;
-    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-    const int32_t n = int32_t(bytes.size());
-    for (int32_t i = 0; i < n;) {
-        const int32_t start = i;
-        UChar32 c;
-        U8_NEXT(s, i, n, c);
-        if (c < 0) {
-            // U8_NEXT skips the whole ill-formed sequence; each of its bytes is one replacement.
-            valid = false;
-            for (int32_t k = start; k < i; ++k) out += "\xEF\xBF\xBD";
-        } else {
-            out.append(bytes.substr(size_t(start), size_t(i - start)));
-        }
-    }
-    return out;
-}
 
 std::string Hex(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -90,7 +66,7 @@ GithubKind GithubKindOf(FindingKind kind) {
 
 void PutBytes(Json& object, std::string_view key, std::string_view bytes) {
     bool valid = true;
-    std::string text = ReplaceInvalid(bytes, valid);
+    std::string text = ReplaceInvalidUtf8(bytes, valid);
     object[std::string(key)] = std::move(text);
     if (!valid) object[std::string(key) + "_hex"] = Hex(bytes);
 }

@@ -1,6 +1,7 @@
 #include "platform/collate.h"
 
 #include <unicode/ucol.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace lm {
 
@@ -125,6 +127,56 @@ int CompareTextLocale(std::string_view a, std::string_view b) {
     if (i < na) return 1;
     if (j < nb) return -1;
     return 0;
+}
+
+struct SecondarySortKeys::Collator {
+    std::unique_ptr<UCollator, CollatorCloser> Handle;
+    std::vector<UChar> Utf16;
+};
+
+SecondarySortKeys::SecondarySortKeys(std::string locale) : m_locale(std::move(locale)) {}
+SecondarySortKeys::~SecondarySortKeys() = default;
+
+void SecondarySortKeys::Append(std::string_view text, std::string& out) {
+    if (!m_opened) {
+        m_opened = true;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UCollator, CollatorCloser> handle(ucol_open(m_locale.c_str(), &status));
+        if (U_SUCCESS(status) && handle) {
+            ucol_setStrength(handle.get(), UCOL_SECONDARY);
+            m_collator = std::make_unique<Collator>();
+            m_collator->Handle = std::move(handle);
+        }
+    }
+    if (!m_collator) {
+        out.append(text);
+        return;
+    }
+    std::vector<UChar>& utf16 = m_collator->Utf16;
+    utf16.clear();
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t n = int32_t(text.size());
+    for (int32_t i = 0; i < n;) {
+        UChar32 c;
+        U8_NEXT(s, i, n, c);
+        if (c < 0) c = 0xFFFD;
+        UChar units[2];
+        int32_t len = 0;
+        U16_APPEND_UNSAFE(units, len, c);
+        utf16.insert(utf16.end(), units, units + len);
+    }
+    const size_t start = out.size();
+    int32_t capacity = 64;
+    for (;;) {
+        out.resize(start + size_t(capacity));
+        const int32_t needed = ucol_getSortKey(m_collator->Handle.get(), utf16.data(), int32_t(utf16.size()),
+                                               reinterpret_cast<uint8_t*>(out.data() + start), capacity);
+        if (needed <= capacity) {
+            out.resize(start + size_t(needed));
+            return;
+        }
+        capacity = needed;
+    }
 }
 
 }  // namespace lm

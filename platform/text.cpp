@@ -5,6 +5,7 @@
 #endif
 
 #include <unicode/ucasemap.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +143,34 @@ size_t FindNoCase(std::string_view text, std::string_view pattern) {
     std::string upper(pattern);
     for (char& c : upper) c = AsciiUpper(c);
     return FindNoCaseUpper(text, upper);
+}
+
+int32_t NextUtf8Char(std::string_view text, size_t& i) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    // U8_NEXT counts in int32_t; a text beyond that reads as far as it can.
+    const int32_t n = int32_t(std::min<size_t>(text.size(), INT32_MAX));
+    int32_t at = int32_t(i);
+    UChar32 c;
+    U8_NEXT(s, at, n, c);
+    i = size_t(at);
+    return c;
+}
+
+std::string ReplaceInvalidUtf8(std::string_view bytes, bool& valid) {
+    std::string out;
+    out.reserve(bytes.size());
+    valid = true;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t start = i;
+        if (NextUtf8Char(bytes, i) < 0) {
+            // An ill-formed sequence is skipped whole; each of its bytes is one replacement.
+            valid = false;
+            for (size_t k = start; k < i; ++k) out += "\xEF\xBF\xBD";
+        } else {
+            out.append(bytes.substr(start, i - start));
+        }
+    }
+    return out;
 }
 
 }  // namespace lm

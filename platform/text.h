@@ -5,6 +5,7 @@
 // passes through unchanged.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,14 @@ inline bool MatchesNoCaseAt(std::string_view text, size_t at, std::string_view u
     }
     return true;
 }
+
+// The character that starts at byte `i` of UTF-8 text, with `i` moved past it;
+// -1 for an ill-formed sequence, which `i` then skips whole.
+int32_t NextUtf8Char(std::string_view text, size_t& i);
+
+// The bytes with U+FFFD for every byte that is no part of a valid UTF-8
+// character; `valid` tells whether there was none.
+std::string ReplaceInvalidUtf8(std::string_view bytes, bool& valid);
 
 // Position (1-based, 0 = absent) of the first exact occurrence.
 inline size_t FindExact(std::string_view text, std::string_view pattern) {

@@ -25,5 +25,20 @@ TEST(Collate, CompareTextLocaleFirstDifferingCharacterDecides) {
     SetCollationLocale(nullptr);
 }
 
+TEST(Collate, SecondarySortKeysIgnoreCaseButNotTheDiaeresis) {
+    SecondarySortKeys keys("ru");
+    auto key = [&](std::string_view text) {
+        std::string out = "prefix";  // appended after what is there
+        keys.Append(text, out);
+        EXPECT_EQ(out.substr(0, 6), "prefix");
+        return out.substr(6);
+    };
+    EXPECT_EQ(key("Ёлка"), key("ёлка"));
+    EXPECT_LT(key("елка"), key("ёлка"));
+    EXPECT_LT(key("ёлка"), key("ель"));  // "ё" is "е" until a later letter decides
+    EXPECT_LT(key("ель"), key("жук"));
+    EXPECT_EQ(key("a\xFF"), key("a\xEF\xBF\xBD"));  // an ill-formed byte is U+FFFD
+}
+
 }  // namespace
 }  // namespace lm

@@ -1,10 +1,10 @@
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 #include "support/temp_site.h"
 
 #include <gtest/gtest.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <random>
@@ -248,20 +248,17 @@ std::vector<PlainWord> PlainPageWords(std::string bytes, bool windows1251) {
                                                        return static_cast<unsigned char>(c) > 32;
                                                    }) - text.begin())));
         if (windows1251) text = Windows1251ToUtf8(text);
-        const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-        const int32_t n = int32_t(text.size());
         std::string word;
         auto collect = [&] {
             if (!word.empty() && seen.insert(FoldYoCase(word)).second) words.push_back({word, int(l) + 1});
             word.clear();
         };
-        for (int32_t i = 0; i < n;) {
-            const int32_t at = i;
-            UChar32 c;
-            U8_NEXT(s, i, n, c);
+        for (size_t i = 0; i < text.size();) {
+            const size_t at = i;
+            const int32_t c = NextUtf8Char(text, i);
             if ((c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451) {
-                word.append(text, size_t(at), size_t(i - at));
-            } else if (c == '.' && i < n && s[i] == ',') {
+                word.append(text, at, i - at);
+            } else if (c == '.' && i < text.size() && text[i] == ',') {
                 word.clear();
             } else {
                 collect();
