@@ -1,5 +1,8 @@
 #include "analysis/markup.h"
 
+#include "analysis/line_text.h"
+#include "analysis/markup_fast.h"
+
 #include <unordered_set>
 
 #include "platform/files.h"
@@ -36,34 +39,6 @@ std::string_view ReadTagValue(std::string_view after_equals, std::string& storag
     return IsEmptyQuotedValue(after_equals) ? std::string_view() : ReadAttrValueView(after_equals, storage);
 }
 }  // namespace
-
-std::vector<std::string> SplitLines(std::string_view text) {
-    const std::vector<std::string_view> views = SplitLineViews(text);
-    return std::vector<std::string>(views.begin(), views.end());
-}
-
-std::vector<std::string_view> SplitLineViews(std::string_view text) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    const size_t n = text.size();
-    while (start < n) {
-        size_t p = start;
-        while (p < n && text[p] != '\r' && text[p] != '\n') ++p;
-        out.emplace_back(text.substr(start, p - start));
-        if (p < n && text[p] == '\r' && p + 1 < n && text[p + 1] == '\n') ++p;
-        start = p + 1;
-    }
-    return out;
-}
-
-std::string JoinLines(const std::vector<std::string>& entries) {
-    std::string out;
-    for (const auto& e : entries) {
-        out += e;
-        out += "\r\n";
-    }
-    return out;
-}
 
 std::string SubtractLines(std::string_view a, std::string_view b) {
     const std::vector<std::string> lb = SplitLines(b);

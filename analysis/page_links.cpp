@@ -7,6 +7,7 @@
 #include "analysis/entry_list.h"
 #include "analysis/line_scan.h"
 #include "analysis/markup.h"
+#include "analysis/markup_fast.h"
 #include "analysis/unique_list.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/folder_scan.h"
+#include "analysis/line_text.h"
 
 namespace lm {
 
@@ -22,24 +23,6 @@ inline std::string PagePath(std::string_view folder_text, const PageEntry& entry
 // read again when the kept ones came from the other reading.
 const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text,
                                PageReading reading = PageReading::Lines);
-
-// Calls `on_entry` with each entry of a line text of TPageLinks, in order, as
-// SplitLineViews gives them, without building a list of them.
-template <class OnEntry>
-void ForEachEntry(std::string_view text, OnEntry&& on_entry) {
-    // The next CR and the next LF are each searched for again only once the
-    // walk has passed them, so a text of one kind of line end is still read once.
-    const size_t n = text.size();
-    size_t next_cr = 0, next_lf = 0;
-    for (size_t start = 0; start < n;) {
-        if (next_cr <= start && next_cr != n) next_cr = std::min(text.find('\r', start), n);
-        if (next_lf <= start && next_lf != n) next_lf = std::min(text.find('\n', start), n);
-        size_t end = std::min(next_cr, next_lf);
-        on_entry(text.substr(start, end - start));
-        if (end + 1 < n && text[end] == '\r' && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
-}
 
 // Order of the "Веб-страница" column: both captions lower-cased with the full
 // Unicode mapping and compared byte by byte; the result is the difference of

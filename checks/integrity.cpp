@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "analysis/line_text.h"
 #include "analysis/link_resolve.h"
 #include "analysis/markup.h"
 #include "analysis/page_list.h"
@@ -24,18 +25,6 @@
 namespace lm {
 
 namespace {
-
-// Whether one of the entries of a line text equals `entry`.
-bool HasLine(std::string_view text, std::string_view entry) {
-    for (size_t from = 0; from < text.size();) {
-        size_t end = from;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        if (text.substr(from, end - from) == entry) return true;
-        from = end + 1;
-        if (from < text.size() && text[from - 1] == '\r' && text[from] == '\n') ++from;
-    }
-    return false;
-}
 
 std::string AsciiLower(std::string_view s) {
     std::string out(s);

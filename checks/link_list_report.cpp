@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/line_text.h"
 #include "analysis/markup.h"
 #include "checks/read_failures.h"
 #include "checks/report_lines.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis/line_text.h"
 #include "analysis/link_resolve.h"
 #include "analysis/page_list.h"
 #include "checks/style_sheets.h"

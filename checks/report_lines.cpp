@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/line_text.h"
 #include "analysis/markup.h"
 #include "platform/collate.h"
 #include "platform/files.h"

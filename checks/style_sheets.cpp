@@ -1,6 +1,7 @@
 #include "checks/style_sheets.h"
 
 #include "analysis/css_refs.h"
+#include "analysis/line_text.h"
 #include "analysis/link_resolve.h"
 #include "analysis/page_list.h"
 

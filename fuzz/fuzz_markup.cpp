@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/markup.h"
+#include "analysis/markup_fast.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "analysis/markup.h"
+#include "analysis/line_text.h"
 #include "analysis/page_links.h"
 #include "fuzz_input_file.h"
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "analysis/folder_scan.h"
+#include "analysis/line_text.h"
 #include "analysis/markup.h"
 #include "analysis/page_list.h"
 #include "checks/integrity.h"

@@ -3,6 +3,7 @@
 #include <tuple>
 #include <vector>
 
+#include "analysis/line_text.h"
 #include "analysis/markup.h"
 #include "platform/text.h"
 
