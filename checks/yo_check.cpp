@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/line_reader.h"
 #include "platform/parallel.h"
+#include "platform/probe_table.h"
 
 #include <algorithm>
 #include <array>
@@ -197,58 +198,32 @@ public:
 
     // The lists of the word, or -1 when it is not known yet.
     int Find(Key key) const {
-        if (m_slots.empty()) return -1;
-        for (size_t pos = PositionOf(key);; pos = (pos + 1) & m_mask) {
-            const Key& slot = m_slots[pos];
-            if (slot.Low == key.Low && slot.High == key.High) return m_lists[pos];
-            if (slot.Low == 0) return -1;
-        }
+        const Slot* slot =
+            m_slots.Find(HashOf(key), [&](const Slot& s) { return s.Low == key.Low && s.High == key.High; });
+        return slot ? slot->Lists : -1;
     }
 
     void Add(Key key, uint8_t lists) {
-        if ((m_count + 1) * 2 > m_slots.size()) Grow();
-        size_t pos = PositionOf(key);
-        while (m_slots[pos].Low != 0) pos = (pos + 1) & m_mask;
-        m_slots[pos] = key;
-        m_lists[pos] = lists;
-        ++m_count;
+        m_slots.Add(HashOf(key), Slot{key.Low, key.High, lists}, [](const Slot& s) {
+            return HashOf(Key{s.Low, s.High});
+        });
     }
 
-    bool Full() const { return m_count >= (1u << 16); }
+    bool Full() const { return m_slots.Size() >= (1u << 16); }
 
-    void Clear() {
-        m_slots.clear();
-        m_lists.clear();
-        m_count = 0;
-    }
+    void Clear() { m_slots.Release(); }
 
 private:
-    size_t PositionOf(Key key) const {
-        const uint64_t h = (key.Low ^ (key.High * 0xBF58476D1CE4E5B9ULL)) * 0x9E3779B97F4A7C15ULL;
-        return size_t(h >> m_shift);
-    }
+    struct Slot {
+        uint64_t Low = 0, High = 0;  // Low 0: a free slot
+        uint8_t Lists = 0;
+        bool Free() const { return Low == 0; }
+    };
 
-    void Grow() {
-        std::vector<Key> old_slots;
-        std::vector<uint8_t> old_lists;
-        old_slots.swap(m_slots);
-        old_lists.swap(m_lists);
-        const size_t size = std::max<size_t>(256, old_slots.size() * 2);
-        m_slots.assign(size, Key{});
-        m_lists.assign(size, 0);
-        m_mask = size - 1;
-        m_shift = unsigned(64 - std::countr_zero(size));
-        m_count = 0;
-        for (size_t i = 0; i < old_slots.size(); ++i) {
-            if (old_slots[i].Low != 0) Add(old_slots[i], old_lists[i]);
-        }
-    }
+    // The table takes the top bits of this times a constant.
+    static uint64_t HashOf(Key key) { return key.Low ^ (key.High * 0xBF58476D1CE4E5B9ULL); }
 
-    std::vector<Key> m_slots;  // Low 0: a free slot
-    std::vector<uint8_t> m_lists;
-    size_t m_mask = 0;
-    unsigned m_shift = 64;
-    size_t m_count = 0;
+    ProbeTable<Slot> m_slots{256};
 };
 
 // The lists each distinct folded word met so far is in: a small open-addressing
@@ -261,42 +236,32 @@ public:
     // The lists of the word, or -1 when it is not known yet. `folded` must
     // have eight readable bytes after its end.
     int Find(std::string_view folded, uint64_t hash) const {
-        if (m_slots.empty()) return -1;
-        const size_t mask = m_slots.size() - 1;
-        for (size_t pos = hash & mask;; pos = (pos + 1) & mask) {
-            const Slot& slot = m_slots[pos];
-            if (slot.Length == 0) return -1;
-            if (slot.Hash == hash && slot.Length == folded.size() &&
-                SameBytesPadded(m_keys.data() + slot.KeyStart, folded.data(), folded.size())) {
-                return slot.Lists;
-            }
-        }
+        const Slot* slot = m_slots.Find(hash, [&](const Slot& s) {
+            return s.Hash == hash && s.Length == folded.size() &&
+                   SameBytesPadded(m_keys.data() + s.KeyStart, folded.data(), folded.size());
+        });
+        return slot ? slot->Lists : -1;
     }
 
     // Adds a word Find does not know.
     void Add(std::string_view folded, uint64_t hash, uint8_t lists) {
         if (folded.empty() || folded.size() > kMaxLength) return;
-        if ((m_count + 1) * 2 > m_slots.size()) Grow();
-        const size_t mask = m_slots.size() - 1;
-        size_t pos = hash & mask;
-        while (m_slots[pos].Length != 0) pos = (pos + 1) & mask;
-        m_slots[pos] = {hash, uint32_t(m_keys_end), uint16_t(folded.size()), lists};
+        m_slots.Add(hash, Slot{hash, uint32_t(m_keys_end), uint16_t(folded.size()), lists},
+                    [](const Slot& s) { return s.Hash; });
         // The keys are followed by spare bytes for the comparison.
         m_keys.resize(m_keys_end + folded.size() + 8);
         std::memcpy(m_keys.data() + m_keys_end, folded.data(), folded.size());
         m_keys_end += folded.size();
-        ++m_count;
     }
 
     // Past this many words or key bytes the table should start over, so a site
     // of a large vocabulary cannot grow it without bound.
-    bool Full() const { return m_count >= (1u << 16) || m_keys_end >= (1u << 24); }
+    bool Full() const { return m_slots.Size() >= (1u << 16) || m_keys_end >= (1u << 24); }
 
     void Clear() {
-        m_slots.clear();
+        m_slots.Release();
         m_keys.clear();
         m_keys_end = 0;
-        m_count = 0;
     }
 
 private:
@@ -305,25 +270,12 @@ private:
         uint32_t KeyStart = 0;
         uint16_t Length = 0;  // 0: a free slot
         uint8_t Lists = 0;
+        bool Free() const { return Length == 0; }
     };
 
-    void Grow() {
-        std::vector<Slot> old;
-        old.swap(m_slots);
-        m_slots.resize(std::max<size_t>(64, old.size() * 2));
-        const size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.Length == 0) continue;
-            size_t pos = slot.Hash & mask;
-            while (m_slots[pos].Length != 0) pos = (pos + 1) & mask;
-            m_slots[pos] = slot;
-        }
-    }
-
-    std::vector<Slot> m_slots;
+    ProbeTable<Slot> m_slots{64};
     std::string m_keys;
     size_t m_keys_end = 0;
-    size_t m_count = 0;
 };
 
 // What the check gives for one page: its report lines and its findings.

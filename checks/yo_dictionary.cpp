@@ -153,9 +153,6 @@ std::string FoldYoCase(std::string_view word) {
 
 namespace {
 
-constexpr uint32_t kEntryBits = 24;
-constexpr uint32_t kEntryMask = (1u << kEntryBits) - 1;
-
 uint32_t SlotTag(uint64_t hash) {
     return uint32_t(hash >> 56);
 }
@@ -165,36 +162,20 @@ uint32_t SlotTag(uint64_t hash) {
 void YoWordList::Reserve(size_t count, size_t bytes) {
     m_key_ends.reserve(count);
     if (bytes > 0) m_keys.reserve(bytes);
-    Rehash(count);
-}
-
-void YoWordList::Rehash(size_t count) {
-    size_t slots = 16;
-    while (slots < count * 2) slots *= 2;
-    if (slots <= m_slots.size()) return;
-    m_slots.assign(slots, 0);
-    const size_t mask = slots - 1;
-    for (uint32_t i = 0; i < m_key_ends.size(); ++i) {
-        const uint64_t h = HashKey(KeyOf(i));
-        size_t pos = h & mask;
-        while (m_slots[pos] != 0) pos = (pos + 1) & mask;
-        m_slots[pos] = (SlotTag(h) << kEntryBits) | (i + 1);
-    }
+    m_slots.Reserve(count, SlotHash());
 }
 
 void YoWordList::Clear() {
-    if (m_key_ends.size() * 8 >= m_slots.size()) {
-        std::fill(m_slots.begin(), m_slots.end(), 0);
+    if (m_key_ends.size() * 8 >= m_slots.Capacity()) {
+        m_slots.Clear();
     } else {
         // A list refilled with a few words per page should not pay for sweeping
-        // a table that one large page made big. Each entry's slot is found by
-        // walking from its hash position to it, past slots already freed.
-        const size_t mask = m_slots.size() - 1;
-        for (uint32_t i = 0; i < m_key_ends.size(); ++i) {
-            size_t pos = HashKey(KeyOf(i)) & mask;
-            while ((m_slots[pos] & kEntryMask) != i + 1) pos = (pos + 1) & mask;
-            m_slots[pos] = 0;
-        }
+        // a table that one large page made big.
+        m_slots.ClearEach([&](auto&& free_one) {
+            for (uint32_t i = 0; i < m_key_ends.size(); ++i) {
+                free_one(HashKey(KeyOf(i)), [i](uint32_t slot) { return (slot & kEntryMask) == i + 1; });
+            }
+        });
     }
     m_keys.clear();
     m_key_ends.clear();
@@ -223,7 +204,7 @@ std::string_view YoWordList::FoldedAt(int index) const {
 }
 
 bool YoWordList::Add(std::string_view word) {
-    if ((m_key_ends.size() + 1) * 2 > m_slots.size()) Rehash(m_key_ends.size() + 1);
+    m_slots.Reserve(m_key_ends.size() + 1, SlotHash());
     // The folded key goes straight to its place; it is taken back when the word is a repeat.
     const size_t start = m_keys.size();
     AppendFolded(word, m_keys);
@@ -231,7 +212,7 @@ bool YoWordList::Add(std::string_view word) {
 }
 
 bool YoWordList::AddFolded(std::string_view word, std::string_view folded, uint64_t hash) {
-    if ((m_key_ends.size() + 1) * 2 > m_slots.size()) Rehash(m_key_ends.size() + 1);
+    m_slots.Reserve(m_key_ends.size() + 1, SlotHash());
     const size_t start = m_keys.size();
     m_keys.append(folded);
     return Insert(word, start, hash);
@@ -242,16 +223,11 @@ bool YoWordList::Insert(std::string_view word, size_t start, uint64_t hash) {
     assert(index < kEntryMask);
     const std::string_view key = std::string_view(m_keys).substr(start);
     const uint32_t tag = SlotTag(hash);
-    const size_t mask = m_slots.size() - 1;
-    size_t pos = hash & mask;
-    for (; m_slots[pos] != 0; pos = (pos + 1) & mask) {
-        const uint32_t slot = m_slots[pos];
-        if ((slot >> kEntryBits) == tag && KeyOf((slot & kEntryMask) - 1) == key) {
-            m_keys.resize(start);
-            return false;
-        }
+    const auto same = [&](uint32_t s) { return (s >> kEntryBits) == tag && KeyOf((s & kEntryMask) - 1) == key; };
+    if (!m_slots.FindOrAdd(hash, same, (tag << kEntryBits) | (index + 1)).second) {
+        m_keys.resize(start);
+        return false;
     }
-    m_slots[pos] = (tag << kEntryBits) | (index + 1);
     m_key_ends.push_back(uint32_t(m_keys.size()));
     if (key != word) {
         m_spelling_starts.emplace_back(index, uint32_t(m_spellings.size()));
@@ -265,19 +241,14 @@ int YoWordList::IndexOfFolded(std::string_view folded) const {
 }
 
 int YoWordList::IndexOfFolded(std::string_view folded, uint64_t hash) const {
-    if (m_slots.empty()) return -1;
     const uint32_t tag = SlotTag(hash);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t pos = hash & mask; m_slots[pos] != 0; pos = (pos + 1) & mask) {
-        const uint32_t slot = m_slots[pos];
-        if ((slot >> kEntryBits) == tag && KeyOf((slot & kEntryMask) - 1) == folded) return int((slot & kEntryMask) - 1);
-    }
-    return -1;
+    const uint32_t* slot = m_slots.Find(hash, [&](uint32_t s) {
+        return (s >> kEntryBits) == tag && KeyOf((s & kEntryMask) - 1) == folded;
+    });
+    return slot ? int((*slot & kEntryMask) - 1) : -1;
 }
 
-void YoWordList::PrefetchHashed(uint64_t hash) const {
-    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
-}
+void YoWordList::PrefetchHashed(uint64_t hash) const { m_slots.Prefetch(hash); }
 
 int YoWordList::IndexOf(std::string_view word) const {
     return IndexOfFolded(FoldYoCase(word));

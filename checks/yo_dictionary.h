@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/probe_table.h"
+
 namespace lm {
 
 // The lower-case form of one of the 66 Russian letters in UTF-8, as its two
@@ -66,9 +68,15 @@ public:
     std::string_view FoldedAt(int index) const;
 
 private:
+    static constexpr uint32_t kEntryBits = 24;
+    static constexpr uint32_t kEntryMask = (1u << kEntryBits) - 1;
+
     static uint64_t HashKey(std::string_view key);
     std::string_view KeyOf(uint32_t index) const;
-    void Rehash(size_t count);
+    // What the table needs to move a slot: the hash of its entry's key.
+    auto SlotHash() const {
+        return [this](uint32_t slot) { return HashKey(KeyOf((slot & kEntryMask) - 1)); };
+    }
     // Adds the key already appended to m_keys from `start` on, or takes it back.
     bool Insert(std::string_view word, size_t start, uint64_t hash);
 
@@ -79,10 +87,9 @@ private:
     std::vector<uint32_t> m_key_ends;      // end of each entry's key in m_keys
     std::string m_spellings;               // spellings that differ from their keys
     std::vector<std::pair<uint32_t, uint32_t>> m_spelling_starts;  // (entry, start), by entry
-    // Open addressing with linear probing, at most half full: a slot holds the
-    // entry index + 1 in its low 24 bits (0 = free) and 8 bits of the key's
-    // hash above them, which spare most key comparisons.
-    std::vector<uint32_t> m_slots;
+    // A slot holds the entry index + 1 in its low 24 bits (0 = free) and 8
+    // bits of the key's hash above them, which spare most key comparisons.
+    ProbeTable<uint32_t> m_slots;
 };
 
 namespace yo_detail {
