@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/design_layout.h"
-#include "app/dialogs.h"
-#include "app/icons.h"
-#include "app/version_info.h"
+#include "ui/icons.h"
+#include "ui/text_conversion.h"
+#include "ui/version_info.h"
+#include "ui/widgets.h"
 
 namespace lm::ui {
 

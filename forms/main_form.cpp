@@ -24,10 +24,6 @@
 #include <numeric>
 
 #include "analysis/page_list.h"
-#include "app/application.h"
-#include "app/design_layout.h"
-#include "app/dialogs.h"
-#include "app/icons.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
 #include "checks/page_reading.h"
@@ -40,6 +36,12 @@
 #include "forms/settings_form.h"
 #include "forms/yo_data_form.h"
 #include "platform/files.h"
+#include "ui/application.h"
+#include "ui/design_layout.h"
+#include "ui/dialogs.h"
+#include "ui/icons.h"
+#include "ui/text_conversion.h"
+#include "ui/widgets.h"
 
 namespace lm::ui {
 

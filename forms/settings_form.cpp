@@ -9,14 +9,15 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "app/application.h"
-#include "app/design_layout.h"
-#include "app/dialogs.h"
-#include "app/icons.h"
 #include "forms/exclusions_form.h"
 #include "forms/globals.h"
 #include "platform/files.h"
 #include "settings/settings.h"
+#include "ui/application.h"
+#include "ui/design_layout.h"
+#include "ui/dialogs.h"
+#include "ui/text_conversion.h"
+#include "ui/widgets.h"
 
 namespace lm::ui {
 

@@ -36,10 +36,6 @@
 #include <functional>
 #include <sstream>
 
-#include "app/application.h"
-#include "app/design_layout.h"
-#include "app/dialogs.h"
-#include "app/version_info.h"
 #include "checks/page_sizes.h"
 #include "forms/about.h"
 #include "forms/exclusions_form.h"
@@ -50,6 +46,11 @@
 #include "forms/yo_data_form.h"
 #include "settings/settings.h"
 #include "support/temp_site.h"
+#include "ui/application.h"
+#include "ui/design_layout.h"
+#include "ui/dialogs.h"
+#include "ui/text_conversion.h"
+#include "ui/version_info.h"
 
 using namespace lm;
 using namespace lm::ui;

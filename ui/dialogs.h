@@ -4,38 +4,14 @@
 // in advance through DialogHooks; without a prepared answer the real dialog runs.
 
 #include <QString>
-#include <Qt>
 
-#include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-class QLabel;
-class QLineEdit;
 class QWidget;
 
 namespace lm::ui {
-
-// Paths cross here between the core's bytes and Qt's text.
-QString PathToQString(const std::string& path);
-std::string QStringToPath(const QString& path);
-// Text of the core (UTF-8 bytes) for display.
-QString Utf8(std::string_view text);
-
-// Alt+Down, or F4 alone, in a read-only folder field opens its folder chooser,
-// as they open the list of a drop-down box.
-bool IsFolderChooserKey(int key, Qt::KeyboardModifiers modifiers);
-
-// Calls `key_down` (guarded) with every key pressed in the field; the field
-// still gets the key.
-void OnKeyDown(QWidget* field, std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down);
-
-// The read-only field of a folder that the folder chooser fills: named
-// "FolderEdit", the buddy of `label`, with OnKeyDown calling `key_down`.
-QLineEdit* NewFolderEdit(QWidget* parent, QLabel* label,
-                         std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down);
 
 // The folder chooser: the chosen folder (it exists), or nullopt when the user
 // cancels. `initial` presets the selection.
