@@ -611,28 +611,10 @@ void TMainForm::SettingsButtonClick() {
     TSettingsForm& form = *SettingsForm;
     TSettings& settings = *m_settings;
     form.ChosenFolder = m_folder_text;
-    form.SetFolderText(settings.InitialFolder);
-    form.RecursiveCheckBox->setChecked(settings.RecursiveScan);
-    form.Html5CheckBox->setChecked(settings.Html5Reading);
-    form.UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
-    form.UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
-    form.UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
-    form.Windows1251RadioButton->setChecked(settings.YoEncoding == kYoEncodingWindows1251);
-    form.EYoCheckBox->setChecked(settings.CheckEYoWords);
-    form.NaturalOrderRadioButton->setChecked(!settings.AlphaOrder);
-    form.AlphabetOrderRadioButton->setChecked(settings.AlphaOrder);
+    form.Fill(settings);
     if (form.ShowModal() != QDialog::Accepted) return;
 
-    settings.InitialFolder = form.FolderText();
-    settings.RecursiveScan = form.RecursiveCheckBox->isChecked();
-    settings.Html5Reading = form.Html5CheckBox->isChecked();
-    settings.ShowUnusedFiles = form.UnusedFilesCheckBox->isChecked();
-    settings.ShowUnusedAnchors = form.UnusedAnchorsCheckBox->isChecked();
-    if (form.UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;
-    else if (form.Windows1251RadioButton->isChecked()) settings.YoEncoding = kYoEncodingWindows1251;
-    settings.CheckEYoWords = form.EYoCheckBox->isChecked();
-    if (form.NaturalOrderRadioButton->isChecked()) settings.AlphaOrder = false;
-    else if (form.AlphabetOrderRadioButton->isChecked()) settings.AlphaOrder = true;
+    form.Apply(settings);
     try {
         settings.Save();
     } catch (const SettingsFileUnread& e) {
