@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ui/dialogs.h"
 #include "ui/icons.h"
 #include "ui/text_conversion.h"
 #include "ui/version_info.h"
@@ -78,7 +79,7 @@ void ShowAbout(QWidget* parent) {
     window->setFixedSize(content);
     CenterOnScreen(window.get());
     ok->setFocus();
-    window->exec();
+    ExecModal(*window);
 }
 
 }  // namespace lm::ui

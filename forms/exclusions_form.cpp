@@ -123,7 +123,7 @@ void TExclusionsForm::SetFolderText(std::string folder_text) {
 
 int TExclusionsForm::ShowModal() {
     CenterOnScreen(this);
-    return exec();
+    return ExecModal(*this);
 }
 
 void TExclusionsForm::showEvent(QShowEvent* event) {

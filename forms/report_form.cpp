@@ -153,7 +153,7 @@ void TReportForm::SetReport(std::string_view caption, std::vector<std::string> l
 int TReportForm::ShowModal() {
     CenterOnScreen(this);
     CloseButton->setFocus();
-    return exec();
+    return ExecModal(*this);
 }
 
 // Esc and the close box end the window the way "&Закрыть" does.

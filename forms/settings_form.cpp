@@ -143,7 +143,7 @@ void TSettingsForm::Apply(TSettings& settings) const {
 int TSettingsForm::ShowModal() {
     CenterOnScreen(this);
     FolderEdit->setFocus();
-    return exec();
+    return ExecModal(*this);
 }
 
 void TSettingsForm::ExclusionButtonClick() {

@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@ struct HookState {
     std::deque<std::optional<std::string>> Folders;
     std::deque<std::optional<std::string>> SaveFiles;
     std::deque<bool> Answers;
+    std::deque<int> ModalResults;
+    QStringList ModalWindows;
     bool Record = false;
     std::vector<ShownMessage> Messages;
     int DialogCount = 0;
@@ -158,12 +161,20 @@ void ShowError(QWidget* parent, const QString& text) {
     ShowMessage(parent, QMessageBox::Critical, ApplicationTitle(), text);
 }
 
+int ExecModal(QDialog& window) {
+    Hooks().ModalWindows.push_back(window.objectName());
+    if (auto prepared = TakeFront(Hooks().ModalResults)) return *prepared;
+    return window.exec();
+}
+
 void DialogHooks::SetNextFolder(std::optional<std::string> folder) { Hooks().Folders.push_back(std::move(folder)); }
 void DialogHooks::SetNextSaveFile(std::optional<std::string> file) { Hooks().SaveFiles.push_back(std::move(file)); }
 void DialogHooks::SetNextAnswer(bool yes) { Hooks().Answers.push_back(yes); }
+void DialogHooks::SetNextModalResult(int result) { Hooks().ModalResults.push_back(result); }
 void DialogHooks::RecordMessages(bool on) { Hooks().Record = on; }
 std::vector<ShownMessage> DialogHooks::TakeMessages() { return std::exchange(Hooks().Messages, {}); }
 int DialogHooks::TakeDialogCount() { return std::exchange(Hooks().DialogCount, 0); }
+QStringList DialogHooks::TakeModalWindows() { return std::exchange(Hooks().ModalWindows, {}); }
 void DialogHooks::Reset() {
     const bool record = Hooks().Record;
     Hooks() = HookState{};

@@ -1,14 +1,17 @@
 #pragma once
 // The standard dialogs the forms use: folder chooser, save dialog, questions
-// and messages. Tests cannot click a real dialog, so each call can be answered
-// in advance through DialogHooks; without a prepared answer the real dialog runs.
+// and messages, and the program's own modal windows. Tests cannot click a real
+// dialog, so each call can be answered in advance through DialogHooks; without
+// a prepared answer the real dialog runs.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace lm::ui {
@@ -33,6 +36,10 @@ bool ConfirmReplace(QWidget* parent, const QString& file_name);
 void ShowInformation(QWidget* parent, const QString& caption, const QString& text);
 void ShowError(QWidget* parent, const QString& text);
 
+// Runs one of the program's own windows modally (the report window, the
+// settings and exclusions dialogs, the About box) and returns its result.
+int ExecModal(QDialog& window);
+
 struct ShownMessage {
     QString Caption;
     QString Text;
@@ -45,10 +52,15 @@ struct DialogHooks {
     static void SetNextFolder(std::optional<std::string> folder);
     static void SetNextSaveFile(std::optional<std::string> file);
     static void SetNextAnswer(bool yes);
+    // The result the next modal window of the program returns at once, not shown.
+    static void SetNextModalResult(int result);
     static void RecordMessages(bool on);
     static std::vector<ShownMessage> TakeMessages();
     // How many folder choosers, save dialogs and questions ran since the last call.
     static int TakeDialogCount();
+    // The object names of the program's windows run modally since the last
+    // call, in their order, whether shown or answered in advance.
+    static QStringList TakeModalWindows();
     static void Reset();
 };
 

@@ -538,17 +538,22 @@ private slots:
     }
 
     // The pop-up size of one page fills its own cell only; with no page
-    // selected the pop-up commands do nothing.
+    // selected the pop-up commands do nothing, and no report window opens.
     void popupSizeOnePage() {
         Scan();
+        // A report window opened by mistake returns at once instead of waiting for a click.
+        DialogHooks::SetNextModalResult(QDialog::Accepted);
         MainForm->PagesListView->clearSelection();
         MainForm->CalcPopupItemClick();
-        MainForm->LinksPopupItemClick();  // would block on a report window if it did anything
+        MainForm->LinksPopupItemClick();
+        QCOMPARE(DialogHooks::TakeModalWindows(), QStringList());
         for (const PageEntry& p : MainForm->Pages()) QVERIFY(p.SizeText.empty());
         MainForm->SelectPage(2);
         MainForm->CalcPopupItemClick();
         for (size_t i = 0; i < MainForm->Pages().size(); ++i)
             QCOMPARE(MainForm->Pages()[i].SizeText.empty(), i != 2);
+        MainForm->LinksPopupItemClick();
+        QCOMPARE(DialogHooks::TakeModalWindows(), QStringList{QStringLiteral("ReportForm")});
     }
 
     // "&Показать ссылки" and "&Ё": report lines, captions and save proposals.
