@@ -18,15 +18,10 @@ using namespace lm;
 using namespace lm::test;
 using namespace lm::ui;
 
-class AboutBoxTest : public QObject {
+class AboutBoxTest : public WindowTest {
     Q_OBJECT
 
-    std::optional<FreshForms> m_forms;
-
 private slots:
-    void init() { m_forms.emplace(); }
-    void cleanup() { m_forms.reset(); }
-
     // The About box: its text and its computed geometry.
     void aboutBox() {
         TVersionInfo info;

@@ -11,15 +11,10 @@ using namespace lm;
 using namespace lm::test;
 using namespace lm::ui;
 
-class ExclusionsDialogTest : public QObject {
+class ExclusionsDialogTest : public WindowTest {
     Q_OBJECT
 
-    std::optional<FreshForms> m_forms;
-
 private slots:
-    void init() { m_forms.emplace(); }
-    void cleanup() { m_forms.reset(); }
-
     // The exclusions dialog's Add and Delete rules and its order.
     void exclusionsDialog() {
         TExclusionsForm& form = *ExclusionsForm;

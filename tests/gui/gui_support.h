@@ -4,6 +4,7 @@
 // tests under the program's own application object.
 
 #include <QDialog>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,25 @@ private:
     QTemporaryDir m_config;
     std::string m_ini;
     TempSite m_site;
+};
+
+// The tests of one window: fresh forms before each test, gone after it.
+class WindowTest : public QObject {
+    Q_OBJECT
+
+protected:
+    // The fixture site chosen and scanned in the main window.
+    void Scan() const { m_forms->Scan(); }
+    const TempSite& Site() const { return m_forms->Site(); }
+    const std::string& Ini() const { return m_forms->Ini(); }
+    QString ConfigPath(const QString& name) const { return m_forms->ConfigPath(name); }
+
+private slots:
+    void init() { m_forms.emplace(); }
+    void cleanup() { m_forms.reset(); }
+
+private:
+    std::optional<FreshForms> m_forms;
 };
 
 // Runs `act` on the next modal dialog as soon as it is shown and ends the

@@ -11,17 +11,10 @@ using namespace lm;
 using namespace lm::test;
 using namespace lm::ui;
 
-class LinkListTest : public QObject {
+class LinkListTest : public WindowTest {
     Q_OBJECT
 
-    std::optional<FreshForms> m_forms;
-    void Scan() { m_forms->Scan(); }
-    const TempSite& Site() const { return m_forms->Site(); }
-
 private slots:
-    void init() { m_forms.emplace(); }
-    void cleanup() { m_forms.reset(); }
-
     // "&Показать ссылки": the report lines, caption and save proposals, and
     // the links read for that page only.
     void linkList() {

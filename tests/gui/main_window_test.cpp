@@ -31,18 +31,10 @@ using namespace lm;
 using namespace lm::test;
 using namespace lm::ui;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::optional<FreshForms> m_forms;
-    void Scan() { m_forms->Scan(); }
-    const TempSite& Site() const { return m_forms->Site(); }
-    const std::string& Ini() const { return m_forms->Ini(); }
-
 private slots:
-    void init() { m_forms.emplace(); }
-    void cleanup() { m_forms.reset(); }
-
     // The enabling rules: after show without and with an initial folder,
     // during an operation, after EnableControls.
     void stateTable() {

@@ -16,15 +16,10 @@ using namespace lm;
 using namespace lm::test;
 using namespace lm::ui;
 
-class ReportWindowTest : public QObject {
+class ReportWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::optional<FreshForms> m_forms;
-
 private slots:
-    void init() { m_forms.emplace(); }
-    void cleanup() { m_forms.reset(); }
-
     // Widening the report window widens its lines and keeps its buttons in the corners.
     void resizeKeepsAnchors() {
         TReportForm& report = *ReportForm;

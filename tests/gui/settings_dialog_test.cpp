@@ -25,18 +25,10 @@ using namespace lm;
 using namespace lm::test;
 using namespace lm::ui;
 
-class SettingsDialogTest : public QObject {
+class SettingsDialogTest : public WindowTest {
     Q_OBJECT
 
-    std::optional<FreshForms> m_forms;
-    void Scan() { m_forms->Scan(); }
-    const TempSite& Site() const { return m_forms->Site(); }
-    const std::string& Ini() const { return m_forms->Ini(); }
-
 private slots:
-    void init() { m_forms.emplace(); }
-    void cleanup() { m_forms.reset(); }
-
     // The settings dialog: OK saves even without changes, Cancel keeps only
     // confirmed exclusions, a changed folder clears the page list.
     void settingsDialog() {

@@ -24,15 +24,10 @@ using namespace lm;
 using namespace lm::test;
 using namespace lm::ui;
 
-class StandardDialogsTest : public QObject {
+class StandardDialogsTest : public WindowTest {
     Q_OBJECT
 
-    std::optional<FreshForms> m_forms;
-
 private slots:
-    void init() { m_forms.emplace(); }
-    void cleanup() { m_forms.reset(); }
-
     // Qt's own buttons are Russian whatever the locale of the system (the
     // tests run under LANG=C as well).
     void qtSpeaksRussian() {
@@ -93,7 +88,7 @@ private slots:
             QCOMPARE(chosen, c.Expected.isEmpty() ? std::nullopt : std::optional(QStringToPath(c.Expected)));
         }
         QCOMPARE(DialogHooks::TakeMessages().size(), size_t(2));  // the two folders not found
-        QVERIFY(!QFile::exists(m_forms->ConfigPath(QStringLiteral("QtProject.conf"))));
+        QVERIFY(!QFile::exists(ConfigPath(QStringLiteral("QtProject.conf"))));
     }
 };
 

@@ -14,17 +14,10 @@ using namespace lm;
 using namespace lm::test;
 using namespace lm::ui;
 
-class YoDataFormTest : public QObject {
+class YoDataFormTest : public WindowTest {
     Q_OBJECT
 
-    std::optional<FreshForms> m_forms;
-    void Scan() { m_forms->Scan(); }
-    const TempSite& Site() const { return m_forms->Site(); }
-
 private slots:
-    void init() { m_forms.emplace(); }
-    void cleanup() { m_forms.reset(); }
-
     // "&Ё" with the built-in word lists: the report lines, caption and save proposals.
     void yoReport() {
         Scan();
