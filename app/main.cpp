@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/application.h"
 #include "forms/globals.h"
 #include "forms/main_form.h"
 #include "platform/files.h"
 #include "settings/ini_location.h"
+#include "ui/application.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "forms/globals.h"
 #include "forms/main_form.h"
 #include "forms/report_form.h"
 #include "platform/files.h"
+#include "ui/dialogs.h"
 
 namespace {
 

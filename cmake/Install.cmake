@@ -82,7 +82,7 @@ if(TARGET linkmeter)
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
       RENAME linkmeter.png COMPONENT gui)
   endforeach()
-  install(FILES forms/icons/linkmeter.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT gui)
+  install(FILES ui/icons/linkmeter.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT gui)
   install_package_docs(linkmeter gui)
 endif()
 

@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/design_layout.h"
-#include "app/dialogs.h"
-#include "app/icons.h"
-#include "app/version_info.h"
+#include "ui/dialogs.h"
+#include "ui/icons.h"
+#include "ui/text_conversion.h"
+#include "ui/version_info.h"
+#include "ui/widgets.h"
 
 namespace lm::ui {
 
@@ -78,7 +79,7 @@ void ShowAbout(QWidget* parent) {
     window->setFixedSize(content);
     CenterOnScreen(window.get());
     ok->setFocus();
-    window->exec();
+    ExecModal(*window);
 }
 
 }  // namespace lm::ui

@@ -8,13 +8,14 @@
 
 #include <algorithm>
 
-#include "app/application.h"
-#include "app/design_layout.h"
-#include "app/dialogs.h"
-#include "app/icons.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "settings/comma_text.h"
+#include "ui/application.h"
+#include "ui/design_layout.h"
+#include "ui/dialogs.h"
+#include "ui/text_conversion.h"
+#include "ui/widgets.h"
 
 namespace lm::ui {
 
@@ -122,7 +123,7 @@ void TExclusionsForm::SetFolderText(std::string folder_text) {
 
 int TExclusionsForm::ShowModal() {
     CenterOnScreen(this);
-    return exec();
+    return ExecModal(*this);
 }
 
 void TExclusionsForm::showEvent(QShowEvent* event) {

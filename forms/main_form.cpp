@@ -1,6 +1,5 @@
 #include "forms/main_form.h"
 
-#include <QAbstractTableModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,10 +23,6 @@
 #include <numeric>
 
 #include "analysis/page_list.h"
-#include "app/application.h"
-#include "app/design_layout.h"
-#include "app/dialogs.h"
-#include "app/icons.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
 #include "checks/page_reading.h"
@@ -36,10 +31,17 @@
 #include "checks/yo_check.h"
 #include "forms/about.h"
 #include "forms/globals.h"
+#include "forms/page_list_model.h"
 #include "forms/report_form.h"
 #include "forms/settings_form.h"
 #include "forms/yo_data_form.h"
 #include "platform/files.h"
+#include "ui/application.h"
+#include "ui/design_layout.h"
+#include "ui/dialogs.h"
+#include "ui/icons.h"
+#include "ui/text_conversion.h"
+#include "ui/widgets.h"
 
 namespace lm::ui {
 
@@ -48,53 +50,6 @@ namespace {
 const char kMainCaption[] = "Проверка веб-страниц";
 
 }  // namespace
-
-// The page list as the list view shows it: the entries stay in the form's
-// vector; the model only answers for the visible rows.
-class PageListModel : public QAbstractTableModel {
-public:
-    PageListModel(const std::vector<PageEntry>& pages, QObject* parent) : QAbstractTableModel(parent), m_pages(pages) {}
-
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_pages.size()); }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= int(m_pages.size())) return {};
-        const PageEntry& entry = m_pages[size_t(index.row())];
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return Utf8(index.column() == 0 ? entry.Caption : entry.SizeText);
-        if (role == Qt::TextAlignmentRole && index.column() == 1) return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal) return {};
-        if (role == Qt::DisplayRole) return section == 0 ? QStringLiteral("Веб-страница") : QStringLiteral("Размер");
-        if (role == Qt::TextAlignmentRole)
-            return int((section == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        return {};
-    }
-
-    void Reset() {
-        beginResetModel();
-        endResetModel();
-    }
-    void RowChanged(int row) { emit dataChanged(index(row, 1), index(row, 1)); }
-    void AboutToMove() { emit layoutAboutToBeChanged(); }
-    // The entries were reordered: old_row_of[k] is where the entry now at k was.
-    void Moved(const std::vector<size_t>& old_row_of) {
-        std::vector<int> new_row(old_row_of.size());
-        for (size_t k = 0; k < old_row_of.size(); ++k) new_row[old_row_of[k]] = int(k);
-        const QModelIndexList persistent = persistentIndexList();
-        QModelIndexList moved;
-        for (const QModelIndex& i : persistent) moved.push_back(index(new_row[size_t(i.row())], i.column()));
-        changePersistentIndexList(persistent, moved);
-        emit layoutChanged();
-    }
-
-private:
-    const std::vector<PageEntry>& m_pages;
-};
 
 // The frame of every long operation: the controls are off while it runs, and
 // on every way out, a failure included, the progress bar returns to 0, the
@@ -656,28 +611,10 @@ void TMainForm::SettingsButtonClick() {
     TSettingsForm& form = *SettingsForm;
     TSettings& settings = *m_settings;
     form.ChosenFolder = m_folder_text;
-    form.SetFolderText(settings.InitialFolder);
-    form.RecursiveCheckBox->setChecked(settings.RecursiveScan);
-    form.Html5CheckBox->setChecked(settings.Html5Reading);
-    form.UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
-    form.UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
-    form.UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
-    form.Windows1251RadioButton->setChecked(settings.YoEncoding == kYoEncodingWindows1251);
-    form.EYoCheckBox->setChecked(settings.CheckEYoWords);
-    form.NaturalOrderRadioButton->setChecked(!settings.AlphaOrder);
-    form.AlphabetOrderRadioButton->setChecked(settings.AlphaOrder);
+    form.Fill(settings);
     if (form.ShowModal() != QDialog::Accepted) return;
 
-    settings.InitialFolder = form.FolderText();
-    settings.RecursiveScan = form.RecursiveCheckBox->isChecked();
-    settings.Html5Reading = form.Html5CheckBox->isChecked();
-    settings.ShowUnusedFiles = form.UnusedFilesCheckBox->isChecked();
-    settings.ShowUnusedAnchors = form.UnusedAnchorsCheckBox->isChecked();
-    if (form.UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;
-    else if (form.Windows1251RadioButton->isChecked()) settings.YoEncoding = kYoEncodingWindows1251;
-    settings.CheckEYoWords = form.EYoCheckBox->isChecked();
-    if (form.NaturalOrderRadioButton->isChecked()) settings.AlphaOrder = false;
-    else if (form.AlphabetOrderRadioButton->isChecked()) settings.AlphaOrder = true;
+    form.Apply(settings);
     try {
         settings.Save();
     } catch (const SettingsFileUnread& e) {

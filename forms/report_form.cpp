@@ -8,11 +8,13 @@
 
 #include <algorithm>
 
-#include "app/application.h"
-#include "app/design_layout.h"
-#include "app/dialogs.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
+#include "ui/application.h"
+#include "ui/design_layout.h"
+#include "ui/dialogs.h"
+#include "ui/text_conversion.h"
+#include "ui/widgets.h"
 
 namespace lm::ui {
 
@@ -151,7 +153,7 @@ void TReportForm::SetReport(std::string_view caption, std::vector<std::string> l
 int TReportForm::ShowModal() {
     CenterOnScreen(this);
     CloseButton->setFocus();
-    return exec();
+    return ExecModal(*this);
 }
 
 // Esc and the close box end the window the way "&Закрыть" does.

@@ -9,14 +9,15 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "app/application.h"
-#include "app/design_layout.h"
-#include "app/dialogs.h"
-#include "app/icons.h"
 #include "forms/exclusions_form.h"
 #include "forms/globals.h"
 #include "platform/files.h"
 #include "settings/settings.h"
+#include "ui/application.h"
+#include "ui/design_layout.h"
+#include "ui/dialogs.h"
+#include "ui/text_conversion.h"
+#include "ui/widgets.h"
 
 namespace lm::ui {
 
@@ -113,10 +114,36 @@ void TSettingsForm::SetFolderText(std::string folder_text) {
     FolderEdit->setCursorPosition(0);
 }
 
+void TSettingsForm::Fill(const TSettings& settings) {
+    SetFolderText(settings.InitialFolder);
+    RecursiveCheckBox->setChecked(settings.RecursiveScan);
+    Html5CheckBox->setChecked(settings.Html5Reading);
+    UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
+    UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
+    UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
+    Windows1251RadioButton->setChecked(settings.YoEncoding == kYoEncodingWindows1251);
+    EYoCheckBox->setChecked(settings.CheckEYoWords);
+    NaturalOrderRadioButton->setChecked(!settings.AlphaOrder);
+    AlphabetOrderRadioButton->setChecked(settings.AlphaOrder);
+}
+
+void TSettingsForm::Apply(TSettings& settings) const {
+    settings.InitialFolder = m_folder_text;
+    settings.RecursiveScan = RecursiveCheckBox->isChecked();
+    settings.Html5Reading = Html5CheckBox->isChecked();
+    settings.ShowUnusedFiles = UnusedFilesCheckBox->isChecked();
+    settings.ShowUnusedAnchors = UnusedAnchorsCheckBox->isChecked();
+    if (UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;
+    else if (Windows1251RadioButton->isChecked()) settings.YoEncoding = kYoEncodingWindows1251;
+    settings.CheckEYoWords = EYoCheckBox->isChecked();
+    if (NaturalOrderRadioButton->isChecked()) settings.AlphaOrder = false;
+    else if (AlphabetOrderRadioButton->isChecked()) settings.AlphaOrder = true;
+}
+
 int TSettingsForm::ShowModal() {
     CenterOnScreen(this);
     FolderEdit->setFocus();
-    return exec();
+    return ExecModal(*this);
 }
 
 void TSettingsForm::ExclusionButtonClick() {

@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog: every setting of the program, the exclusion folders
-// through their own dialog. The main window fills it, shows it and copies it
-// back when it is confirmed.
+// through their own dialog. The main window fills it from the settings, shows
+// it and applies it to them when it is confirmed.
 
 #include <QDialog>
 
@@ -14,6 +14,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+
+namespace lm {
+class TSettings;
+}
 
 namespace lm::ui {
 
@@ -48,6 +52,12 @@ public:
     // The initial folder as the field shows it.
     const std::string& FolderText() const { return m_folder_text; }
     void SetFolderText(std::string folder_text);
+
+    // Shows `settings` in the controls, the initial folder included.
+    void Fill(const TSettings& settings);
+    // Stores what the controls show in `settings`; the exclusion folders are
+    // not among them (their own dialog stores them when it is confirmed).
+    void Apply(TSettings& settings) const;
 
     int ShowModal();
     void ExclusionButtonClick();

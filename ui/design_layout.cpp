@@ -1,4 +1,4 @@
-#include "app/design_layout.h"
+#include "ui/design_layout.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -172,35 +172,6 @@ bool DesignLayout::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize)
         if (auto* w = qobject_cast<QWidget*>(watched)) Arrange(w);
     return QObject::eventFilter(watched, event);
-}
-
-}  // namespace lm::ui
-
-namespace lm::ui {
-
-void CenterOnScreen(QWidget* window) {
-    QScreen* screen = window->screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QSize frame = window->frameGeometry().size().expandedTo(window->size());
-    window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
-}
-
-QPushButton* NewPushButton(QWidget* parent, const char* name, const QString& caption, bool is_default) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setDefault(is_default);
-    button->setAutoDefault(is_default);
-    return button;
-}
-
-void SetTabOrder(std::initializer_list<QWidget*> controls) {
-    QWidget* previous = nullptr;
-    for (QWidget* control : controls) {
-        if (previous) QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
 }
 
 }  // namespace lm::ui

@@ -1,10 +1,10 @@
-#include "app/application.h"
+#include "ui/application.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-#include "app/dialogs.h"
+#include "ui/dialogs.h"
 
 namespace lm::ui {
 

@@ -1,7 +1,6 @@
-#include "app/icons.h"
+#include "ui/icons.h"
 
 #include <QFile>
-#include <QToolButton>
 
 namespace lm::ui {
 
@@ -25,16 +24,6 @@ QIcon FolderGlyph() {
         AddIfPresent(icon, QStringLiteral(":/icons/folder-open-disabled-%1.png").arg(size), QIcon::Disabled);
     }
     return icon;
-}
-
-QToolButton* NewFolderButton(QWidget* parent, const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("FolderSpeedButton"));
-    button->setAutoRaise(true);
-    button->setIcon(FolderGlyph());
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 }  // namespace lm::ui

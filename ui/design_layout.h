@@ -11,10 +11,8 @@
 #include <QRect>
 #include <QSize>
 
-#include <initializer_list>
 #include <vector>
 
-class QPushButton;
 class QWidget;
 
 namespace lm::ui {
@@ -75,21 +73,4 @@ private:
     double m_scale = 1.0;
 };
 
-}  // namespace lm::ui
-
-namespace lm::ui {
-// The decorations of a dialog of fixed size: a title with the window menu and
-// the close box, no minimize or maximize.
-inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-
-// A push button with its object name; the default button of a dialog answers
-// Enter, the others do not take it over when they get the focus.
-QPushButton* NewPushButton(QWidget* parent, const char* name, const QString& caption, bool is_default = false);
-
-// The tab order of the controls, in the order given.
-void SetTabOrder(std::initializer_list<QWidget*> controls);
-
-// Moves a window to the middle of the screen it is on (the primary one before it is shown).
-void CenterOnScreen(QWidget* window);
 }  // namespace lm::ui

@@ -1,17 +1,19 @@
-#include "app/dialogs.h"
+#include "ui/dialogs.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 
-#include "app/application.h"
+#include <deque>
+
+#include "ui/application.h"
+#include "ui/text_conversion.h"
 
 namespace lm::ui {
 
@@ -21,6 +23,8 @@ struct HookState {
     std::deque<std::optional<std::string>> Folders;
     std::deque<std::optional<std::string>> SaveFiles;
     std::deque<bool> Answers;
+    std::deque<int> ModalResults;
+    QStringList ModalWindows;
     bool Record = false;
     std::vector<ShownMessage> Messages;
     int DialogCount = 0;
@@ -47,53 +51,6 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& caption
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.exec();
 }
-
-}  // namespace
-
-bool IsFolderChooserKey(int key, Qt::KeyboardModifiers modifiers) {
-    modifiers &= ~Qt::KeypadModifier;
-    return (key == Qt::Key_Down && modifiers == Qt::AltModifier) || (key == Qt::Key_F4 && modifiers == Qt::NoModifier);
-}
-
-namespace {
-class KeyDownFilter : public QObject {
-public:
-    KeyDownFilter(QWidget* field, std::function<void(int, Qt::KeyboardModifiers)> key_down)
-        : QObject(field), m_key_down(std::move(key_down)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            RunGuarded([&] { m_key_down(key->key(), key->modifiers()); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(int, Qt::KeyboardModifiers)> m_key_down;
-};
-}  // namespace
-
-void OnKeyDown(QWidget* field, std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down) {
-    field->installEventFilter(new KeyDownFilter(field, std::move(key_down)));
-}
-
-QLineEdit* NewFolderEdit(QWidget* parent, QLabel* label,
-                         std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QStringLiteral("FolderEdit"));
-    edit->setReadOnly(true);
-    OnKeyDown(edit, std::move(key_down));
-    label->setBuddy(edit);
-    return edit;
-}
-
-QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string QStringToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-namespace {
 
 // Qt's file dialog keeps its history (folders visited, the view's state) in
 // the user's QtProject.conf. The program writes no file but its settings and
@@ -204,12 +161,20 @@ void ShowError(QWidget* parent, const QString& text) {
     ShowMessage(parent, QMessageBox::Critical, ApplicationTitle(), text);
 }
 
+int ExecModal(QDialog& window) {
+    Hooks().ModalWindows.push_back(window.objectName());
+    if (auto prepared = TakeFront(Hooks().ModalResults)) return *prepared;
+    return window.exec();
+}
+
 void DialogHooks::SetNextFolder(std::optional<std::string> folder) { Hooks().Folders.push_back(std::move(folder)); }
 void DialogHooks::SetNextSaveFile(std::optional<std::string> file) { Hooks().SaveFiles.push_back(std::move(file)); }
 void DialogHooks::SetNextAnswer(bool yes) { Hooks().Answers.push_back(yes); }
+void DialogHooks::SetNextModalResult(int result) { Hooks().ModalResults.push_back(result); }
 void DialogHooks::RecordMessages(bool on) { Hooks().Record = on; }
 std::vector<ShownMessage> DialogHooks::TakeMessages() { return std::exchange(Hooks().Messages, {}); }
 int DialogHooks::TakeDialogCount() { return std::exchange(Hooks().DialogCount, 0); }
+QStringList DialogHooks::TakeModalWindows() { return std::exchange(Hooks().ModalWindows, {}); }
 void DialogHooks::Reset() {
     const bool record = Hooks().Record;
     Hooks() = HookState{};

@@ -1,41 +1,20 @@
 #pragma once
 // The standard dialogs the forms use: folder chooser, save dialog, questions
-// and messages. Tests cannot click a real dialog, so each call can be answered
-// in advance through DialogHooks; without a prepared answer the real dialog runs.
+// and messages, and the program's own modal windows. Tests cannot click a real
+// dialog, so each call can be answered in advance through DialogHooks; without
+// a prepared answer the real dialog runs.
 
 #include <QString>
-#include <Qt>
+#include <QStringList>
 
-#include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-class QLabel;
-class QLineEdit;
+class QDialog;
 class QWidget;
 
 namespace lm::ui {
-
-// Paths cross here between the core's bytes and Qt's text.
-QString PathToQString(const std::string& path);
-std::string QStringToPath(const QString& path);
-// Text of the core (UTF-8 bytes) for display.
-QString Utf8(std::string_view text);
-
-// Alt+Down, or F4 alone, in a read-only folder field opens its folder chooser,
-// as they open the list of a drop-down box.
-bool IsFolderChooserKey(int key, Qt::KeyboardModifiers modifiers);
-
-// Calls `key_down` (guarded) with every key pressed in the field; the field
-// still gets the key.
-void OnKeyDown(QWidget* field, std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down);
-
-// The read-only field of a folder that the folder chooser fills: named
-// "FolderEdit", the buddy of `label`, with OnKeyDown calling `key_down`.
-QLineEdit* NewFolderEdit(QWidget* parent, QLabel* label,
-                         std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_down);
 
 // The folder chooser: the chosen folder (it exists), or nullopt when the user
 // cancels. `initial` presets the selection.
@@ -57,6 +36,10 @@ bool ConfirmReplace(QWidget* parent, const QString& file_name);
 void ShowInformation(QWidget* parent, const QString& caption, const QString& text);
 void ShowError(QWidget* parent, const QString& text);
 
+// Runs one of the program's own windows modally (the report window, the
+// settings and exclusions dialogs, the About box) and returns its result.
+int ExecModal(QDialog& window);
+
 struct ShownMessage {
     QString Caption;
     QString Text;
@@ -69,10 +52,15 @@ struct DialogHooks {
     static void SetNextFolder(std::optional<std::string> folder);
     static void SetNextSaveFile(std::optional<std::string> file);
     static void SetNextAnswer(bool yes);
+    // The result the next modal window of the program returns at once, not shown.
+    static void SetNextModalResult(int result);
     static void RecordMessages(bool on);
     static std::vector<ShownMessage> TakeMessages();
     // How many folder choosers, save dialogs and questions ran since the last call.
     static int TakeDialogCount();
+    // The object names of the program's windows run modally since the last
+    // call, in their order, whether shown or answered in advance.
+    static QStringList TakeModalWindows();
     static void Reset();
 };
 

@@ -1,0 +1,121 @@
+// The report window: its geometry, its lines from the keyboard, and saving.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "forms/globals.h"
+#include "forms/report_form.h"
+#include "ui/dialogs.h"
+#include "ui/text_conversion.h"
+#include "gui_support.h"
+
+using namespace lm;
+using namespace lm::test;
+using namespace lm::ui;
+
+class ReportWindowTest : public WindowTest {
+    Q_OBJECT
+
+private slots:
+    // Widening the report window widens its lines and keeps its buttons in the corners.
+    void resizeKeepsAnchors() {
+        TReportForm& report = *ReportForm;
+        report.show();
+        const QSize report_start = report.size();
+        const QRect memo = report.ReportMemo->geometry(), save = report.SaveButton->geometry(),
+                    close = report.CloseButton->geometry();
+        report.resize(report_start + QSize(200, 100));
+        QTRY_COMPARE(report.size(), report_start + QSize(200, 100));
+        QCOMPARE(report.ReportMemo->geometry(), memo.adjusted(0, 0, 200, 100));
+        QCOMPARE(report.SaveButton->geometry(), save.translated(0, 100));
+        QCOMPARE(report.CloseButton->geometry(), close.translated(200, 100));
+        report.hide();
+    }
+
+    // The report window's lines from the keyboard: Ctrl+End goes to the last
+    // line, Shift+Up selects lines and Ctrl+C copies them in their order,
+    // Ctrl+A with Ctrl+C copies the whole report; a new report starts at the top.
+    void reportLinesSelectAndCopy() {
+        TReportForm& report = *ReportForm;
+        Lines lines;
+        for (int i = 0; i < 5000; ++i) lines.push_back("- строка " + std::to_string(i));
+        report.SetReport("Отчёт", lines, "Сохранение", "start.txt");
+        report.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&report));
+        TReportMemo* memo = report.ReportMemo;
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(memo->currentIndex().row(), 4999);
+        QTest::keyClick(memo, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(memo, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("- строка 4997\n- строка 4998\n- строка 4999"));
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        const QString all = QApplication::clipboard()->text();
+        QCOMPARE(all, memo->PlainText());
+        QCOMPARE(all.count(QLatin1Char('\n')), 4999);
+        // The widest line fits in the scrolled width.
+        const int widest = memo->fontMetrics().horizontalAdvance(Utf8(lines.back()));
+        QVERIFY(memo->horizontalScrollBar()->maximum() + memo->viewport()->width() >= widest);
+        report.SetReport("Отчёт", {"одна"}, "Сохранение", "start.txt");
+        QCOMPARE(memo->PlainText(), QStringLiteral("одна"));
+        QVERIFY(!memo->selectionModel()->hasSelection());
+        report.hide();
+    }
+
+    // The report window saves with the ".txt" rule, asks before replacing a
+    // file the rule named, and a failing save leaves it open with its report.
+    void savingReports() {
+        const std::pair<std::string, std::string> names[] = {
+            {"/r/report", "/r/report.txt"}, {"/r/report.doc", "/r/report.txt"}, {"/r/my.report", "/r/my.txt"},
+            {"/r/.report", "/r/.report.txt"}, {"/r.d/report", "/r.d/report.txt"}, {"/r/a.b.txt", "/r/a.b.txt"},
+        };
+        for (const auto& [chosen, final_name] : names) QCOMPARE(TReportForm::ReportFileName(chosen), final_name);
+
+        test::TempSite out;
+        TReportForm& report = *ReportForm;
+        report.SetReport("Отчёт", {"первая", "", "- вторая"}, "Сохранение", "start.txt");
+        DialogHooks::SetNextSaveFile(out.Path("saved"));
+        report.SaveButtonClick();
+        QCOMPARE(ReadBytes(out.Path("saved.txt")), std::string("первая\r\n\r\n- вторая\r\n"));
+        QCOMPARE(report.SaveDialogFileName(), out.Path("saved.txt"));
+
+        // The rule names an existing file: asked first, and "No" keeps it.
+        out.Write("old.txt", "keep me");
+        DialogHooks::SetNextSaveFile(out.Path("old.doc"));
+        DialogHooks::SetNextAnswer(false);
+        DialogHooks::TakeDialogCount();
+        report.SaveButtonClick();
+        QCOMPARE(DialogHooks::TakeDialogCount(), 2);
+        QCOMPARE(ReadBytes(out.Path("old.txt")), std::string("keep me"));
+        DialogHooks::SetNextSaveFile(out.Path("old.doc"));
+        DialogHooks::SetNextAnswer(true);
+        report.SaveButtonClick();
+        QCOMPARE(ReadBytes(out.Path("old.txt")), std::string("первая\r\n\r\n- вторая\r\n"));
+
+        // An empty report gives an empty file.
+        report.SetReport("Отчёт", {}, "Сохранение", "empty.txt");
+        DialogHooks::SetNextSaveFile(out.Path("empty.txt"));
+        report.SaveButtonClick();
+        QCOMPARE(ReadBytes(out.Path("empty.txt")), std::string());
+
+        // A folder that does not exist: a message, and the report stays.
+        report.SetReport("Отчёт", {"строка"}, "Сохранение", "x.txt");
+        DialogHooks::TakeMessages();
+        DialogHooks::SetNextSaveFile(out.Path("no-such-folder/x.txt"));
+        QTest::mouseClick(report.SaveButton, Qt::LeftButton);
+        const std::vector<ShownMessage> messages = DialogHooks::TakeMessages();
+        QCOMPARE(messages.size(), size_t(1));
+        QVERIFY(messages[0].IsError);
+        QCOMPARE(messages[0].Caption, QStringLiteral("Ссылкомер"));
+        QVERIFY(messages[0].Text.contains(QStringLiteral("no-such-folder")));
+        QCOMPARE(report.Lines(), Lines{"строка"});
+    }
+};
+
+LM_WINDOW_TEST_MAIN(ReportWindowTest)
+#include "report_window_test.moc"

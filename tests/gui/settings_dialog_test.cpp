@@ -1,0 +1,189 @@
+// The settings dialog: what it shows and stores, its fit on a small screen, and
+// a settings file the program could not read.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "forms/exclusions_form.h"
+#include "forms/globals.h"
+#include "forms/main_form.h"
+#include "forms/settings_form.h"
+#include "settings/settings.h"
+#include "ui/design_layout.h"
+#include "ui/dialogs.h"
+#include "gui_support.h"
+
+using namespace lm;
+using namespace lm::test;
+using namespace lm::ui;
+
+class SettingsDialogTest : public WindowTest {
+    Q_OBJECT
+
+private slots:
+    // The settings dialog: OK saves even without changes, Cancel keeps only
+    // confirmed exclusions, a changed folder clears the page list.
+    void settingsDialog() {
+        Scan();
+        // OK without changes and everything at its default: no file.
+        WhenModal([](QDialog*) { return int(QDialog::Accepted); });
+        MainForm->SettingsButtonClick();
+        QVERIFY(!std::filesystem::exists(Ini()));
+        QCOMPARE(MainForm->Pages().size(), size_t(4));
+
+        // Cancel after confirming exclusions: those stay in memory, nothing is written.
+        WhenModal([this](QDialog* dialog) {
+            auto* form = static_cast<TSettingsForm*>(dialog);
+            WhenModal([this](QDialog*) {
+                ExclusionsForm->SetFolderText(Site().Path("img/"));
+                ExclusionsForm->AddButtonClick();
+                return int(QDialog::Accepted);
+            });
+            form->ExclusionButtonClick();
+            form->RecursiveCheckBox->setChecked(false);
+            return int(QDialog::Rejected);
+        });
+        MainForm->SettingsButtonClick();
+        QCOMPARE(AppSettings->ExclusionFolders, Site().Path("img/"));
+        QVERIFY(AppSettings->RecursiveScan);
+        QVERIFY(!std::filesystem::exists(Ini()));
+
+        // A folder with the same text changes the initial folder only.
+        WhenModal([this](QDialog* dialog) {
+            auto* form = static_cast<TSettingsForm*>(dialog);
+            DialogHooks::SetNextFolder(Site().Root());
+            form->FolderSpeedButtonClick();
+            form->Windows1251RadioButton->setChecked(true);
+            form->NaturalOrderRadioButton->setChecked(true);
+            form->Html5CheckBox->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        MainForm->SettingsButtonClick();
+        QVERIFY(AppSettings->Html5Reading);
+        QCOMPARE(MainForm->Pages().size(), size_t(4));
+        TSettings saved(Ini());
+        saved.Load();
+        QCOMPARE(saved.InitialFolder, Site().Root());
+        QCOMPARE(saved.ExclusionFolders, Site().Path("img/"));
+        QCOMPARE(saved.YoEncoding, std::string(kYoEncodingWindows1251));
+        QVERIFY(!saved.AlphaOrder);
+
+        // Another folder: the main window switches to it with an empty list.
+        test::TempSite other;
+        WhenModal([&other](QDialog* dialog) {
+            DialogHooks::SetNextFolder(other.Root());
+            static_cast<TSettingsForm*>(dialog)->FolderSpeedButtonClick();
+            return int(QDialog::Accepted);
+        });
+        MainForm->SettingsButtonClick();
+        QCOMPARE(MainForm->FolderText(), other.Root());
+        QVERIFY(MainForm->Pages().empty());
+        QVERIFY(MainForm->ScanButton->isEnabled());
+        QVERIFY(!MainForm->ValidButton->isEnabled());
+
+        // The dialog shows what is in memory at each opening.
+        bool windows1251 = false, utf8 = true, natural = false, unused_files = false, unused_anchors = true, html5 = false;
+        AppSettings->Html5Reading = false;
+        WhenModal([&](QDialog* dialog) {
+            auto* form = static_cast<TSettingsForm*>(dialog);
+            windows1251 = form->Windows1251RadioButton->isChecked();
+            utf8 = form->UTF8RadioButton->isChecked();
+            natural = form->NaturalOrderRadioButton->isChecked();
+            unused_files = form->UnusedFilesCheckBox->isChecked();
+            unused_anchors = form->UnusedAnchorsCheckBox->isChecked();
+            html5 = form->Html5CheckBox->isChecked();
+            return int(QDialog::Rejected);
+        });
+        MainForm->SettingsButtonClick();
+        QVERIFY(windows1251 && !utf8 && natural && unused_files && !unused_anchors && !html5);
+    }
+
+    // Fill then Apply gives back every setting the dialog shows, each set
+    // either way; the exclusion folders are kept by their own dialog.
+    void fillThenApply() {
+        TSettings defaults(Ini()), flipped(Ini());
+        flipped.InitialFolder = Site().Root();
+        flipped.RecursiveScan = !defaults.RecursiveScan;
+        flipped.Html5Reading = !defaults.Html5Reading;
+        flipped.ShowUnusedFiles = !defaults.ShowUnusedFiles;
+        flipped.ShowUnusedAnchors = !defaults.ShowUnusedAnchors;
+        flipped.CheckEYoWords = !defaults.CheckEYoWords;
+        flipped.AlphaOrder = !defaults.AlphaOrder;
+        flipped.YoEncoding = kYoEncodingWindows1251;
+        flipped.ExclusionFolders = "/elsewhere/";
+        for (const auto& [shown, start] : {std::pair{&flipped, &defaults}, std::pair{&defaults, &flipped}}) {
+            SettingsForm->Fill(*shown);
+            // Applied over the other settings, so that every field has to change.
+            TSettings applied = *start;
+            SettingsForm->Apply(applied);
+            applied.ExclusionFolders = shown->ExclusionFolders;
+            QCOMPARE(SettingsFieldLines(applied), SettingsFieldLines(*shown));
+        }
+    }
+
+    // The settings dialog on a screen too small for it at the desktop's font
+    // (twice the density on 1280×1024): it fits, every caption is whole, the
+    // buttons are inside; only the group captions are bold.
+    void settingsDialogFitsTheScreen() {
+        TSettingsForm& form = *SettingsForm;
+        DesignLayout* layout = nullptr;
+        for (QObject* child : form.children())
+            if (auto* l = dynamic_cast<DesignLayout*>(child)) layout = l;
+        QVERIFY(layout);
+        const QSize area(640 - 16, 512 - 48);
+        QVERIFY(form.width() > area.width() || form.height() > area.height());
+        layout->FitInto(area, false);
+        QVERIFY(form.width() <= area.width() && form.height() <= area.height());
+        // The group boxes place their controls once they are shown.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect client = form.rect();
+        for (QPushButton* button : {form.OKButton, form.CancelButton})
+            QVERIFY(client.contains(QRect(button->mapTo(&form, QPoint(0, 0)), button->size())));
+        for (QAbstractButton* box : form.findChildren<QAbstractButton*>()) {
+            if (qobject_cast<QToolButton*>(box)) continue;
+            QVERIFY2(box->sizeHint().width() <= box->width() + 1, qPrintable(box->objectName()));
+            QVERIFY2(!box->font().bold() || box == form.OKButton, qPrintable(box->objectName()));
+        }
+        for (QGroupBox* group : form.findChildren<QGroupBox*>()) QVERIFY(group->font().bold());
+        for (QLabel* label : form.findChildren<QLabel*>()) QVERIFY(!label->font().bold());
+    }
+
+    // A settings file the program could not read is written over only when
+    // the user says so at OK; left alone, the new settings hold in memory.
+    void unreadSettingsFile() {
+        QCOMPARE(::mkfifo(Ini().c_str(), 0644), 0);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, AppSettings->Load());
+        DialogHooks::TakeDialogCount();
+        WhenModal([](QDialog* dialog) {
+            static_cast<TSettingsForm*>(dialog)->EYoCheckBox->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        DialogHooks::SetNextAnswer(false);
+        MainForm->SettingsButtonClick();
+        QCOMPARE(DialogHooks::TakeDialogCount(), 1);
+        QVERIFY(std::filesystem::is_fifo(Ini()));
+        QVERIFY(AppSettings->CheckEYoWords);
+
+        WhenModal([](QDialog*) { return int(QDialog::Accepted); });
+        DialogHooks::SetNextAnswer(true);
+        MainForm->SettingsButtonClick();
+        QCOMPARE(ReadBytes(Ini()), std::string("[CHECK]\r\nCheckEYoWords=1\r\n"));
+        // The file is the program's now: the next OK asks nothing.
+        WhenModal([](QDialog*) { return int(QDialog::Accepted); });
+        MainForm->SettingsButtonClick();
+        QCOMPARE(DialogHooks::TakeDialogCount(), 1);  // the question before writing over, and no other
+        QVERIFY(DialogHooks::TakeMessages().empty());
+    }
+};
+
+LM_WINDOW_TEST_MAIN(SettingsDialogTest)
+#include "settings_dialog_test.moc"
