@@ -659,6 +659,8 @@ void TMainForm::SettingsButtonClick() {
     form.SetFolderText(settings.InitialFolder);
     form.RecursiveCheckBox->setChecked(settings.RecursiveScan);
     form.Html5CheckBox->setChecked(settings.Html5Reading);
+    form.SetSiteUrl(settings.SiteUrl);
+    form.SetHosting(settings.Hosting);
     form.UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
     form.UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
     form.UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
@@ -671,6 +673,8 @@ void TMainForm::SettingsButtonClick() {
     settings.InitialFolder = form.FolderText();
     settings.RecursiveScan = form.RecursiveCheckBox->isChecked();
     settings.Html5Reading = form.Html5CheckBox->isChecked();
+    settings.SiteUrl = form.SiteUrl();
+    settings.Hosting = form.Hosting();
     settings.ShowUnusedFiles = form.UnusedFilesCheckBox->isChecked();
     settings.ShowUnusedAnchors = form.UnusedAnchorsCheckBox->isChecked();
     if (form.UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;

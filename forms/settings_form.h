@@ -8,6 +8,7 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -27,6 +28,10 @@ public:
     QToolButton* FolderSpeedButton;
     QCheckBox* RecursiveCheckBox;
     QCheckBox* Html5CheckBox;
+    QLabel* SiteUrlLabel;
+    QLineEdit* SiteUrlEdit;
+    QLabel* HostingLabel;
+    QComboBox* HostingComboBox;
     QGroupBox* CheckLinksGroupBox;
     QCheckBox* UnusedFilesCheckBox;
     QPushButton* ExclusionButton;
@@ -49,7 +54,15 @@ public:
     const std::string& FolderText() const { return m_folder_text; }
     void SetFolderText(std::string folder_text);
 
+    // The site's address and where it is published, as the dialog shows them.
+    void SetSiteUrl(const std::string& url);
+    std::string SiteUrl() const;
+    void SetHosting(const std::string& name);
+    std::string Hosting() const;
+
     int ShowModal();
+    // Closes the dialog with its settings, unless the site's address is none.
+    void OKButtonClick();
     void ExclusionButtonClick();
     void FolderSpeedButtonClick();
     void FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers);

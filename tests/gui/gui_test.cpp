@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
@@ -655,6 +656,43 @@ private slots:
         });
         MainForm->SettingsButtonClick();
         QVERIFY(windows1251 && !utf8 && natural && unused_files && !unused_anchors && !html5);
+    }
+
+    // The site's address is refused at «ОК» unless it is an http: or https:
+    // address with a host; a good one is tidied and saved with the host, and
+    // the dialog shows both when it opens again.
+    void settingsDialogSiteAddress() {
+        bool stayed_open = false;
+        WhenModal([&stayed_open](QDialog* dialog) {
+            auto* form = static_cast<TSettingsForm*>(dialog);
+            form->SiteUrlEdit->setText(QStringLiteral("example.org/docs"));
+            form->OKButtonClick();
+            stayed_open = form->isVisible() && form->result() != QDialog::Accepted;
+            form->SiteUrlEdit->setText(QStringLiteral("HTTPS://Example.org/docs"));
+            form->HostingComboBox->setCurrentIndex(form->HostingComboBox->findText(QStringLiteral("GitHub Pages")));
+            form->OKButtonClick();
+            return form->result();
+        });
+        MainForm->SettingsButtonClick();
+        QVERIFY(stayed_open);
+        const std::vector<ShownMessage> messages = DialogHooks::TakeMessages();
+        QCOMPARE(messages.size(), size_t(1));
+        QVERIFY(messages[0].IsError);
+        TSettings saved(m_ini);
+        saved.Load();
+        QCOMPARE(saved.SiteUrl, std::string("https://example.org/docs/"));
+        QCOMPARE(saved.Hosting, std::string("github-pages"));
+
+        QString url, hosting;
+        WhenModal([&](QDialog* dialog) {
+            auto* form = static_cast<TSettingsForm*>(dialog);
+            url = form->SiteUrlEdit->text();
+            hosting = form->HostingComboBox->currentText();
+            return int(QDialog::Rejected);
+        });
+        MainForm->SettingsButtonClick();
+        QCOMPARE(url, QStringLiteral("https://example.org/docs/"));
+        QCOMPARE(hosting, QStringLiteral("GitHub Pages"));
     }
 
     // The settings dialog on a screen too small for it at the desktop's font
