@@ -1,6 +1,7 @@
 #include "analysis/site_address.h"
 
 #include <array>
+#include <cctype>
 
 #include "platform/text.h"
 
@@ -24,6 +25,23 @@ std::optional<std::string_view> AfterWebScheme(std::string_view url, bool* https
         }
     }
     return std::nullopt;
+}
+
+// A registered name (letters, digits, "-", ".", "_", "~", escapes, sub-delimiters
+// and the bytes of a name in another script) or an IP literal in brackets.
+bool IsHostName(std::string_view host) {
+    if (host.front() == '[') {
+        if (host.size() < 3 || host.back() != ']') return false;
+        for (const char c : host.substr(1, host.size() - 2))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+        return true;
+    }
+    for (const char c : host) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || std::isalnum(u)) continue;
+        if (std::string_view("-._~%!$&'()*+,;=").find(c) == std::string_view::npos) return false;
+    }
+    return true;
 }
 
 struct Authority {
@@ -52,7 +70,7 @@ Authority ParseAuthority(std::string_view authority) {
         while (port.size() > 1 && port[0] == '0') port.remove_prefix(1);
         if (port == "80" || port == "443") port = {};
     }
-    if (host.empty()) return out;
+    if (host.empty() || !IsHostName(host)) return out;
     out.Host = AsciiLowerCopy(host);
     out.Port = std::string(port);
     out.Valid = true;

@@ -51,6 +51,8 @@ void XMLCALL StartElement(void* data, const XML_Char* name, const XML_Char**) {
 
 void XMLCALL EndElement(void* data, const XML_Char*) {
     auto& s = *static_cast<ParseState*>(data);
+    // Expat still ends an empty element whose start stopped the parser.
+    if (s.Open.empty()) return;
     s.Open.pop_back();
     if (!s.InLoc) return;
     s.InLoc = false;

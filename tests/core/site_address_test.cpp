@@ -35,6 +35,7 @@ TEST(SiteUrl, NormalizedOrRefused) {
         {"https://example.org/docs/?x=1", nullptr},
         {"https://example.org/#top", nullptr},
         {"https://exa mple.org/", nullptr},
+        {"https://example.org<x>:/docs/", nullptr},
         {"/docs/", nullptr},
     };
     for (const auto& [url, expected] : rows) {
@@ -119,6 +120,7 @@ TEST(Sitemap, ReadWithItsLinesOrOneError) {
     EXPECT_TRUE(broken.Pages.empty());
     EXPECT_EQ(ReadSitemap("<html><body/></html>").Error, "the root element <html> is neither <urlset> nor <sitemapindex>");
     EXPECT_EQ(ReadSitemap("").Error, "no element found at line 1");
+    EXPECT_EQ(ReadSitemap("<x:html/>").Error, "the root element <x:html> is neither <urlset> nor <sitemapindex>");
 
     EXPECT_EQ(RobotsSitemaps("User-agent: *\nsitemap: https://example.org/s.xml\r\nSitemap:https://example.org/t.xml # x\n"
                              "Disallow: /sitemap: \n"),
