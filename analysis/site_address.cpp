@@ -87,7 +87,7 @@ void SplitAfterSlashes(std::string_view rest, std::string_view& authority, std::
 // The entry from the folder's root for a path (with its query and anchor)
 // that starts with the base path; nothing when it does not.
 std::optional<std::string> BelowBasePath(std::string_view base_path, std::string_view path_and_more) {
-    if (path_and_more.empty() || path_and_more[0] != '/') path_and_more = path_and_more.empty() ? "/" : path_and_more;
+    if (path_and_more.empty()) path_and_more = "/";
     const std::string_view path = path_and_more.substr(0, path_and_more.find_first_of("?#"));
     if (path.starts_with(base_path)) return "/" + std::string(path_and_more.substr(base_path.size()));
     // "/project" names the folder as "/project/" does.
@@ -140,29 +140,25 @@ PlacedEntry PlaceEntry(const SiteAddress& site, std::string_view entry) {
     const std::string_view t = TrimView(entry);
     std::optional<std::string_view> rest = AfterWebScheme(t);
     if (!rest && t.starts_with("//")) rest = t.substr(2);
+    // A path below the base path is Local, any other `otherwise`.
+    const auto below_base = [&](std::string_view path_and_more, EntryPlace otherwise) {
+        std::optional<std::string> local = BelowBasePath(site.BasePath, path_and_more);
+        out.Place = local ? EntryPlace::Local : otherwise;
+        if (local) out.Entry = std::move(*local);
+        return out;
+    };
     if (rest) {
         std::string_view authority, path;
         SplitAfterSlashes(*rest, authority, path);
         const Authority a = ParseAuthority(authority);
-        std::optional<std::string> local;
-        if (a.Valid && a.Host == site.Host && a.Port == site.Port) local = BelowBasePath(site.BasePath, path);
-        if (!local) {
+        if (!a.Valid || a.Host != site.Host || a.Port != site.Port) {
             out.Place = EntryPlace::External;
             return out;
         }
-        out.Place = EntryPlace::Local;
-        out.Entry = std::move(*local);
-        return out;
+        return below_base(path, EntryPlace::External);
     }
     if (entry.empty() || entry[0] != '/' || site.BasePath == "/") return out;
-    std::optional<std::string> local = BelowBasePath(site.BasePath, entry);
-    if (!local) {
-        out.Place = EntryPlace::Outside;
-        return out;
-    }
-    out.Place = EntryPlace::Local;
-    out.Entry = std::move(*local);
-    return out;
+    return below_base(entry, EntryPlace::Outside);
 }
 
 std::string_view HostingName(Hosting hosting) {
