@@ -14,13 +14,13 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/site_address.h"
 #include "app/application.h"
 #include "app/design_layout.h"
 #include "app/dialogs.h"
 #include "app/icons.h"
 #include "forms/exclusions_form.h"
 #include "forms/globals.h"
-#include "analysis/site_address.h"
 #include "platform/files.h"
 #include "settings/settings.h"
 
@@ -37,8 +37,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     constexpr int kRow = 23;
     // The site's address takes one more row; a second would not leave the
     // dialog room on a 1280×1024 screen at twice the density.
-    constexpr int kHostRows = kRow;
-    auto* layout = new DesignLayout(this, QSize(392 + kWider, 408 + kRow + kHostRows));
+    constexpr int kAddressRow = kRow;
+    auto* layout = new DesignLayout(this, QSize(392 + kWider, 408 + kRow + kAddressRow));
     // Only the weight is set on the group boxes and on the controls inside
     // them, so that they keep following the dialog's own font and its size;
     // the weight is set on the controls too, or they would take the bold of
@@ -62,7 +62,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         layout->Place(control, design);
     };
 
-    ScanGroupBox = group("ScanGroupBox", "Сканирование", {16, 16, 360 + kWider, 84 + kRow + kHostRows});
+    ScanGroupBox = group("ScanGroupBox", "Сканирование", {16, 16, 360 + kWider, 84 + kRow + kAddressRow});
     FolderLabel = new QLabel(QStringLiteral("Начальная папка:"), ScanGroupBox);
     inside(FolderLabel, "FolderLabel", {8, 10, 94, 21});
     FolderEdit = NewFolderEdit(ScanGroupBox, FolderLabel, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
@@ -91,7 +91,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     HostingLabel->setBuddy(HostingComboBox);
     inside(HostingComboBox, "HostingComboBox", {372, 39, kWider - 28, 21});
 
-    CheckLinksGroupBox = group("CheckLinksGroupBox", "Проверка ссылок", {16, 110 + kRow + kHostRows, 360 + kWider, 88});
+    CheckLinksGroupBox = group("CheckLinksGroupBox", "Проверка ссылок", {16, 110 + kRow + kAddressRow, 360 + kWider, 88});
     UnusedFilesCheckBox = new QCheckBox(QStringLiteral("Показывать &файлы, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedFilesCheckBox, "UnusedFilesCheckBox", {8, 10, 245, 25});
     ExclusionButton = NewPushButton(CheckLinksGroupBox, "ExclusionButton", QStringLiteral("&Исключения"));
@@ -100,7 +100,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         new QCheckBox(QStringLiteral("Показывать внутристраничные &якоря, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedAnchorsCheckBox, "UnusedAnchorsCheckBox", {8, 45, 336, 17});
 
-    CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kRow + kHostRows, 361 + kWider, 82});
+    CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kRow + kAddressRow, 361 + kWider, 82});
     EncodingLabel = new QLabel(QStringLiteral("Кодировка файлов:"), CheckYoGroupBox);
     inside(EncodingLabel, "EncodingLabel", {8, 10, 100, 17});
     UTF8RadioButton = new QRadioButton(QStringLiteral("UTF-8"), CheckYoGroupBox);
@@ -110,7 +110,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     EYoCheckBox = new QCheckBox(QStringLiteral("Проверять сомнительные слова с буквой «е»/«ё»"), CheckYoGroupBox);
     inside(EYoCheckBox, "EYoCheckBox", {8, 39, 336, 17});
 
-    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300 + kRow + kHostRows, 361 + kWider, 51});
+    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300 + kRow + kAddressRow, 361 + kWider, 51});
     NaturalOrderRadioButton = new QRadioButton(QStringLiteral("В естественном порядке"), OrderGroupBox);
     inside(NaturalOrderRadioButton, "NaturalOrderRadioButton", {8, 8, 180, 17});
     AlphabetOrderRadioButton = new QRadioButton(QStringLiteral("В алфавитном порядке"), OrderGroupBox);
@@ -119,9 +119,9 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     // The buttons are as wide as the style draws them at the smallest font the
     // dialog may take, so they keep their captions on a small screen.
     OKButton = NewPushButton(this, "OKButton", QStringLiteral("О&К"), true);
-    layout->Place(OKButton, {200 + kWider, 367 + kRow + kHostRows, 80, 25});
+    layout->Place(OKButton, {200 + kWider, 367 + kRow + kAddressRow, 80, 25});
     CancelButton = NewPushButton(this, "CancelButton", QStringLiteral("&Отмена"));
-    layout->Place(CancelButton, {296 + kWider, 367 + kRow + kHostRows, 80, 25});
+    layout->Place(CancelButton, {296 + kWider, 367 + kRow + kAddressRow, 80, 25});
 
     SetTabOrder({FolderEdit, RecursiveCheckBox, HostingComboBox, Html5CheckBox, SiteUrlEdit, UnusedFilesCheckBox,
                  ExclusionButton, UnusedAnchorsCheckBox, Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
