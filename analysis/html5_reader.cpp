@@ -127,7 +127,8 @@ public:
     void Start(std::string_view page, bool asp) {
         m_page = page;
         m_lines.Reset(page);
-        for (UniqueList* list : {&m_resources, &m_links, &m_anchors, &m_forms, &m_ids, &m_sheets}) list->Clear();
+        for (UniqueList* list : {&m_resources, &m_links, &m_anchors, &m_forms, &m_ids, &m_sheets, &m_meta_urls})
+            list->Clear();
         m_base.clear();
         m_base_line = 0;
         m_has_base = false;
@@ -141,6 +142,7 @@ public:
         JoinPageEntries(m_resources, m_links, m_anchors, m_forms, m_ids, result);
         result.StyleSheets = m_sheets.Join(KeepsResource, result.StyleSheetLines);
         result.AlternateResources = m_resources.JoinUnfetched(KeepsResource);
+        result.MetaUrls = m_meta_urls.Join([](std::string_view) { return true; }, result.MetaUrlLines);
         result.BaseHref = m_base;
         result.BaseLine = m_base_line;
         result.Reading = PageReading::Html5;
@@ -338,6 +340,11 @@ private:
     void Meta() {
         const Html5Attribute* equiv = Attr("http-equiv");
         const Html5Attribute* content = Attr("content");
+        if (const Html5Attribute* property = Attr("property"); property && content) {
+            const std::string_view name = TrimHtmlSpace(property->Value);
+            if (EqualsIgnoringAsciiCase(name, "og:image") || EqualsIgnoringAsciiCase(name, "og:url"))
+                m_meta_urls.Add(CleanUrl(content->Value), LineAt(*content));
+        }
         if (!equiv || !content || !EqualsIgnoringAsciiCase(TrimHtmlSpace(equiv->Value), "refresh")) return;
         size_t at = 0;
         const std::string_view url = RefreshUrl(content->Value, at);
@@ -396,7 +403,7 @@ private:
 
     std::string_view m_page;
     LineCounter m_lines;
-    UniqueList m_resources, m_links, m_anchors, m_forms, m_ids, m_sheets;
+    UniqueList m_resources, m_links, m_anchors, m_forms, m_ids, m_sheets, m_meta_urls;
     const std::vector<Html5Attribute>* m_attrs = nullptr;
     std::string m_url;  // a cleaned URL, when cleaning had to copy
     std::string m_base;

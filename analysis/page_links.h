@@ -51,6 +51,12 @@ struct TPageLinks {
     // left out of the page size; an entry that is also loaded another way is
     // not listed here. A line text.
     std::string AlternateResources;
+    // The HTML5 reading only: the content of <meta property="og:image"> and
+    // <meta property="og:url">. They name a page of the site only as its
+    // public address, so only the integrity check reads them, and only when
+    // that address is known. A line text, with lines as the other texts.
+    std::string MetaUrls;
+    std::vector<LineNumber> MetaUrlLines;
 
     // Why the page file could not be read (the system's text for the error);
     // empty when it was read, and when there is no file at the path. A page

@@ -5,6 +5,7 @@
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,11 +13,14 @@
 #include "analysis/link_resolve.h"
 #include "analysis/markup.h"
 #include "analysis/page_list.h"
+#include "analysis/site_address.h"
+#include "analysis/sitemap.h"
 #include "checks/page_reading.h"
 #include "checks/read_failures.h"
 #include "checks/report_lines.h"
 #include "checks/style_sheets.h"
 #include "platform/collate.h"
+#include "platform/file_bytes.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
 #include "platform/string_hash.h"
@@ -71,6 +75,9 @@ struct SiteIndex {
     // Per page, filled by the first pass: what its relative entries resolve
     // against when it has a <base href> (a Path), or that they cannot be judged.
     std::vector<EntryBase> Bases;
+    // The site's public address, when the settings name one.
+    std::optional<SiteAddress> Address;
+    Hosting HostingProfile = Hosting::Files;
 };
 
 // What one entry comes to, kept as places in the lists rather than as its path.
@@ -98,6 +105,19 @@ public:
     // What entry E of the current page in section 1 (resources) or 2 (links)
     // resolves to: a link to a folder leads on to its index page.
     Target Resolve(std::string_view entry, bool is_link) {
+        if (m_site.Address) {
+            const PlacedEntry placed = PlaceEntry(*m_site.Address, entry);
+            if (placed.Place == EntryPlace::Outside || placed.Place == EntryPlace::External) return Target();
+            if (placed.Place == EntryPlace::Local) {
+                auto& cache = m_root_answers[is_link];
+                auto it = cache.find(entry);
+                if (it == cache.end()) {
+                    KeepBounded(cache);
+                    it = cache.emplace(entry, ResolveFromRoot(placed.Entry, is_link)).first;
+                }
+                return it->second;
+            }
+        }
         const bool from_root = entry[0] == '/';
         if (!from_root && NamesItsOwnPage(entry) && !m_has_base) return OwnPage();
         // Under a <base href>, the folder's answers hold only what resolves against the base's folder.
@@ -115,12 +135,30 @@ public:
     // The full path entry E of a page resolves to, as Resolve followed it;
     // asked for the few entries that fail, so it is worked out again, not kept.
     std::string TargetPath(std::string_view entry, size_t page, bool is_link) {
+        if (m_site.Address) {
+            const PlacedEntry placed = PlaceEntry(*m_site.Address, entry);
+            if (placed.Place == EntryPlace::Outside || placed.Place == EntryPlace::External) return {};
+            if (placed.Place == EntryPlace::Local) {
+                ResolveFromRoot(placed.Entry, is_link);
+                return m_path;
+            }
+        }
         const std::string& page_path = m_site.PagePaths[page];
         if (NamesItsOwnPage(entry) && !HasBase(page)) return page_path;
         BuildPath(entry, BaseOf(entry, page));
-        if (is_link) FollowFolderTarget();
+        FollowTarget(is_link);
         return m_path;
     }
+
+    // What an entry from the folder's root comes to ("/" first): an own-site
+    // address of a page, or a sitemap's entry. m_path is left at its target.
+    Target ResolveFromRoot(std::string_view root_entry, bool is_link) {
+        BuildPath(root_entry, m_site.FolderText);
+        return Located(is_link);
+    }
+
+    // The path the last ResolveFromRoot came to.
+    const std::string& ResolvedPath() const { return m_path; }
 
     // Whether a full path names a file, as the listings say.
     bool IsFile(std::string_view path) { return m_dirs.KindOfPath(path) == DirectoryCache::Kind::File; }
@@ -184,8 +222,13 @@ private:
     // What the entry of a page comes to, looked up afresh.
     Target Find(std::string_view entry, size_t page, bool is_link) {
         BuildPath(entry, BaseOf(entry, page));
+        return Located(is_link);
+    }
+
+    // What the path in m_path comes to.
+    Target Located(bool is_link) {
         Target t;
-        t.FileFound = (is_link ? FollowFolderTarget() : m_dirs.KindOfPath(m_path)) == DirectoryCache::Kind::File;
+        t.FileFound = FollowTarget(is_link) == DirectoryCache::Kind::File;
         const auto places = m_site.PlacesOf.find(std::string_view(m_path));
         if (places != m_site.PlacesOf.end()) {
             t.File = places->second.File;
@@ -218,6 +261,20 @@ private:
             return;
         }
         EntryFilePathInto(m_site.FolderText, page_path, entry, m_path);
+    }
+
+    // The file a host serves for m_path, which becomes that file: a link's
+    // folder leads to its index page, and some hosts serve NAME.html for an
+    // address NAME that names no file. Gives what the listings say of it.
+    DirectoryCache::Kind FollowTarget(bool is_link) {
+        const DirectoryCache::Kind kind = is_link ? FollowFolderTarget() : m_dirs.KindOfPath(m_path);
+        if (kind == DirectoryCache::Kind::File || !ServesExtensionless(m_site.HostingProfile) || !HasNoExtension(m_path))
+            return kind;
+        const size_t path_len = m_path.size();
+        m_path += ".html";
+        if (m_dirs.FileExistsExactCase(m_path)) return DirectoryCache::Kind::File;
+        m_path.resize(path_len);
+        return kind;
     }
 
     // A link to a folder leads to the folder's index page, when it has one:
@@ -255,7 +312,7 @@ class IntegrityRun {
 public:
     IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
                  const TSettings& settings, const ProgressStep& step)
-        : m_site{folder_text, pages, {}, {}, {}, {}}, m_settings(settings), m_step(step),
+        : m_site{folder_text, pages, {}, {}, {}, {}, {}, Hosting::Files}, m_settings(settings), m_step(step),
           m_reading(PageReadingOf(settings)), m_all_files(all_files), m_struck(all_files.size(), false),
           m_sheets(folder_text) {
         // A path listed more than once (only a caller's own list can do that)
@@ -282,6 +339,8 @@ public:
             if (places.Page == kNone) places.Page = Place(i);
             m_site.FirstPlace.push_back(places.Page);
         }
+        m_site.Address = ParseSiteAddress(settings.SiteUrl);
+        m_site.HostingProfile = HostingFromName(settings.Hosting).value_or(Hosting::Files);
         m_targets.resize(pages.size());
         if (m_reading == PageReading::Html5) {
             m_site.Bases.resize(pages.size());
@@ -297,6 +356,8 @@ public:
         report.Caption += m_site.FolderText;
         if (!FirstPass() || !SecondPass()) return {};
         CheckStyleSheets();
+        CheckSitemaps();
+        StrikeHostUsedFiles();
         ReportUnusedFiles();
         const std::vector<ReadFailure> pages = UnreadablePages(m_site.Pages, m_site.FolderText);
         unreadable.insert(unreadable.end(), pages.begin(), pages.end());
@@ -355,18 +416,19 @@ private:
                 };
                 std::vector<Target>& targets = m_targets[i];
                 // Kept until the second pass for every page: no room to spare (the line lists count the entries).
-                targets.reserve(links.LoadedResourceLines.size() + links.LinkLines.size());
+                targets.reserve(links.LoadedResourceLines.size() + links.LinkLines.size() +
+                                (m_site.Address ? links.MetaUrlLines.size() : 0));
                 resolver.StartPage(i);
                 ForEachEntry(links.LoadedResources, [&](std::string_view e) {
                     Target t;
-                    if (IsLocalLink(e) && judgeable(e)) {
+                    if (IsChecked(e) && judgeable(e)) {
                         t = resolver.Resolve(e, false);
                         t.Checked = true;
                     }
                     targets.push_back(t);
                 });
                 ForEachEntry(links.Links, [&](std::string_view e) {
-                    const bool local = IsLocalLink(e) && judgeable(e);
+                    const bool local = IsChecked(e) && judgeable(e);
                     // Any link that names an anchor uses it, whether or not it is checked.
                     const std::string_view anchor = record_anchors ? AnchorOf(e) : std::string_view();
                     Target t;
@@ -380,6 +442,18 @@ private:
                     t.Checked = local;
                     targets.push_back(t);
                 });
+                if (m_site.Address) {
+                    ForEachEntry(links.MetaUrls, [&](std::string_view e) {
+                        Target t;
+                        if (IsOwnMetaUrl(links, e)) {
+                            t = resolver.Resolve(e, true);
+                            t.Checked = true;
+                            if (const std::string_view anchor = AnchorOf(e); record_anchors && !anchor.empty() && t.Page != kNone)
+                                references.Anchors.emplace_back(t.Page, anchor);
+                        }
+                        targets.push_back(t);
+                    });
+                }
                 if (!links.StyleSheets.empty()) {
                     StringSet seen;
                     ForEachEntry(links.StyleSheets, [&](std::string_view e) {
@@ -455,6 +529,7 @@ private:
         judge(links.LoadedResources, links.LoadedResourceLines, false);
         take(f.Failed[0]);
         judge(links.Links, links.LinkLines, true);
+        if (m_site.Address) judge(links.MetaUrls, links.MetaUrlLines, true);
         take(f.Failed[1]);
         if (m_settings.ShowUnusedAnchors) {
             // The same page path listed twice shares the references of its first place.
@@ -471,6 +546,26 @@ private:
             });
             take(f.Failed[2]);
         }
+    }
+
+    // Whether an entry is judged: a local one and, once the site's address is
+    // known, one of the site's own addresses or a root-relative one outside
+    // the address's path. Other hosts are never checked.
+    bool IsChecked(std::string_view e) const {
+        if (!m_site.Address) return IsLocalLink(e);
+        switch (PlaceEntry(*m_site.Address, e).Place) {
+        case EntryPlace::Local:
+        case EntryPlace::Outside: return true;
+        case EntryPlace::External: return false;
+        case EntryPlace::AsWritten: break;
+        }
+        return IsLocalLink(e);
+    }
+
+    // Whether an og:image or og:url value of a page is checked: the site's own
+    // address, unless the page also links to it and is judged for that link.
+    bool IsOwnMetaUrl(const TPageLinks& links, std::string_view e) const {
+        return PlaceEntry(*m_site.Address, e).Place == EntryPlace::Local && !HasLine(links.Links, e);
     }
 
     // Whether the page at a first place declares the anchor.
@@ -555,6 +650,91 @@ private:
                 AddSection("Несуществующие ресурсы файла стилей ", m_sheet_order[k]->Path, "- ", f.Failed);
                 std::move(f.Found.begin(), f.Found.end(), std::back_inserter(m_findings));
             });
+    }
+
+    // The sitemaps, once the site's address is known: sitemap.xml, those the
+    // "Sitemap:" lines of robots.txt name and those a sitemap index names,
+    // each read once. Their entries that are the site's own addresses are
+    // checked as the links of a page and count as references; a sitemap that
+    // cannot be read gets one line, in the place of its section.
+    void CheckSitemaps() {
+        if (!m_site.Address) return;
+        TargetResolver& resolver = *m_resolvers.front();
+        const std::string folder(m_site.FolderText);
+        std::vector<std::string> sitemaps;
+        std::unordered_set<std::string> known;
+        const auto add_sitemap = [&](std::string path) {
+            if (known.insert(path).second && resolver.IsFile(path)) sitemaps.push_back(std::move(path));
+        };
+        add_sitemap(folder + "sitemap.xml");
+        std::string bytes;
+        if (ReadFileBytes(folder + "robots.txt", bytes)) {
+            std::vector<SitemapLoc> named;
+            for (std::string& url : RobotsSitemaps(bytes)) named.push_back({std::move(url), 0});
+            for (const std::string& path : JudgeSiteEntries(folder + "robots.txt", named, false)) add_sitemap(path);
+        }
+        for (size_t k = 0; k < sitemaps.size(); ++k) {
+            const std::string path = sitemaps[k];
+            int error = 0;
+            SitemapContent content;
+            if (!ReadFileBytes(path, bytes, &error)) {
+                content.Error = SystemErrorText(error);
+            } else {
+                content = ReadSitemap(bytes);
+            }
+            if (!content.Error.empty()) {
+                if (!m_lines.empty()) m_lines.emplace_back();
+                m_lines.push_back("Не удалось прочитать карту сайта " + path + ": " + content.Error);
+                m_findings.push_back({FindingKind::Unreadable, path, content.ErrorLine, content.Error, {}});
+                continue;
+            }
+            // An index names further sitemaps; a sitemap names pages.
+            const bool index = content.Pages.empty();
+            for (const std::string& named : JudgeSiteEntries(path, index ? content.Sitemaps : content.Pages, !index))
+                if (index) add_sitemap(named);
+        }
+    }
+
+    // Judges the entries of a file that is no page (a sitemap, robots.txt) as
+    // its links, or as the files it names when they are no links, and reports
+    // the failing ones under its own section. Gives the paths of the files the
+    // site's own entries name, in their order.
+    std::vector<std::string> JudgeSiteEntries(const std::string& source, const std::vector<SitemapLoc>& entries,
+                                              bool is_link) {
+        TargetResolver& resolver = *m_resolvers.front();
+        std::vector<std::string> paths;
+        std::vector<std::string_view> failing, failed;
+        std::vector<Finding> found, found_ordered;
+        for (const SitemapLoc& loc : entries) {
+            const PlacedEntry placed = PlaceEntry(*m_site.Address, loc.Url);
+            if (placed.Place != EntryPlace::Local) continue;
+            const Target t = resolver.ResolveFromRoot(placed.Entry, is_link);
+            std::string path = resolver.ResolvedPath();
+            if (m_settings.ShowUnusedFiles && t.File != kNone) Strike(t.File);
+            const std::string_view anchor = AnchorOf(loc.Url);
+            if (!t.FileFound || (!anchor.empty() && !PageHasAnchor(t.Page, anchor))) {
+                failing.push_back(loc.Url);
+                found.push_back({t.FileFound ? FindingKind::BrokenAnchor : FindingKind::BrokenLink, source, loc.Line,
+                                 loc.Url, path});
+            }
+            if (t.FileFound) paths.push_back(std::move(path));
+        }
+        TakeInReportOrder(failing, found, m_settings.AlphaOrder, failed, found_ordered);
+        AddSection("Недействительные ссылки страницы ", source, "- ", failed);
+        std::move(found_ordered.begin(), found_ordered.end(), std::back_inserter(m_findings));
+        return paths;
+    }
+
+    // Files the host serves without a link (robots.txt, 404.html ...) are no
+    // files nothing refers to.
+    void StrikeHostUsedFiles() {
+        if (!m_settings.ShowUnusedFiles || m_site.HostingProfile == Hosting::Files) return;
+        for (size_t i = 0; i < m_all_files.size(); ++i) {
+            const std::string_view path = m_all_files[i];
+            if (!m_struck[i] && path.starts_with(m_site.FolderText) &&
+                IsHostUsedFile(m_site.HostingProfile, path.substr(m_site.FolderText.size())))
+                m_struck[i] = true;
+        }
     }
 
     // Each reference strikes one entry: the first equal one not struck yet.

@@ -21,12 +21,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/folder_scan.h"
 #include "analysis/page_links.h"
 #include "analysis/page_list.h"
+#include "analysis/site_address.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
 #include "checks/page_reading.h"
@@ -63,6 +65,8 @@ struct CommonOptions {
     bool NoUnusedFiles = false;
     std::vector<std::string> Exclude;
     std::string Encoding;
+    std::string SiteUrl;
+    std::string HostingName;
     std::string FormatName;
     std::vector<std::string> Ignore;
     std::string IgnoreFile;
@@ -81,6 +85,13 @@ void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_option("--exclude", o.Exclude, "Files directly in this folder always count as used (repeatable)")
         ->type_name("DIR");
     cmd.add_option("--encoding", o.Encoding, "Code page of pages for the ё check: utf-8 or windows-1251");
+    cmd.add_option("--site-url", o.SiteUrl,
+                   "The site's public address (http:// or https://): root-relative links count from its path, "
+                   "and links to it are checked as local")
+        ->type_name("URL");
+    cmd.add_option("--hosting", o.HostingName,
+                   "Where the site is published: files (default), server, github-pages or netlify")
+        ->type_name("HOST");
     cmd.add_flag("--doubtful", o.Doubtful, "The ё check also reports doubtful words");
     cmd.add_flag("--natural-order", o.NaturalOrder, "Keep links in page order instead of alphabetical order");
     cmd.add_flag("-q,--quiet", o.Quiet, "No progress display on stderr");
@@ -106,6 +117,15 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     if (o.NaturalOrder) s.AlphaOrder = false;
     if (!o.Encoding.empty())
         s.YoEncoding = IniNamesEqual(o.Encoding, kYoEncodingWindows1251) ? kYoEncodingWindows1251 : kYoEncodingUtf8;
+    if (!o.SiteUrl.empty()) s.SiteUrl = o.SiteUrl;
+    if (!s.SiteUrl.empty()) {
+        // A settings file's address is checked as the option's is: no check may quietly go without it.
+        std::string why;
+        const std::optional<std::string> url = NormalizedSiteUrl(s.SiteUrl, &why);
+        if (!url) throw UsageError("invalid site address \"" + s.SiteUrl + "\": " + why);
+        s.SiteUrl = *url;
+    }
+    if (!o.HostingName.empty()) s.Hosting = std::string(HostingName(*HostingFromName(o.HostingName)));
     if (!o.Exclude.empty()) {
         std::vector<std::string> folders = CommaTextToList(s.ExclusionFolders);
         for (const auto& dir : o.Exclude) folders.push_back(AbsoluteFolderText(dir));
@@ -395,6 +415,8 @@ void CheckOptionValues(CommonOptions& o) {
         !IniNamesEqual(o.Encoding, kYoEncodingWindows1251)) {
         throw UsageError("unknown encoding \"" + o.Encoding + "\"; use utf-8 or windows-1251");
     }
+    if (!o.HostingName.empty() && !HostingFromName(o.HostingName))
+        throw UsageError("unknown hosting \"" + o.HostingName + "\"; use files, server, github-pages or netlify");
 }
 
 // Flushes the output. A report cut short by a full disk or a closed output

@@ -93,6 +93,9 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     s["encoding"] = settings.YoEncoding;
     s["doubtful"] = settings.CheckEYoWords;
     s["alpha_order"] = settings.AlphaOrder;
+    // Only when given, so the settings of a run without them read as before.
+    if (!settings.SiteUrl.empty()) PutBytes(s, "site_url", settings.SiteUrl);
+    if (settings.Hosting != kHostingFiles) s["hosting"] = settings.Hosting;
     doc["settings"] = std::move(s);
     return doc;
 }

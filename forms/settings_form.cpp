@@ -1,6 +1,7 @@
 #include "forms/settings_form.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,11 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "analysis/site_address.h"
 #include "forms/exclusions_form.h"
 #include "forms/globals.h"
 #include "platform/files.h"
@@ -25,11 +31,15 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(QStringLiteral("Настройка"));
     setWindowFlags(kFixedDialogFlags);
-    // The HTML5 reading's caption is the longest of the dialog: the window is
-    // wider than its first design by this much, and the scan group one row taller.
-    constexpr int kWider = 176;
+    // The HTML5 reading's caption is the longest of the dialog, and the host
+    // shares the row of the recursive scan: the window is wider than its first
+    // design by this much, and the scan group one row taller for the reading.
+    constexpr int kWider = 216;
     constexpr int kRow = 23;
-    auto* layout = new DesignLayout(this, QSize(392 + kWider, 408 + kRow));
+    // The site's address takes one more row; a second would not leave the
+    // dialog room on a 1280×1024 screen at twice the density.
+    constexpr int kAddressRow = kRow;
+    auto* layout = new DesignLayout(this, QSize(392 + kWider, 408 + kRow + kAddressRow));
     // Only the weight is set on the group boxes and on the controls inside
     // them, so that they keep following the dialog's own font and its size;
     // the weight is set on the controls too, or they would take the bold of
@@ -53,7 +63,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         layout->Place(control, design);
     };
 
-    ScanGroupBox = group("ScanGroupBox", "Сканирование", {16, 16, 360 + kWider, 84 + kRow});
+    ScanGroupBox = group("ScanGroupBox", "Сканирование", {16, 16, 360 + kWider, 84 + kRow + kAddressRow});
     FolderLabel = new QLabel(QStringLiteral("Начальная папка:"), ScanGroupBox);
     inside(FolderLabel, "FolderLabel", {8, 10, 94, 21});
     FolderEdit = NewFolderEdit(ScanGroupBox, FolderLabel, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
@@ -61,13 +71,28 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     FolderSpeedButton = NewFolderButton(ScanGroupBox, QStringLiteral("Выберите папку с файлами баз данных"));
     inside(FolderSpeedButton, "FolderSpeedButton", {323 + kWider, 10, 21, 21});
     RecursiveCheckBox = new QCheckBox(QStringLiteral("&Сканировать включая вложенные папки"), ScanGroupBox);
-    inside(RecursiveCheckBox, "RecursiveCheckBox", {8, 41, 336, 17});
+    inside(RecursiveCheckBox, "RecursiveCheckBox", {8, 41, 236, 17});
     Html5CheckBox = new QCheckBox(
         QStringLiteral("Читать страницы по правилам HTML5 (теги на нескольких строках, сущности, srcset, CSS)"),
         ScanGroupBox);
     inside(Html5CheckBox, "Html5CheckBox", {8, 41 + kRow, 336 + kWider, 17});
+    SiteUrlLabel = new QLabel(QStringLiteral("Адрес с&айта:"), ScanGroupBox);
+    inside(SiteUrlLabel, "SiteUrlLabel", {8, 41 + 2 * kRow, 94, 21});
+    SiteUrlEdit = new QLineEdit(ScanGroupBox);
+    SiteUrlEdit->setPlaceholderText(QStringLiteral("https://example.org/docs/ — если ссылки ведут на этот адрес"));
+    SiteUrlLabel->setBuddy(SiteUrlEdit);
+    inside(SiteUrlEdit, "SiteUrlEdit", {104, 41 + 2 * kRow, 240 + kWider, 21});
+    HostingLabel = new QLabel(QStringLiteral("&Где опубликован сайт:"), ScanGroupBox);
+    inside(HostingLabel, "HostingLabel", {248, 39, 120, 21});
+    HostingComboBox = new QComboBox(ScanGroupBox);
+    for (const auto& [caption, hosting] :
+         {std::pair{"Папка с файлами", lm::Hosting::Files}, std::pair{"Веб-сервер", lm::Hosting::Server},
+          std::pair{"GitHub Pages", lm::Hosting::GithubPages}, std::pair{"Netlify, Cloudflare Pages, Vercel", lm::Hosting::Netlify}})
+        HostingComboBox->addItem(QString::fromUtf8(caption), Utf8(HostingName(hosting)));
+    HostingLabel->setBuddy(HostingComboBox);
+    inside(HostingComboBox, "HostingComboBox", {372, 39, kWider - 28, 21});
 
-    CheckLinksGroupBox = group("CheckLinksGroupBox", "Проверка ссылок", {16, 110 + kRow, 360 + kWider, 88});
+    CheckLinksGroupBox = group("CheckLinksGroupBox", "Проверка ссылок", {16, 110 + kRow + kAddressRow, 360 + kWider, 88});
     UnusedFilesCheckBox = new QCheckBox(QStringLiteral("Показывать &файлы, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedFilesCheckBox, "UnusedFilesCheckBox", {8, 10, 245, 25});
     ExclusionButton = NewPushButton(CheckLinksGroupBox, "ExclusionButton", QStringLiteral("&Исключения"));
@@ -76,7 +101,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         new QCheckBox(QStringLiteral("Показывать внутристраничные &якоря, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedAnchorsCheckBox, "UnusedAnchorsCheckBox", {8, 45, 336, 17});
 
-    CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kRow, 361 + kWider, 82});
+    CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kRow + kAddressRow, 361 + kWider, 82});
     EncodingLabel = new QLabel(QStringLiteral("Кодировка файлов:"), CheckYoGroupBox);
     inside(EncodingLabel, "EncodingLabel", {8, 10, 100, 17});
     UTF8RadioButton = new QRadioButton(QStringLiteral("UTF-8"), CheckYoGroupBox);
@@ -86,22 +111,24 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     EYoCheckBox = new QCheckBox(QStringLiteral("Проверять сомнительные слова с буквой «е»/«ё»"), CheckYoGroupBox);
     inside(EYoCheckBox, "EYoCheckBox", {8, 39, 336, 17});
 
-    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300 + kRow, 361 + kWider, 51});
+    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300 + kRow + kAddressRow, 361 + kWider, 51});
     NaturalOrderRadioButton = new QRadioButton(QStringLiteral("В естественном порядке"), OrderGroupBox);
     inside(NaturalOrderRadioButton, "NaturalOrderRadioButton", {8, 8, 180, 17});
     AlphabetOrderRadioButton = new QRadioButton(QStringLiteral("В алфавитном порядке"), OrderGroupBox);
     inside(AlphabetOrderRadioButton, "AlphabetOrderRadioButton", {192, 8, 160, 17});
 
+    // The buttons are as wide as the style draws them at the smallest font the
+    // dialog may take, so they keep their captions on a small screen.
     OKButton = NewPushButton(this, "OKButton", QStringLiteral("О&К"), true);
-    layout->Place(OKButton, {210 + kWider, 367 + kRow, 75, 25});
+    layout->Place(OKButton, {200 + kWider, 367 + kRow + kAddressRow, 80, 25});
     CancelButton = NewPushButton(this, "CancelButton", QStringLiteral("&Отмена"));
-    layout->Place(CancelButton, {301 + kWider, 367 + kRow, 75, 25});
+    layout->Place(CancelButton, {296 + kWider, 367 + kRow + kAddressRow, 80, 25});
 
-    SetTabOrder({FolderEdit, RecursiveCheckBox, Html5CheckBox, UnusedFilesCheckBox, ExclusionButton, UnusedAnchorsCheckBox,
-                 Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
+    SetTabOrder({FolderEdit, RecursiveCheckBox, HostingComboBox, Html5CheckBox, SiteUrlEdit, UnusedFilesCheckBox,
+                 ExclusionButton, UnusedAnchorsCheckBox, Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
                  AlphabetOrderRadioButton, OKButton, CancelButton});
 
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { OKButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ExclusionButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { ExclusionButtonClick(); }); });
     connect(FolderSpeedButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { FolderSpeedButtonClick(); }); });
@@ -118,6 +145,8 @@ void TSettingsForm::Fill(const TSettings& settings) {
     SetFolderText(settings.InitialFolder);
     RecursiveCheckBox->setChecked(settings.RecursiveScan);
     Html5CheckBox->setChecked(settings.Html5Reading);
+    SetSiteUrl(settings.SiteUrl);
+    SetHosting(settings.Hosting);
     UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
     UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
     UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
@@ -131,6 +160,8 @@ void TSettingsForm::Apply(TSettings& settings) const {
     settings.InitialFolder = m_folder_text;
     settings.RecursiveScan = RecursiveCheckBox->isChecked();
     settings.Html5Reading = Html5CheckBox->isChecked();
+    settings.SiteUrl = SiteUrl();
+    settings.Hosting = Hosting();
     settings.ShowUnusedFiles = UnusedFilesCheckBox->isChecked();
     settings.ShowUnusedAnchors = UnusedAnchorsCheckBox->isChecked();
     if (UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;
@@ -138,6 +169,30 @@ void TSettingsForm::Apply(TSettings& settings) const {
     settings.CheckEYoWords = EYoCheckBox->isChecked();
     if (NaturalOrderRadioButton->isChecked()) settings.AlphaOrder = false;
     else if (AlphabetOrderRadioButton->isChecked()) settings.AlphaOrder = true;
+}
+
+void TSettingsForm::SetSiteUrl(const std::string& url) { SiteUrlEdit->setText(Utf8(url)); }
+
+std::string TSettingsForm::SiteUrl() const { return SiteUrlEdit->text().trimmed().toStdString(); }
+
+void TSettingsForm::SetHosting(const std::string& name) {
+    HostingComboBox->setCurrentIndex(std::max(0, HostingComboBox->findData(Utf8(name))));
+}
+
+std::string TSettingsForm::Hosting() const { return HostingComboBox->currentData().toString().toStdString(); }
+
+void TSettingsForm::OKButtonClick() {
+    if (!SiteUrl().empty()) {
+        const std::optional<std::string> url = NormalizedSiteUrl(SiteUrl());
+        if (!url) {
+            ShowError(this, QStringLiteral("Адрес сайта должен начинаться с http:// или https:// и называть сервер, "
+                                           "например https://example.org/docs/."));
+            SiteUrlEdit->setFocus();
+            return;
+        }
+        SetSiteUrl(*url);
+    }
+    accept();
 }
 
 int TSettingsForm::ShowModal() {

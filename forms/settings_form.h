@@ -8,6 +8,7 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,10 @@ public:
     QToolButton* FolderSpeedButton;
     QCheckBox* RecursiveCheckBox;
     QCheckBox* Html5CheckBox;
+    QLabel* SiteUrlLabel;
+    QLineEdit* SiteUrlEdit;
+    QLabel* HostingLabel;
+    QComboBox* HostingComboBox;
     QGroupBox* CheckLinksGroupBox;
     QCheckBox* UnusedFilesCheckBox;
     QPushButton* ExclusionButton;
@@ -58,8 +63,15 @@ public:
     // Stores what the controls show in `settings`; the exclusion folders are
     // not among them (their own dialog stores them when it is confirmed).
     void Apply(TSettings& settings) const;
+    // The site's address and where it is published, as the dialog shows them.
+    void SetSiteUrl(const std::string& url);
+    std::string SiteUrl() const;
+    void SetHosting(const std::string& name);
+    std::string Hosting() const;
 
     int ShowModal();
+    // Closes the dialog with its settings, unless the site's address is none.
+    void OKButtonClick();
     void ExclusionButtonClick();
     void FolderSpeedButtonClick();
     void FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers);

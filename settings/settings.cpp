@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/site_address.h"
 #include "platform/files.h"
 #include "settings/ini_file.h"
 #include "settings/ini_location.h"
@@ -65,6 +66,10 @@ void TSettings::Load() {
     ShowUnusedFiles = ReadBool(ini, kCheck, "ShowUnusedFiles", true);
     YoEncoding = ReadString(ini, kCheck, "YoEncoding");
     if (YoEncoding != kYoEncodingUtf8 && YoEncoding != kYoEncodingWindows1251) YoEncoding = kYoEncodingUtf8;
+    SiteUrl = ReadString(ini, kScan, "SiteUrl");
+    if (const std::optional<std::string> url = NormalizedSiteUrl(SiteUrl)) SiteUrl = *url;
+    const std::optional<lm::Hosting> hosting = HostingFromName(ReadString(ini, kScan, "Hosting"));
+    Hosting = std::string(HostingName(hosting.value_or(lm::Hosting::Files)));
 }
 
 void TSettings::Save(UnreadFile unread) {
@@ -80,6 +85,8 @@ void TSettings::Save(UnreadFile unread) {
         {kCheck, "ShowUnusedAnchors", when(ShowUnusedAnchors, "1")},
         {kCheck, "ShowUnusedFiles", when(!ShowUnusedFiles, "0")},
         {kCheck, "YoEncoding", when(YoEncoding != kYoEncodingUtf8, YoEncoding)},
+        {kScan, "SiteUrl", when(!SiteUrl.empty(), QuoteIniValue(SiteUrl))},
+        {kScan, "Hosting", when(Hosting != kHostingFiles, Hosting)},
     };
 
     // The file as it is now, since the user may have edited it since Load.
@@ -119,6 +126,8 @@ std::vector<std::string> SettingsFieldLines(const TSettings& settings) {
         "ShowUnusedAnchors=" + flag(settings.ShowUnusedAnchors),
         "ShowUnusedFiles=" + flag(settings.ShowUnusedFiles),
         "YoEncoding=" + settings.YoEncoding,
+        "SiteUrl=" + settings.SiteUrl,
+        "Hosting=" + settings.Hosting,
     };
 }
 

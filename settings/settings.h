@@ -10,6 +10,7 @@ namespace lm {
 
 inline constexpr const char* kYoEncodingUtf8 = "UTF-8";
 inline constexpr const char* kYoEncodingWindows1251 = "Windows-1251";
+inline constexpr const char* kHostingFiles = "files";
 
 class TSettings {
 public:
@@ -49,6 +50,11 @@ public:
     bool ShowUnusedAnchors = false;
     bool ShowUnusedFiles = true;
     std::string YoEncoding = kYoEncodingUtf8;  // kYoEncodingUtf8 or kYoEncodingWindows1251
+    // The site's public address ("https://example.org/docs/"), empty when
+    // unknown; a text that is no such address is kept as read, for the front
+    // ends to refuse.
+    std::string SiteUrl;
+    std::string Hosting = kHostingFiles;  // a name of HostingFromName: where the site is published
     std::string IniFileName;         // set once at construction
 
 private:

@@ -8,7 +8,7 @@ _linkmeter_cli()
 
     local commands="pages links check sizes yo settings"
     local common="-h --help --settings --no-recursive --unused-anchors --no-unused-files
-        --exclude --encoding --doubtful --natural-order -q --quiet --html5"
+        --exclude --encoding --doubtful --natural-order -q --quiet --html5 --site-url --hosting"
 
     # The command is the first word that is not an option.
     local i command=""
@@ -31,6 +31,11 @@ _linkmeter_cli()
             return ;;
         --format)
             COMPREPLY=($(compgen -W "text json github" -- "$cur"))
+            return ;;
+        --hosting)
+            COMPREPLY=($(compgen -W "files server github-pages netlify" -- "$cur"))
+            return ;;
+        --site-url)
             return ;;
         --ignore)
             return ;;

@@ -266,13 +266,14 @@ TEST_F(Settings, InstalledProgramUsesOnlyAFileItsUserCanSave) {
 TEST_F(Settings, DefaultsAndFieldLines) {
     const Lines expected = {
         "AlphaOrder=1",   "CheckEYoWords=0",     "ExclusionFolders=", "InitialFolder=",  "ResursiveScan=1",
-        "Html5Reading=0", "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8",
+        "Html5Reading=0", "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8", "SiteUrl=",
+        "Hosting=files",
     };
     EXPECT_EQ(SettingsFieldLines(TSettings(m_ini)), expected);
     EXPECT_EQ(SettingsFieldLines(AllChanged(m_ini)),
               (Lines{"AlphaOrder=0", "CheckEYoWords=1", "ExclusionFolders=/data,\"/my files\"", "InitialFolder=/site",
                      "ResursiveScan=0", "Html5Reading=1", "ShowUnusedAnchors=1", "ShowUnusedFiles=0",
-                     "YoEncoding=Windows-1251"}));
+                     "YoEncoding=Windows-1251", "SiteUrl=", "Hosting=files"}));
 }
 
 struct ReadCase {

@@ -2,8 +2,10 @@
 // a settings file the program could not read.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -113,6 +115,8 @@ private slots:
         flipped.InitialFolder = Site().Root();
         flipped.RecursiveScan = !defaults.RecursiveScan;
         flipped.Html5Reading = !defaults.Html5Reading;
+        flipped.SiteUrl = "https://example.org/docs/";
+        flipped.Hosting = "netlify";
         flipped.ShowUnusedFiles = !defaults.ShowUnusedFiles;
         flipped.ShowUnusedAnchors = !defaults.ShowUnusedAnchors;
         flipped.CheckEYoWords = !defaults.CheckEYoWords;
@@ -127,6 +131,43 @@ private slots:
             applied.ExclusionFolders = shown->ExclusionFolders;
             QCOMPARE(SettingsFieldLines(applied), SettingsFieldLines(*shown));
         }
+    }
+
+    // The site's address is refused at «ОК» unless it is an http: or https:
+    // address with a host; a good one is tidied and saved with the host, and
+    // the dialog shows both when it opens again.
+    void settingsDialogSiteAddress() {
+        bool stayed_open = false;
+        WhenModal([&stayed_open](QDialog* dialog) {
+            auto* form = static_cast<TSettingsForm*>(dialog);
+            form->SiteUrlEdit->setText(QStringLiteral("example.org/docs"));
+            form->OKButtonClick();
+            stayed_open = form->isVisible() && form->result() != QDialog::Accepted;
+            form->SiteUrlEdit->setText(QStringLiteral("HTTPS://Example.org/docs"));
+            form->HostingComboBox->setCurrentIndex(form->HostingComboBox->findText(QStringLiteral("GitHub Pages")));
+            form->OKButtonClick();
+            return form->result();
+        });
+        MainForm->SettingsButtonClick();
+        QVERIFY(stayed_open);
+        const std::vector<ShownMessage> messages = DialogHooks::TakeMessages();
+        QCOMPARE(messages.size(), size_t(1));
+        QVERIFY(messages[0].IsError);
+        TSettings saved(Ini());
+        saved.Load();
+        QCOMPARE(saved.SiteUrl, std::string("https://example.org/docs/"));
+        QCOMPARE(saved.Hosting, std::string("github-pages"));
+
+        QString url, hosting;
+        WhenModal([&](QDialog* dialog) {
+            auto* form = static_cast<TSettingsForm*>(dialog);
+            url = form->SiteUrlEdit->text();
+            hosting = form->HostingComboBox->currentText();
+            return int(QDialog::Rejected);
+        });
+        MainForm->SettingsButtonClick();
+        QCOMPARE(url, QStringLiteral("https://example.org/docs/"));
+        QCOMPARE(hosting, QStringLiteral("GitHub Pages"));
     }
 
     // The settings dialog on a screen too small for it at the desktop's font

@@ -41,7 +41,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
   expect_bash "--format " linkmeter-cli check --fo
   expect_bash "json " linkmeter-cli sizes --format j
   expect_bash "windows-1251 " linkmeter-cli yo --encoding w
-  expect_bash "--save --settings " linkmeter-cli settings --s
+  expect_bash "--save --settings --site-url " linkmeter-cli settings --s
 fi
 if command -v zsh >/dev/null; then
   zsh -n "$zsh_file" || { echo "zsh: syntax error in $zsh_file"; fail=1; }

@@ -54,6 +54,8 @@ for package in "${packages[@]}"; do
     *", libc6"* | ",libc6"*) ;;
     *) echo "$package: Depends not computed from the binaries: '$depends'"; fail=1 ;;
   esac
+  # Sitemaps are read with the system's expat.
+  grep -q 'libexpat1' <<<"$depends" || { echo "$package does not depend on libexpat1: $depends"; fail=1; }
   if [ "$package" = linkmeter-cli ] && grep -qi 'qt' <<<"$depends"; then
     echo "linkmeter-cli depends on Qt: $depends"; fail=1
   fi

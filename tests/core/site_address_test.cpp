@@ -1,0 +1,318 @@
+// The site's public address and its host: how references to the address
+// resolve, the sitemaps, the files a host serves without a link.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/folder_scan.h"
+#include "analysis/page_list.h"
+#include "analysis/site_address.h"
+#include "analysis/sitemap.h"
+#include "checks/integrity.h"
+#include "settings/settings.h"
+#include "support/temp_site.h"
+
+namespace lm {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SiteUrl, NormalizedOrRefused) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"https://example.org/docs/", "https://example.org/docs/"},
+        {"HTTPS://Example.ORG/Docs", "https://example.org/Docs/"},  // the path keeps its case and gets its "/"
+        {"http://example.org", "http://example.org/"},
+        {"http://example.org:80/", "http://example.org/"},
+        {"http://localhost:8080/a/b", "http://localhost:8080/a/b/"},
+        {"ftp://example.org/", nullptr},
+        {"example.org/docs/", nullptr},
+        {"https:///docs/", nullptr},
+        {"https://", nullptr},
+        {"https://user@example.org/", nullptr},
+        {"https://example.org:port/", nullptr},
+        {"https://example.org/docs/?x=1", nullptr},
+        {"https://example.org/#top", nullptr},
+        {"https://exa mple.org/", nullptr},
+        {"https://example.org<x>:/docs/", nullptr},
+        {"/docs/", nullptr},
+    };
+    for (const auto& [url, expected] : rows) {
+        std::string why;
+        const std::optional<std::string> got = NormalizedSiteUrl(url, &why);
+        if (expected) {
+            EXPECT_EQ(got.value_or("(refused: " + why + ")"), expected) << url;
+        } else {
+            EXPECT_FALSE(got) << url;
+            EXPECT_FALSE(why.empty()) << url;
+        }
+    }
+}
+
+TEST(SiteUrl, EntriesPlacedOnTheSite) {
+    const SiteAddress site = *ParseSiteAddress("https://example.org/project/");
+    const std::pair<const char*, PlacedEntry> rows[] = {
+        {"/project/a.html", {EntryPlace::Local, "/a.html"}},
+        {"/project/", {EntryPlace::Local, "/"}},
+        {"/project", {EntryPlace::Local, "/"}},  // the folder itself
+        {"/project#top", {EntryPlace::Local, "/#top"}},
+        {"/project/a.html?v=2#x", {EntryPlace::Local, "/a.html?v=2#x"}},
+        {"/projects/a.html", {EntryPlace::Outside, ""}},
+        {"/a.html", {EntryPlace::Outside, ""}},
+        {"a.html", {EntryPlace::AsWritten, ""}},
+        {"mailto:me@example.org", {EntryPlace::AsWritten, ""}},
+        {"https://example.org/project/a.html#x", {EntryPlace::Local, "/a.html#x"}},
+        {"http://EXAMPLE.org/project/a.html", {EntryPlace::Local, "/a.html"}},  // either scheme, any case of the host
+        {"https://example.org:443/project", {EntryPlace::Local, "/"}},
+        {"//example.org/project/b/", {EntryPlace::Local, "/b/"}},
+        {"https://example.org:8443/project/a.html", {EntryPlace::External, ""}},
+        {"https://example.org/other/a.html", {EntryPlace::External, ""}},
+        {"https://cdn.example.org/project/a.html", {EntryPlace::External, ""}},
+        {"//cdn.example.org/lib.js", {EntryPlace::External, ""}},
+    };
+    for (const auto& [entry, expected] : rows) {
+        const PlacedEntry got = PlaceEntry(site, entry);
+        EXPECT_EQ(int(got.Place), int(expected.Place)) << entry;
+        EXPECT_EQ(got.Entry, expected.Entry) << entry;
+    }
+    // At the root of its host every root-relative entry is the site's, as without an address.
+    const SiteAddress root = *ParseSiteAddress("http://example.org");
+    EXPECT_EQ(int(PlaceEntry(root, "/a.html").Place), int(EntryPlace::AsWritten));
+    EXPECT_EQ(PlaceEntry(root, "https://example.org").Entry, "/");
+}
+
+TEST(Hosting, FilesTheHostServesWithoutALink) {
+    const std::vector<std::string> files = {"favicon.ico", "robots.txt", "sitemap.xml", "humans.txt", "ads.txt",
+                                            ".well-known/security.txt", "sub/.htaccess", "404.html", "CNAME",
+                                            ".nojekyll", "_redirects", "_headers", "sub/favicon.ico", "sub/404.html"};
+    const std::pair<Hosting, std::vector<bool>> rows[] = {
+        {Hosting::Files, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {Hosting::Server, {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {Hosting::GithubPages, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0}},
+        {Hosting::Netlify, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0}},
+    };
+    for (const auto& [hosting, used] : rows)
+        for (size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(IsHostUsedFile(hosting, files[i]), used[i]) << HostingName(hosting) << " " << files[i];
+    EXPECT_EQ(HostingFromName("GitHub-Pages"), Hosting::GithubPages);
+    EXPECT_FALSE(HostingFromName("apache"));
+}
+
+TEST(Sitemap, ReadWithItsLinesOrOneError) {
+    const SitemapContent set = ReadSitemap(
+        "<?xml version=\"1.0\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+        "<url><loc>\n  https://example.org/a.html  \n</loc><lastmod>2024-01-01</lastmod></url>\n"
+        "<url><loc>https://example.org/b.html?x=1&amp;y=2</loc></url>\n<loc>https://example.org/stray</loc>\n</urlset>\n");
+    ASSERT_EQ(set.Error, "");
+    ASSERT_EQ(set.Pages.size(), 2u);
+    EXPECT_EQ(set.Pages[0].Url, "https://example.org/a.html");
+    EXPECT_EQ(set.Pages[0].Line, 3);
+    EXPECT_EQ(set.Pages[1].Url, "https://example.org/b.html?x=1&y=2");
+    const SitemapContent index = ReadSitemap(
+        "<sm:sitemapindex xmlns:sm=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
+        "<sm:sitemap><sm:loc>https://example.org/s1.xml</sm:loc></sm:sitemap></sm:sitemapindex>");
+    ASSERT_EQ(index.Sitemaps.size(), 1u);
+    EXPECT_EQ(index.Sitemaps[0].Url, "https://example.org/s1.xml");
+
+    const SitemapContent broken = ReadSitemap("<urlset>\n<url><loc>https://example.org/a.html</url>\n</urlset>");
+    EXPECT_EQ(broken.Error, "mismatched tag at line 2");
+    EXPECT_TRUE(broken.Pages.empty());
+    EXPECT_EQ(ReadSitemap("<html><body/></html>").Error, "the root element <html> is neither <urlset> nor <sitemapindex>");
+    EXPECT_EQ(ReadSitemap("").Error, "no element found at line 1");
+    EXPECT_EQ(ReadSitemap("<x:html/>").Error, "the root element <x:html> is neither <urlset> nor <sitemapindex>");
+
+    EXPECT_EQ(RobotsSitemaps("User-agent: *\nsitemap: https://example.org/s.xml\r\nSitemap:https://example.org/t.xml # x\n"
+                             "Disallow: /sitemap: \n"),
+              (Lines{"https://example.org/s.xml", "https://example.org/t.xml"}));
+}
+
+TEST(SettingsSiteUrl, SavedOnlyAwayFromTheirDefaults) {
+    test::TempSite dir;
+    const std::string ini = dir.Path("s.ini");
+    TSettings s(ini);
+    s.SiteUrl = "https://example.org/docs/";
+    s.Hosting = "github-pages";
+    s.Save();
+    TSettings back(ini);
+    back.Load();
+    EXPECT_EQ(back.SiteUrl, "https://example.org/docs/");
+    EXPECT_EQ(back.Hosting, "github-pages");
+    EXPECT_EQ(SettingsFieldLines(back).back(), "Hosting=github-pages");
+
+    // A hand-written address is tidied; an unknown host is the default one; a wrong address is kept for the front ends to refuse.
+    dir.Write("s.ini", "[SCAN]\nSiteUrl=HTTPS://Example.org/docs\nHosting=apache\n");
+    back.Load();
+    EXPECT_EQ(back.SiteUrl, "https://example.org/docs/");
+    EXPECT_EQ(back.Hosting, "files");
+    dir.Write("s.ini", "[SCAN]\nSiteUrl=example.org\n");
+    back.Load();
+    EXPECT_EQ(back.SiteUrl, "example.org");
+
+    back.SiteUrl.clear();
+    back.Hosting = kHostingFiles;
+    back.Save();
+    EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+const std::string kLinks = "Недействительные ссылки страницы ";
+const std::string kResources = "Несуществующие ресурсы страницы ";
+const std::string kUnusedFiles = "Файлы, на которые нет ссылок вообще";
+
+class PublishedSiteTest : public ::testing::Test {
+protected:
+    IntegrityReport Check() {
+        pages.clear();
+        all_files.clear();
+        ScanFolder(site.Root(), true, site.Root(), pages, all_files);
+        SortPagesByCaption(pages);
+        return CheckIntegrity(pages, site.Root(), all_files, settings);
+    }
+    std::string R(std::string_view relative) const { return site.Path(relative); }
+
+    test::TempSite site;
+    TSettings settings{"/nonexistent/linkmeter-test.ini"};
+    std::vector<PageEntry> pages;
+    std::vector<std::string> all_files;
+};
+
+// A project page served under /project/: its root-relative links and the
+// absolute addresses of its own site name files of the folder.
+TEST_F(PublishedSiteTest, BasePathAndOwnSiteAddresses) {
+    site.Write("index.html",
+               "<link rel=\"stylesheet\" href=\"/project/css/main.css\">\n"
+               "<img src=\"/img/logo.png\">\n"
+               "<a href=\"/project/a.html\">a</a> <a href=\"/project\">home</a> <a href=\"/other/b.html\">b</a>\n"
+               "<a href=\"https://example.org/project/a.html#sec\">1</a>"
+               " <a href=\"http://EXAMPLE.org/project/a.html#nosuch\">2</a>\n"
+               "<a href=\"https://example.org/project/gone.html\">3</a> <a href=\"https://example.org/blog/\">4</a>"
+               " <a href=\"https://other.org/project/gone.html\">5</a>\n");
+    site.Write("a.html", "<a name=\"sec\"></a>\n");
+    site.Write("css/main.css", "");
+    site.Write("img/logo.png", "");
+    IntegrityReport report = Check();
+    EXPECT_EQ(report.Lines,
+              (Lines{kResources + R("index.html"), "- /project/css/main.css", "", kLinks + R("index.html"),
+                     "- /other/b.html", "- /project", "- /project/a.html", "", kUnusedFiles, "+ " + R("a.html"),
+                     "+ " + R("css/main.css"), "+ " + R("index.html")}));
+
+    settings.SiteUrl = "https://example.org/project/";
+    report = Check();
+    EXPECT_EQ(report.Lines,
+              (Lines{kResources + R("index.html"), "- /img/logo.png", "", kLinks + R("index.html"), "- /other/b.html",
+                     "- http://EXAMPLE.org/project/a.html#nosuch", "- https://example.org/project/gone.html", "",
+                     kUnusedFiles, "+ " + R("img/logo.png"), "+ " + R("index.html")}));
+    ASSERT_EQ(report.Findings.size(), 6u);
+    EXPECT_EQ(report.Findings[0].Target, "");  // outside the address's path: no file of the folder
+    EXPECT_EQ(report.Findings[2].Kind, FindingKind::BrokenAnchor);
+    EXPECT_EQ(report.Findings[2].Target, R("a.html"));
+    EXPECT_EQ(report.Findings[3].Target, R("gone.html"));
+}
+
+// og:image and og:url name the page's own address; the HTML5 reading checks them.
+TEST_F(PublishedSiteTest, Html5MetaAddressesOfTheSite) {
+    site.Write("index.html",
+               "<link rel=\"canonical\" href=\"https://example.org/index.html\">\n"
+               "<meta property=\"og:url\" content=\"https://example.org/index.html\">\n"
+               "<meta property=\"og:image\"\n content=\"https://example.org/img/card.png\">\n"
+               "<meta property=\"og:image\" content=\"https://cdn.example.net/card.png\">\n"
+               "<meta property=\"og:url\" content=\"https://example.org/old.html\">\n");
+    site.Write("img/card.png", "");
+    settings.Html5Reading = true;
+    IntegrityReport report = Check();
+    EXPECT_EQ(report.Lines, (Lines{kUnusedFiles, "+ " + R("img/card.png"), "+ " + R("index.html")}));
+
+    settings.SiteUrl = "https://example.org/";
+    report = Check();
+    EXPECT_EQ(report.Lines, (Lines{kLinks + R("index.html"), "- https://example.org/old.html", "", kUnusedFiles,
+                                   "+ " + R("index.html")}));
+    ASSERT_EQ(report.Findings.size(), 2u);
+    EXPECT_EQ(report.Findings[0].Line, 6);
+}
+
+// The sitemap's entries of the site are checked as the links of a page, the
+// sitemaps robots.txt and an index name too; a broken one gets one line.
+TEST_F(PublishedSiteTest, SitemapsAndTheirEntries) {
+    site.Write("index.html", "<a href=\"a.html\">a</a>\n");
+    site.Write("a.html", "<a id=\"x\"></a>\n");
+    site.Write("only-in-sitemap.html", "");
+    site.Write("sitemap.xml",
+               "<urlset>\n<url><loc>https://example.org/</loc></url>\n"
+               "<url><loc>https://example.org/only-in-sitemap.html</loc></url>\n"
+               "<url><loc>https://example.org/gone.html</loc></url>\n"
+               "<url><loc>https://example.org/a.html#y</loc></url>\n"
+               "<url><loc>https://elsewhere.org/gone.html</loc></url>\n</urlset>\n");
+    site.Write("robots.txt", "Sitemap: https://example.org/maps/index.xml\nSitemap: https://example.org/maps/none.xml\n");
+    site.Write("maps/index.xml", "<sitemapindex><sitemap><loc>https://example.org/maps/broken.xml</loc></sitemap></sitemapindex>\n");
+    site.Write("maps/broken.xml", "<urlset>\n<url><loc>https://example.org/a.html</url>\n");
+    settings.ShowUnusedFiles = true;
+
+    // Without the address the sitemaps are files like any other.
+    IntegrityReport report = Check();
+    EXPECT_EQ(report.Lines, (Lines{kUnusedFiles, "+ " + R("index.html"), "+ " + R("maps/broken.xml"),
+                                   "+ " + R("maps/index.xml"), "+ " + R("only-in-sitemap.html"), "+ " + R("robots.txt"),
+                                   "+ " + R("sitemap.xml")}));
+
+    settings.SiteUrl = "https://example.org/";
+    report = Check();
+    EXPECT_EQ(report.Lines,
+              (Lines{kLinks + R("robots.txt"), "- https://example.org/maps/none.xml", "", kLinks + R("sitemap.xml"),
+                     "- https://example.org/a.html#y", "- https://example.org/gone.html", "",
+                     "Не удалось прочитать карту сайта " + R("maps/broken.xml") + ": mismatched tag at line 2", "",
+                     kUnusedFiles, "+ " + R("robots.txt"), "+ " + R("sitemap.xml")}));
+    ASSERT_EQ(report.Findings.size(), 6u);
+    EXPECT_EQ(report.Findings[1].Page, R("sitemap.xml"));
+    EXPECT_EQ(report.Findings[1].Line, 5);
+    EXPECT_EQ(report.Findings[3].Kind, FindingKind::Unreadable);
+    EXPECT_EQ(report.Findings[3].Line, 2);
+
+    // A web server uses robots.txt and the sitemap without a link.
+    settings.Hosting = "server";
+    EXPECT_EQ(Check().Lines.back(), "Не удалось прочитать карту сайта " + R("maps/broken.xml") + ": mismatched tag at line 2");
+}
+
+// GitHub Pages and Netlify serve NAME.html for the address NAME; the anchor is judged there.
+TEST_F(PublishedSiteTest, ExtensionlessAddressesPerHost) {
+    site.Write("index.html",
+               "<a href=\"about\">1</a> <a href=\"about#team\">2</a> <a href=\"about#nosuch\">3</a>"
+               " <a href=\"gone\">4</a> <a href=\"docs\">5</a> <a href=\"notes\">6</a>\n");
+    site.Write("about.html", "<h2 id=\"team\">Team</h2>\n");
+    site.Write("docs/index.html", "");
+    site.Write("notes", "plain file without an extension");
+    settings.ShowUnusedFiles = false;
+    const std::pair<const char*, Lines> rows[] = {
+        {"files", {kLinks + R("index.html"), "- about", "- about#nosuch", "- about#team", "- gone"}},
+        {"server", {kLinks + R("index.html"), "- about", "- about#nosuch", "- about#team", "- gone"}},
+        {"github-pages", {kLinks + R("index.html"), "- about#nosuch", "- gone"}},
+        {"netlify", {kLinks + R("index.html"), "- about#nosuch", "- gone"}},
+    };
+    for (const auto& [hosting, expected] : rows) {
+        settings.Hosting = hosting;
+        const IntegrityReport report = Check();
+        EXPECT_EQ(report.Lines, expected) << hosting;
+        if (expected.size() == 3) {
+            EXPECT_EQ(report.Findings[0].Target, R("about.html")) << hosting;
+        }
+    }
+}
+
+// Each host's own files are no files nothing refers to; the default keeps reporting them.
+TEST_F(PublishedSiteTest, HostUsedFilesPerProfile) {
+    for (const char* name : {"index.html", "404.html", "CNAME", ".nojekyll", "_redirects", "favicon.ico", ".well-known/x.txt"})
+        site.Write(name, "");
+    const std::pair<const char*, Lines> rows[] = {
+        {"files", {".nojekyll", ".well-known/x.txt", "404.html", "CNAME", "_redirects", "favicon.ico", "index.html"}},
+        {"server", {".nojekyll", "404.html", "CNAME", "_redirects", "index.html"}},
+        {"github-pages", {"_redirects", "index.html"}},
+        {"netlify", {".nojekyll", "CNAME", "index.html"}},
+    };
+    for (const auto& [hosting, unreferenced] : rows) {
+        settings.Hosting = hosting;
+        Lines expected = {kUnusedFiles};
+        for (const std::string& file : unreferenced) expected.push_back("+ " + R(file));
+        EXPECT_EQ(Check().Lines, expected) << hosting;
+    }
+}
+
+}  // namespace
+}  // namespace lm
