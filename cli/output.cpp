@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -121,9 +120,10 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     return doc;
 }
 
-Json FindingsJson(const std::vector<Finding>& findings, std::string_view folder) {
+Json FindingsJson(const FindingList& findings, std::string_view folder) {
     Json out = Json::array();
-    for (const Finding& f : findings) {
+    for (size_t i = 0; i < findings.size(); ++i) {
+        const Finding f = findings[i];
         Json item = Json::object();
         item["kind"] = FindingKindName(f.Kind);
         PutBytes(item, "page", RelativeToFolder(folder, f.Page));
@@ -170,49 +170,15 @@ std::vector<std::string> IgnorePatterns(std::string_view file_text) {
     return patterns;
 }
 
-void DropIgnored(std::vector<std::string>& lines, std::vector<Finding>& findings, std::string_view folder,
-                 const std::vector<std::string>& patterns, std::string_view all_clear) {
-    // A report without findings (the all-clear line) has nothing to drop.
-    if (patterns.empty() || findings.empty()) return;
-    auto ignored = [&](const Finding& f) {
+void DropIgnored(Report& report, std::string_view folder, const std::vector<std::string>& patterns) {
+    if (patterns.empty()) return;
+    KeepFindings(report, [&](const Finding& f) {
         const std::string entry =
-            f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : f.Entry;
+            f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : std::string(f.Entry);
         for (const std::string& p : patterns)
-            if (::fnmatch(p.c_str(), entry.c_str(), 0) == 0) return true;
-        return false;
-    };
-    std::vector<std::string> kept_lines;
-    std::vector<Finding> kept_findings;
-    size_t next = 0;  // the finding of the next finding line
-    for (size_t start = 0; start < lines.size();) {
-        size_t end = start;
-        while (end < lines.size() && !lines[end].empty()) ++end;
-        // A section is a header with "- " or "+ " lines, or lines that are findings each.
-        auto is_entry = [](const std::string& l) { return l.starts_with("- ") || l.starts_with("+ "); };
-        const bool headed =
-            end - start > 1 && std::all_of(lines.begin() + long(start) + 1, lines.begin() + long(end), is_entry);
-        std::vector<std::string> section;
-        if (headed) section.push_back(lines[start]);
-        for (size_t i = headed ? start + 1 : start; i < end; ++i) {
-            if (next >= findings.size()) throw std::logic_error("a report line without its finding");
-            if (ignored(findings[next])) {
-                ++next;
-                continue;
-            }
-            kept_findings.push_back(std::move(findings[next++]));
-            section.push_back(lines[i]);
-        }
-        if (section.size() > (headed ? 1u : 0u)) {
-            if (!kept_lines.empty()) kept_lines.emplace_back();
-            for (std::string& l : section) kept_lines.push_back(std::move(l));
-        }
-        start = end;
-        while (start < lines.size() && lines[start].empty()) ++start;
-    }
-    if (next != findings.size()) throw std::logic_error("a finding without its report line");
-    if (kept_lines.empty() && !all_clear.empty()) kept_lines.emplace_back(all_clear);
-    lines = std::move(kept_lines);
-    findings = std::move(kept_findings);
+            if (::fnmatch(p.c_str(), entry.c_str(), 0) == 0) return false;
+        return true;
+    });
 }
 
 std::string GithubEscapeData(std::string_view text) { return Escape(text, false); }
@@ -222,7 +188,7 @@ std::string GithubEscapeProperty(std::string_view text) { return Escape(text, tr
 std::string GithubCommand(const Finding& finding, std::string_view current_folder) {
     const GithubKind kind = GithubKindOf(finding.Kind);
     std::string file = std::filesystem::path(finding.Page).lexically_relative(std::string(current_folder)).native();
-    if (file.empty()) file = finding.Page;
+    if (file.empty()) file = std::string(finding.Page);
     std::string line = "::";
     line += kind.Command;
     line += " file=";
@@ -237,7 +203,7 @@ std::string GithubCommand(const Finding& finding, std::string_view current_folde
     if (finding.Kind == FindingKind::UnreferencedFile) {
         line += "nothing refers to this file";
     } else if (finding.Kind == FindingKind::UnjudgeableBase) {
-        line += GithubEscapeData("relative links not checked: <base href=\"" + finding.Entry +
+        line += GithubEscapeData("relative links not checked: <base href=\"" + std::string(finding.Entry) +
                                  "\"> leads outside the site");
     } else {
         line += GithubEscapeData(finding.Entry);

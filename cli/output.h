@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checks/findings.h"
+#include "checks/report.h"
 #include "settings/settings.h"
 
 namespace lm::cli {
@@ -37,7 +37,7 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
 // One object per finding, in the given order: kind, page, line (null when
 // unknown), entry and, for an entry that names one, target; paths (and the
 // entry of an unreferenced file) relative to `folder`.
-Json FindingsJson(const std::vector<Finding>& findings, std::string_view folder);
+Json FindingsJson(const FindingList& findings, std::string_view folder);
 
 // Adds "summary" to the end of a document: the number of its findings of each
 // kind, every kind named (0 when none), and "total".
@@ -50,13 +50,8 @@ std::vector<std::string> IgnorePatterns(std::string_view file_text);
 
 // Drops the findings whose entry, as the JSON output shows it, matches one of
 // the patterns (fnmatch(3) without flags: "*" and "?" match "/" too, "[...]"
-// is a set), together with their report lines. A section whose entries all
-// go loses its header; a report left with nothing is `all_clear` (no lines
-// when that is empty). The findings are those of `lines`, in their order:
-// the "- " and "+ " lines under a header, and each line of a section
-// without such lines.
-void DropIgnored(std::vector<std::string>& lines, std::vector<Finding>& findings, std::string_view folder,
-                 const std::vector<std::string>& patterns, std::string_view all_clear);
+// is a set); the report's lines follow them.
+void DropIgnored(Report& report, std::string_view folder, const std::vector<std::string>& patterns);
 
 // Escapes for the data of a workflow command ("%", CR, LF) and for its
 // property values (those and ":" and ",").
