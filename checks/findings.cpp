@@ -9,13 +9,21 @@ namespace lm {
 
 namespace {
 
-void PutVarint(std::string& out, std::uint64_t value) {
+size_t VarintSize(std::uint64_t value) {
+    size_t size = 1;
+    for (; value >= 0x80; value >>= 7) ++size;
+    return size;
+}
+
+char* PutVarint(char* out, std::uint64_t value) {
     while (value >= 0x80) {
-        out += char(value & 0x7F | 0x80);
+        *out++ = char(value & 0x7F | 0x80);
         value >>= 7;
     }
-    out += char(value);
+    *out++ = char(value);
+    return out;
 }
+
 
 std::uint64_t TakeVarint(const char*& p) {
     std::uint64_t value = 0;
@@ -78,19 +86,42 @@ void FindingList::Add(FindingKind kind, std::uint32_t path, LineNumber line, std
     AddRecord(std::uint64_t(kind) | (in_style_sheet ? kStyleSheetBit : 0), path, line, entry, target_code, own_target);
 }
 
+char* FindingList::Room(size_t size, std::uint64_t& at) {
+    if (m_blocks.empty() || m_block_used + size > m_block_size) {
+        // Blocks grow, so a list of a few findings stays small; a record larger than a block has one of its own.
+        m_block_size = std::max(size, m_blocks.empty() ? kFirstBlock : std::min(2 * m_block_size, kLargestBlock));
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_block_size));
+        m_block_used = 0;
+    }
+    at = std::uint64_t(m_blocks.size() - 1) << kOffsetBits | m_block_used;
+    char* room = m_blocks.back().get() + m_block_used;
+    m_block_used += size;
+    return room;
+}
+
+const char* FindingList::RecordAt(std::uint64_t at) const {
+    at >>= kAtShift;
+    return m_blocks[size_t(at >> kOffsetBits)].get() + (at & ((std::uint64_t(1) << kOffsetBits) - 1));
+}
+
 void FindingList::AddRecord(std::uint64_t kind_bits, std::uint32_t path, LineNumber line, std::string_view entry,
                             std::uint64_t target_code, std::string_view own_target) {
-    m_at.push_back(std::uint64_t(m_bytes.size()) << kAtShift | kind_bits);
-    PutVarint(m_bytes, std::uint64_t(path) + 1);  // kNoPath as 0
-    PutVarint(m_bytes, std::uint64_t(line));
-    PutVarint(m_bytes, entry.size());
-    PutVarint(m_bytes, target_code);
-    m_bytes.append(entry);
-    m_bytes.append(own_target);
+    const std::uint64_t path_code = std::uint64_t(path) + 1;  // kNoPath as 0
+    const size_t size = VarintSize(path_code) + VarintSize(std::uint64_t(line)) + VarintSize(entry.size()) +
+                        VarintSize(target_code) + entry.size() + own_target.size();
+    std::uint64_t at = 0;
+    char* p = Room(size, at);
+    p = PutVarint(p, path_code);
+    p = PutVarint(p, std::uint64_t(line));
+    p = PutVarint(p, entry.size());
+    p = PutVarint(p, target_code);
+    p = std::copy(entry.begin(), entry.end(), p);
+    std::copy(own_target.begin(), own_target.end(), p);
+    m_at.push_back(at << kAtShift | kind_bits);
 }
 
 FindingList::Record FindingList::Decode(size_t i) const {
-    const char* p = m_bytes.data() + (m_at[i] >> kAtShift);
+    const char* p = RecordAt(m_at[i]);
     Record r;
     r.Path = std::uint32_t(TakeVarint(p) - 1);
     r.Line = LineNumber(TakeVarint(p));
@@ -131,16 +162,20 @@ LineNumber FindingList::LineAt(size_t i) const { return Decode(i).Line; }
 void FindingList::SortEntriesFrom(size_t first) {
     const auto begin = m_at.begin() + long(first);
     const auto entry = [this](std::uint64_t at) {
-        const char* p = m_bytes.data() + (at >> kAtShift);
+        const char* p = RecordAt(at);
         TakeVarint(p);
         TakeVarint(p);
         const size_t size = size_t(TakeVarint(p));
         TakeVarint(p);
         return std::string_view(p, size);
     };
-    // Of entries that compare equal, the first one in the page stays.
-    std::stable_sort(begin, m_at.end(),
-                     [&](std::uint64_t a, std::uint64_t b) { return LessTextLocale(entry(a), entry(b)); });
+    // Records are placed in the order they came, so equal entries keep that
+    // order without the buffer a stable sort would take, and of those the
+    // first one in the page stays.
+    std::sort(begin, m_at.end(), [&](std::uint64_t a, std::uint64_t b) {
+        const int order = CompareTextLocale(entry(a), entry(b));
+        return order < 0 || (order == 0 && a < b);
+    });
     m_at.erase(std::unique(begin, m_at.end(),
                            [&](std::uint64_t a, std::uint64_t b) { return CompareTextLocale(entry(a), entry(b)) == 0; }),
                m_at.end());
@@ -159,14 +194,15 @@ void FindingList::Append(FindingList&& other) {
     }
     const auto path_shift = std::uint32_t(m_path_ends.size());
     for (std::uint32_t k = 0; k < other.m_path_ends.size(); ++k) AddPath(other.PathAt(k));
-    m_at.reserve(m_at.size() + other.size());
     for (size_t i = 0; i < other.size(); ++i) CopyFrom(other, i, path_shift);
     other = FindingList();  // its room goes too: a page of many findings is not held twice
 }
 
 void FindingList::Clear() {
     m_at.clear();
-    m_bytes.clear();
+    m_blocks.clear();
+    m_block_size = 0;
+    m_block_used = 0;
     m_paths.clear();
     m_path_ends.clear();
 }

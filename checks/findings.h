@@ -4,6 +4,8 @@
 // the front ends read them for structured output and for jumping to a page line.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,12 +49,20 @@ struct Finding {
 
 // The findings of a report, kept compact: a report may hold millions of them.
 // Their paths are kept once each in a table; each finding keeps its line,
-// entry and target in one byte buffer, and a target that is the folder of
-// its page followed by the start of its entry, as most are, costs no bytes.
+// entry and target in one record of bytes, and a target that is the folder
+// of its page followed by the start of its entry, as most are, costs none.
+// Records go into blocks that never move, and their places into a chunked
+// list: a buffer that grows by moving would hold two copies for a moment.
 class FindingList {
 public:
     // What the findings of a path index of kNoPath name: their entry.
     static constexpr std::uint32_t kNoPath = UINT32_MAX;
+
+    FindingList() = default;
+    FindingList(const FindingList& other) : FindingList(other.Kept([](size_t) { return true; })) {}
+    FindingList& operator=(const FindingList& other) { return *this = FindingList(other); }
+    FindingList(FindingList&&) = default;
+    FindingList& operator=(FindingList&&) = default;
 
     // Adds a path for findings to name; gives its index.
     std::uint32_t AddPath(std::string_view path);
@@ -95,9 +105,12 @@ public:
     void Clear();
 
 private:
-    // Per finding: the place of its record in m_bytes, shifted past the kind and the style sheet bit.
+    // Per finding: the place of its record (its block, then its offset in
+    // the block), shifted past the kind and the style sheet bit.
     static constexpr std::uint64_t kKindMask = 0x7F, kStyleSheetBit = 0x80;
     static constexpr int kAtShift = 8;
+    static constexpr int kOffsetBits = 20;
+    static constexpr size_t kFirstBlock = size_t(1) << 12, kLargestBlock = size_t(1) << kOffsetBits;
 
     struct Record {
         std::uint32_t Path = kNoPath;
@@ -107,13 +120,19 @@ private:
         std::string_view OwnTarget;    // the target's bytes when they are kept
     };
     Record Decode(size_t i) const;
+    const char* RecordAt(std::uint64_t at) const;
+    // Room for a record of `size` bytes; `at` becomes its place.
+    char* Room(size_t size, std::uint64_t& at);
     void AddRecord(std::uint64_t kind_bits, std::uint32_t path, LineNumber line, std::string_view entry,
                    std::uint64_t target_code, std::string_view own_target);
     // Adds finding i of `from`, its path index moved by `path_shift`.
     void CopyFrom(const FindingList& from, size_t i, std::uint32_t path_shift);
 
-    std::vector<std::uint64_t> m_at;
-    std::string m_bytes;  // per finding: path, line, entry size, target code (each a varint), entry, own target
+    std::deque<std::uint64_t> m_at;
+    // Per finding: path, line, entry size, target code (each a varint), entry, own target.
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_block_size = 0;  // of the last block
+    size_t m_block_used = 0;
     std::string m_paths;
     std::vector<std::uint64_t> m_path_ends;
 };

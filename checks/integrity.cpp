@@ -297,13 +297,9 @@ public:
         if (!SecondPass()) return {};
         CheckStyleSheets();
         ReportUnusedFiles();
-        Report report;
-        report.Kind = ReportKind::Integrity;
-        report.Caption = "Отчёт о целостности ";
-        report.Caption += m_site.FolderText;
-        report.SaveTitle = "Сохранение отчёта о целостности";
-        report.FileName = SiteFolderName(m_site.FolderText) + ".txt";
-        report.Findings = std::move(m_findings);
+        Report report{ReportKind::Integrity, "Отчёт о целостности " + std::string(m_site.FolderText),
+                      "Сохранение отчёта о целостности", SiteFolderName(m_site.FolderText) + ".txt",
+                      std::move(m_findings)};
         RenderLines(report);
         return report;
     }

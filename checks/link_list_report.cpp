@@ -9,12 +9,8 @@
 namespace lm {
 
 Report LinkListReport(const TPageLinks& links, bool alpha_order, std::string_view page_path) {
-    Report report;
-    report.Kind = ReportKind::LinkList;
-    report.Caption = "Список ссылок для ";
-    report.Caption += page_path;
-    report.SaveTitle = "Сохранение списка ссылок";
-    report.FileName = FileNameWithoutExt(page_path) + ".txt";
+    Report report{ReportKind::LinkList, "Список ссылок для " + std::string(page_path), "Сохранение списка ссылок",
+                  FileNameWithoutExt(page_path) + ".txt"};
     FindingList& found = report.Findings;
     const std::uint32_t page = found.AddPath(page_path);
     // A page that could not be read is not one without links.

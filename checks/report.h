@@ -44,8 +44,8 @@ struct Report {
     std::string Caption;
     std::string SaveTitle;  // the title of the save dialog
     std::string FileName;   // the name the save dialog proposes
-    FindingList Findings;
-    ReportLines Lines;      // set by RenderLines from Kind and Findings
+    FindingList Findings{};
+    ReportLines Lines{};    // set by RenderLines from Kind and Findings
 };
 
 // Lays out the report's lines from its findings: sections in the order of

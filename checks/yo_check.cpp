@@ -417,11 +417,8 @@ public:
             if (m_reader.Error() != 0) out.Failure = ReadFailure{path, SystemErrorText(m_reader.Error())};
             return;
         }
-        AppendSection(out, path, FindingKind::YoWord, "Ошибочные слова с буквой «ё» на странице ", kInYoWords);
-        if (m_check_doubtful) {
-            AppendSection(out, path, FindingKind::DoubtfulWord, "Сомнительные слова с буквой «е»/«ё» на странице ",
-                          kInDoubtfulWords);
-        }
+        AppendSection(out, path, FindingKind::YoWord, kInYoWords);
+        if (m_check_doubtful) AppendSection(out, path, FindingKind::DoubtfulWord, kInDoubtfulWords);
     }
 
 private:
@@ -454,8 +451,7 @@ private:
     }
 
     // Appends a section of the page's words found in the list, when there are any.
-    void AppendSection(PageSections& out, const std::string& path, FindingKind kind, std::string_view header,
-                       uint8_t list) {
+    void AppendSection(PageSections& out, const std::string& path, FindingKind kind, uint8_t list) {
         m_order.clear();
         for (int i = 0; i < m_found.Count(); ++i) {
             if (m_found_lists[size_t(i)] & list) m_order.push_back(i);
@@ -553,12 +549,8 @@ Report YoCheck(std::string_view folder_text, const std::vector<std::string>& pag
             found.Append(std::move(page.Findings));
             return step();
         });
-    Report report;
-    report.Kind = ReportKind::Yo;
-    report.Caption = "Проверка слов с буквой «ё» в ";
-    report.Caption += folder_text;
-    report.SaveTitle = "Сохранение отчёта о проверке буквы «ё»";
-    report.FileName = SiteFolderName(folder_text) + "-yo.txt";
+    Report report{ReportKind::Yo, "Проверка слов с буквой «ё» в " + std::string(folder_text),
+                  "Сохранение отчёта о проверке буквы «ё»", SiteFolderName(folder_text) + "-yo.txt"};
     // What could not be read comes first; it is known only once every page has been read.
     AddReadFailures(unreadable, report.Findings);
     report.Findings.Append(std::move(found));

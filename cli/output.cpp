@@ -81,6 +81,10 @@ GithubKind GithubKindOf(FindingKind kind) {
         case FindingKind::YoWord: return {"error", "Word without ё"};
         case FindingKind::DoubtfulWord: return {"warning", "Doubtful word"};
         case FindingKind::Unreadable: return {"error", "Unreadable"};
+        // A link list's entries are no faults: no workflow command shows them.
+        case FindingKind::ListedResource:
+        case FindingKind::ListedLink:
+        case FindingKind::ListedAnchor: break;
     }
     return {"error", ""};
 }
