@@ -279,12 +279,13 @@ void PrintFindings(std::string_view command, const ScannedSite& site, const TSet
     switch (format) {
         case OutputFormat::Text: PrintReport(report); break;
         case OutputFormat::Github: PrintGithub(report.Findings); break;
-        case OutputFormat::Json: {
-            Json doc = cli::JsonHeader(command, "folder", site.FolderText, s);
-            doc["findings"] = cli::FindingsJson(report.Findings, site.FolderText);
-            PrintJson(doc);
+        case OutputFormat::Json:
+            cli::WriteFindingsDocument(cli::JsonHeader(command, "folder", site.FolderText, s), report.Findings,
+                                       site.FolderText, [](std::string_view text) {
+                                           std::fwrite(text.data(), 1, text.size(), stdout);
+                                       });
+            std::fputc('\n', stdout);
             break;
-        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -124,39 +126,83 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     return doc;
 }
 
+Json FindingJson(const Finding& f, std::string_view folder) {
+    Json item = Json::object();
+    item["kind"] = FindingKindName(f.Kind);
+    PutBytes(item, "page", RelativeToFolder(folder, f.Page));
+    item["line"] = f.Line > 0 ? Json(f.Line) : Json(nullptr);
+    // An unreferenced file is its own entry, named like the pages.
+    PutBytes(item, "entry", f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : f.Entry);
+    if (!f.Target.empty()) PutBytes(item, "target", RelativeToFolder(folder, f.Target));
+    return item;
+}
+
 Json FindingsJson(const FindingList& findings, std::string_view folder) {
     Json out = Json::array();
-    for (size_t i = 0; i < findings.size(); ++i) {
-        const Finding f = findings[i];
-        Json item = Json::object();
-        item["kind"] = FindingKindName(f.Kind);
-        PutBytes(item, "page", RelativeToFolder(folder, f.Page));
-        item["line"] = f.Line > 0 ? Json(f.Line) : Json(nullptr);
-        // An unreferenced file is its own entry, named like the pages.
-        PutBytes(item, "entry", f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : f.Entry);
-        if (!f.Target.empty()) PutBytes(item, "target", RelativeToFolder(folder, f.Target));
-        out.push_back(std::move(item));
-    }
+    for (size_t i = 0; i < findings.size(); ++i) out.push_back(FindingJson(findings[i], folder));
     return out;
 }
 
-void PutSummary(Json& document) {
-    constexpr FindingKind kKinds[] = {
-        FindingKind::MissingResource, FindingKind::BrokenLink,       FindingKind::BrokenAnchor,
-        FindingKind::UnusedAnchor,    FindingKind::UnreferencedFile, FindingKind::UnjudgeableBase,
-        FindingKind::YoWord,          FindingKind::DoubtfulWord,     FindingKind::Unreadable,
-    };
+namespace {
+
+// The kinds a summary counts, in its order.
+constexpr FindingKind kSummaryKinds[] = {
+    FindingKind::MissingResource, FindingKind::BrokenLink,       FindingKind::BrokenAnchor,
+    FindingKind::UnusedAnchor,    FindingKind::UnreferencedFile, FindingKind::UnjudgeableBase,
+    FindingKind::YoWord,          FindingKind::DoubtfulWord,     FindingKind::Unreadable,
+};
+
+// The summary of findings counted by kind: counts[k] of the kind k of kSummaryKinds.
+Json SummaryJson(const std::vector<long long>& counts) {
     Json summary = Json::object();
-    for (const FindingKind kind : kKinds) summary[std::string(FindingKindName(kind))] = 0;
-    int total = 0;
-    if (const auto found = document.find("findings"); found != document.end()) {
-        for (const Json& finding : *found) {
-            summary[finding["kind"].get<std::string>()] = summary[finding["kind"].get<std::string>()].get<int>() + 1;
-            ++total;
-        }
+    long long total = 0;
+    for (size_t k = 0; k < std::size(kSummaryKinds); ++k) {
+        summary[std::string(FindingKindName(kSummaryKinds[k]))] = counts[k];
+        total += counts[k];
     }
     summary["total"] = total;
-    document["summary"] = std::move(summary);
+    return summary;
+}
+
+size_t SummaryPlace(std::string_view kind_name) {
+    size_t k = 0;
+    while (k < std::size(kSummaryKinds) && FindingKindName(kSummaryKinds[k]) != kind_name) ++k;
+    return k;
+}
+
+}  // namespace
+
+void PutSummary(Json& document) {
+    std::vector<long long> counts(std::size(kSummaryKinds) + 1);
+    if (const auto found = document.find("findings"); found != document.end())
+        for (const Json& finding : *found) ++counts[SummaryPlace(finding["kind"].get<std::string>())];
+    document["summary"] = SummaryJson(counts);
+}
+
+void WriteFindingsDocument(Json document, const FindingList& findings, std::string_view folder,
+                           const std::function<void(std::string_view)>& write) {
+    std::vector<long long> counts(std::size(kSummaryKinds) + 1);
+    for (size_t i = 0; i < findings.size(); ++i) ++counts[SummaryPlace(FindingKindName(findings.KindAt(i)))];
+    document["findings"] = Json::array();
+    document["summary"] = SummaryJson(counts);
+    const std::string text = DumpJson(document);
+    // Keys and strings of the header cannot hold this unescaped: it is the place of the findings.
+    constexpr std::string_view kEmpty = "\"findings\": []";
+    const size_t at = text.rfind(kEmpty);
+    if (findings.empty() || at == std::string::npos) return write(text);
+    write(std::string_view(text).substr(0, at + kEmpty.size() - 1));
+    // Each finding as DumpJson would give it two levels down.
+    std::string item;
+    for (size_t i = 0; i < findings.size(); ++i) {
+        item = i == 0 ? "\n    " : ",\n    ";
+        for (const char c : DumpJson(FindingJson(findings[i], folder))) {
+            item += c;
+            if (c == '\n') item += "    ";
+        }
+        write(item);
+    }
+    write("\n  ]");
+    write(std::string_view(text).substr(at + kEmpty.size()));
 }
 
 std::vector<std::string> IgnorePatterns(std::string_view file_text) {

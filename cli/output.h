@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,11 +38,18 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
 // One object per finding, in the given order: kind, page, line (null when
 // unknown), entry and, for an entry that names one, target; paths (and the
 // entry of an unreferenced file) relative to `folder`.
+Json FindingJson(const Finding& finding, std::string_view folder);
 Json FindingsJson(const FindingList& findings, std::string_view folder);
 
 // Adds "summary" to the end of a document: the number of its findings of each
 // kind, every kind named (0 when none), and "total".
 void PutSummary(Json& document);
+
+// The document with "findings" and "summary" added, as DumpJson gives it,
+// written a finding at a time: a report of millions of findings is never
+// held as one document.
+void WriteFindingsDocument(Json document, const FindingList& findings, std::string_view folder,
+                           const std::function<void(std::string_view)>& write);
 
 // The patterns of an ignore file: one per line; blank lines and lines whose
 // first non-blank character is "#" are none, and a "#" elsewhere belongs to
