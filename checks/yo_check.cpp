@@ -383,7 +383,7 @@ private:
     size_t m_count = 0;
 };
 
-// What the check gives for one page: its report lines and its findings.
+// What the check gives for one page: its findings.
 struct PageSections {
     FindingList Findings;
     std::optional<ReadFailure> Failure;  // the page exists but could not be read
