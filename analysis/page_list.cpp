@@ -24,6 +24,13 @@ const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text, P
     return *entry.CachedLinks;
 }
 
+std::vector<std::string> PagePaths(std::string_view folder_text, const std::vector<PageEntry>& pages) {
+    std::vector<std::string> paths;
+    paths.reserve(pages.size());
+    for (const PageEntry& page : pages) paths.push_back(PagePath(folder_text, page));
+    return paths;
+}
+
 int ComparePageCaptions(std::string_view a, std::string_view b) { return CompareBytes(LowerUtf8(a), LowerUtf8(b)); }
 
 std::vector<size_t> PageCaptionOrder(const std::vector<PageEntry>& pages, bool descending) {

@@ -19,6 +19,9 @@ inline std::string PagePath(std::string_view folder_text, const PageEntry& entry
     return path;
 }
 
+// The page paths of the entries, in their order.
+std::vector<std::string> PagePaths(std::string_view folder_text, const std::vector<PageEntry>& pages);
+
 // The entry's links, extracted from its page file on first need and then kept;
 // read again when the kept ones came from the other reading.
 const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text,

@@ -34,12 +34,16 @@ double SecondsSince(Clock::time_point since) { return std::chrono::duration<doub
 
 int TimeReportWindow(long lines_wanted) {
     using namespace lm::ui;
-    std::vector<std::string> lines;
-    lines.reserve(size_t(lines_wanted));
-    for (long i = 0; i < lines_wanted; ++i)
-        lines.push_back("- ../картинки/страница-" + std::to_string(i) + ".png#якорь");
+    // One section of broken links, as the integrity check gives it.
+    lm::Report report;
+    report.Kind = lm::ReportKind::Integrity;
+    const std::uint32_t page = report.Findings.AddPath("/site/index.htm");
+    for (long i = 1; i < lines_wanted; ++i)
+        report.Findings.Add(lm::FindingKind::BrokenLink, page, i, "../картинки/страница-" + std::to_string(i) + ".png#якорь");
+    lm::RenderLines(report);
+    report.Caption = "Отчёт";
     const auto start = Clock::now();
-    ReportForm->SetReport("Отчёт", std::move(lines), "Сохранение", "report.txt");
+    ReportForm->SetReport(std::move(report));
     ReportForm->show();
     QApplication::processEvents();
     const double shown = SecondsSince(start);

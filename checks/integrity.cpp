@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -41,18 +40,6 @@ std::string AsciiLower(std::string_view s) {
 std::string_view AnchorOf(std::string_view entry) {
     const size_t hash = entry.find('#');
     return hash == std::string_view::npos ? std::string_view() : entry.substr(hash + 1);
-}
-
-// The failing entries of one section, judged in page order, put in the
-// report's order: `failing` and `found` are emptied into the two outputs.
-void TakeInReportOrder(std::vector<std::string_view>& failing, std::vector<Finding>& found, bool alpha_order,
-                       std::vector<std::string_view>& failed_out, std::vector<Finding>& found_out) {
-    for (const size_t k : OrderedIndexes(failing, alpha_order)) {
-        failed_out.push_back(failing[k]);
-        found_out.push_back(std::move(found[k]));
-    }
-    failing.clear();
-    found.clear();
 }
 
 // Places in all_files and in the page list.
@@ -331,11 +318,10 @@ public:
         }
         // Every page path is known before the first pass, so a reference can
         // be kept with the page it names.
-        m_site.PagePaths.reserve(pages.size());
+        m_site.PagePaths = PagePaths(folder_text, pages);
         m_site.FirstPlace.reserve(pages.size());
         for (size_t i = 0; i < pages.size(); ++i) {
-            m_site.PagePaths.push_back(PagePath(folder_text, pages[i]));
-            Places& places = m_site.PlacesOf[m_site.PagePaths.back()];
+            Places& places = m_site.PlacesOf[m_site.PagePaths[i]];
             if (places.Page == kNone) places.Page = Place(i);
             m_site.FirstPlace.push_back(places.Page);
         }
@@ -350,23 +336,21 @@ public:
         for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
     }
 
-    IntegrityReport Run(std::vector<ReadFailure> unreadable) {
-        IntegrityReport report;
-        report.Caption = "Отчёт о целостности ";
-        report.Caption += m_site.FolderText;
-        if (!FirstPass() || !SecondPass()) return {};
+    Report Run(std::vector<ReadFailure> unreadable) {
+        if (!FirstPass()) return {};
+        // Every page has been read: what could not be read comes first.
+        const std::vector<ReadFailure> pages = UnreadablePages(m_site.Pages, m_site.FolderText);
+        unreadable.insert(unreadable.end(), pages.begin(), pages.end());
+        AddReadFailures(unreadable, m_findings);
+        if (!SecondPass()) return {};
         CheckStyleSheets();
         CheckSitemaps();
         StrikeHostUsedFiles();
         ReportUnusedFiles();
-        const std::vector<ReadFailure> pages = UnreadablePages(m_site.Pages, m_site.FolderText);
-        unreadable.insert(unreadable.end(), pages.begin(), pages.end());
-        PrependReadFailures(unreadable, m_lines, m_findings);
-        if (m_lines.empty()) m_lines.emplace_back("Проверка целостности нарушений не выявила.");
-        report.Lines = std::move(m_lines);
-        report.Findings = std::move(m_findings);
-        report.SaveTitle = "Сохранение отчёта о целостности";
-        report.FileName = SiteFolderName(m_site.FolderText) + ".txt";
+        Report report{ReportKind::Integrity, "Отчёт о целостности " + std::string(m_site.FolderText),
+                      "Сохранение отчёта о целостности", SiteFolderName(m_site.FolderText) + ".txt",
+                      std::move(m_findings)};
+        RenderLines(report);
         return report;
     }
 
@@ -486,14 +470,12 @@ private:
     // What the second pass finds on one page: the failing entries of its
     // sections and the files its entries refer to.
     struct PageFindings {
-        std::vector<std::string_view> Failed[3];
-        std::vector<Finding> Found;      // the failing entries of the three sections, in report order
+        FindingList Found;               // the failing entries of the three sections, in report order
         std::vector<Place> Referenced;   // first places in all_files
     };
 
     void CheckPage(size_t i, TargetResolver& resolver, PageFindings& f) {
-        for (auto& failed : f.Failed) failed.clear();
-        f.Found.clear();
+        f.Found.Clear();
         f.Referenced.clear();
         const TPageLinks& links = *m_site.Pages[i].CachedLinks;
         const Place own_place = m_site.FirstPlace[i];
@@ -501,12 +483,18 @@ private:
         // The targets of the page's entries, one per entry of its resources and then of its links.
         std::vector<Target> targets = std::move(m_targets[i]);
         size_t next_target = 0;
+        // The page's path is kept only when it has something to report.
+        std::uint32_t path = FindingList::kNoPath;
+        const auto page = [&] {
+            if (path == FindingList::kNoPath) path = f.Found.AddPath(page_path);
+            return path;
+        };
         // Each entry is judged on its own, so they are judged in page order and
-        // only the failing ones, each with its finding, are put in the report's order.
-        std::vector<std::string_view> failing;
-        std::vector<Finding> found;
-        const auto take = [&](std::vector<std::string_view>& failed) {
-            TakeInReportOrder(failing, found, m_settings.AlphaOrder, failed, f.Found);
+        // only the failing ones are put in the report's order.
+        size_t section_start = 0;
+        const auto take = [&] {
+            if (m_settings.AlphaOrder) f.Found.SortEntriesFrom(section_start);
+            section_start = f.Found.size();
         };
         // `lines` are the page lines of the entries of `text`.
         const auto judge = [&](std::string_view text, const std::vector<LineNumber>& lines, bool is_link) {
@@ -522,15 +510,14 @@ private:
                 const FindingKind kind = !is_link     ? FindingKind::MissingResource
                                          : t.FileFound ? FindingKind::BrokenAnchor
                                                        : FindingKind::BrokenLink;
-                failing.push_back(e);
-                found.push_back({kind, page_path, line, std::string(e), resolver.TargetPath(e, i, is_link)});
+                f.Found.Add(kind, page(), line, e, resolver.TargetPath(e, i, is_link));
             });
         };
         judge(links.LoadedResources, links.LoadedResourceLines, false);
-        take(f.Failed[0]);
+        take();
         judge(links.Links, links.LinkLines, true);
         if (m_site.Address) judge(links.MetaUrls, links.MetaUrlLines, true);
-        take(f.Failed[1]);
+        take();
         if (m_settings.ShowUnusedAnchors) {
             // The same page path listed twice shares the references of its first place.
             const std::vector<std::string_view>& referenced = m_referenced_anchors[own_place];
@@ -541,10 +528,9 @@ private:
                 if (HasLine(links.FormNames, e) || StartsWithWebScheme(e) ||
                     std::binary_search(referenced.begin(), referenced.end(), e))
                     return;
-                failing.push_back(e);
-                found.push_back({FindingKind::UnusedAnchor, page_path, line, std::string(e), {}});
+                f.Found.Add(FindingKind::UnusedAnchor, page(), line, e);
             });
-            take(f.Failed[2]);
+            take();
         }
     }
 
@@ -589,12 +575,8 @@ private:
                 PageFindings& f = found[i % kBatch];
                 if (m_settings.ShowUnusedFiles)
                     for (const Place place : f.Referenced) Strike(place);
-                const std::string& page_path = m_site.PagePaths[i];
                 if (!m_unjudged.empty() && m_unjudged[i]) ReportUnjudgedPage(i);
-                AddSection("Несуществующие ресурсы страницы ", page_path, "- ", f.Failed[0]);
-                AddSection("Недействительные ссылки страницы ", page_path, "- ", f.Failed[1]);
-                AddSection("Неиспользуемые якори страницы ", page_path, "+ ", f.Failed[2]);
-                std::move(f.Found.begin(), f.Found.end(), std::back_inserter(m_findings));
+                m_findings.Append(std::move(f.Found));
                 return Step();
             });
     }
@@ -602,18 +584,15 @@ private:
     // The one line that says why a page's relative entries are not in the report.
     void ReportUnjudgedPage(size_t i) {
         const TPageLinks& links = *m_site.Pages[i].CachedLinks;
-        if (!m_lines.empty()) m_lines.emplace_back();
-        m_lines.push_back("Ссылки страницы " + m_site.PagePaths[i] + " не проверены: <base href=\"" + links.BaseHref +
-                          "\"> ведёт за пределы сайта");
-        m_findings.push_back({FindingKind::UnjudgeableBase, m_site.PagePaths[i], links.BaseLine, links.BaseHref, {}});
+        m_findings.Add(FindingKind::UnjudgeableBase, m_findings.AddPath(m_site.PagePaths[i]), links.BaseLine,
+                       links.BaseHref);
     }
 
     // The targets of the style sheets the pages load, each sheet once, after
     // the pages: a missing one is the sheet's fault, not each page's.
     void CheckStyleSheets() {
         struct SheetFindings {
-            std::vector<std::string_view> Failed;
-            std::vector<Finding> Found;
+            FindingList Found;
             std::vector<Place> Referenced;
         };
         std::vector<SheetFindings> found(kBatch);
@@ -623,11 +602,9 @@ private:
                 TargetResolver& resolver = *m_resolvers[worker];
                 const StyleSheet& sheet = *m_sheet_order[k];
                 SheetFindings& f = found[k % kBatch];
-                f.Failed.clear();
-                f.Found.clear();
+                f.Found.Clear();
                 f.Referenced.clear();
-                std::vector<std::string_view> failing;
-                std::vector<Finding> findings;
+                std::uint32_t path = FindingList::kNoPath;
                 size_t index = 0;
                 ForEachEntry(sheet.Links.LoadedResources, [&](std::string_view e) {
                     const size_t j = index++;
@@ -637,18 +614,17 @@ private:
                     if (places != m_site.PlacesOf.end() && places->second.File != kNone)
                         f.Referenced.push_back(places->second.File);
                     if (resolver.IsFile(target)) return;
-                    failing.push_back(e);
-                    findings.push_back({FindingKind::MissingResource, sheet.Path,
-                                        EntryLine(sheet.Links.LoadedResourceLines, j), std::string(e), target});
+                    if (path == FindingList::kNoPath) path = f.Found.AddPath(sheet.Path);
+                    f.Found.Add(FindingKind::MissingResource, path, EntryLine(sheet.Links.LoadedResourceLines, j), e,
+                                target, true);
                 });
-                TakeInReportOrder(failing, findings, m_settings.AlphaOrder, f.Failed, f.Found);
+                if (m_settings.AlphaOrder) f.Found.SortEntriesFrom(0);
             },
             [&](size_t k) {
                 SheetFindings& f = found[k % kBatch];
                 if (m_settings.ShowUnusedFiles)
                     for (const Place place : f.Referenced) Strike(place);
-                AddSection("Несуществующие ресурсы файла стилей ", m_sheet_order[k]->Path, "- ", f.Failed);
-                std::move(f.Found.begin(), f.Found.end(), std::back_inserter(m_findings));
+                m_findings.Append(std::move(f.Found));
             });
     }
 
@@ -683,9 +659,7 @@ private:
                 content = ReadSitemap(bytes);
             }
             if (!content.Error.empty()) {
-                if (!m_lines.empty()) m_lines.emplace_back();
-                m_lines.push_back("Не удалось прочитать карту сайта " + path + ": " + content.Error);
-                m_findings.push_back({FindingKind::Unreadable, path, content.ErrorLine, content.Error, {}});
+                m_findings.Add(FindingKind::Unreadable, m_findings.AddPath(path), content.ErrorLine, content.Error);
                 continue;
             }
             // An index names further sitemaps; a sitemap names pages.
@@ -703,8 +677,8 @@ private:
                                               bool is_link) {
         TargetResolver& resolver = *m_resolvers.front();
         std::vector<std::string> paths;
-        std::vector<std::string_view> failing, failed;
-        std::vector<Finding> found, found_ordered;
+        std::uint32_t source_path = FindingList::kNoPath;
+        const size_t section_start = m_findings.size();
         for (const SitemapLoc& loc : entries) {
             const PlacedEntry placed = PlaceEntry(*m_site.Address, loc.Url);
             if (placed.Place != EntryPlace::Local) continue;
@@ -713,15 +687,13 @@ private:
             if (m_settings.ShowUnusedFiles && t.File != kNone) Strike(t.File);
             const std::string_view anchor = AnchorOf(loc.Url);
             if (!t.FileFound || (!anchor.empty() && !PageHasAnchor(t.Page, anchor))) {
-                failing.push_back(loc.Url);
-                found.push_back({t.FileFound ? FindingKind::BrokenAnchor : FindingKind::BrokenLink, source, loc.Line,
-                                 loc.Url, path});
+                if (source_path == FindingList::kNoPath) source_path = m_findings.AddPath(source);
+                m_findings.Add(t.FileFound ? FindingKind::BrokenAnchor : FindingKind::BrokenLink, source_path, loc.Line,
+                               loc.Url, path);
             }
             if (t.FileFound) paths.push_back(std::move(path));
         }
-        TakeInReportOrder(failing, found, m_settings.AlphaOrder, failed, found_ordered);
-        AddSection("Недействительные ссылки страницы ", source, "- ", failed);
-        std::move(found_ordered.begin(), found_ordered.end(), std::back_inserter(m_findings));
+        if (m_settings.AlphaOrder) m_findings.SortEntriesFrom(section_start);
         return paths;
     }
 
@@ -747,20 +719,6 @@ private:
         }
     }
 
-    void AddSection(std::string_view header, const std::string& page_path, std::string_view prefix,
-                    const std::vector<std::string_view>& failed) {
-        if (failed.empty()) return;
-        if (!m_lines.empty()) m_lines.emplace_back();
-        std::string h(header);
-        h += page_path;
-        m_lines.push_back(std::move(h));
-        for (const std::string_view e : failed) {
-            std::string line(prefix);
-            line += e;
-            m_lines.push_back(std::move(line));
-        }
-    }
-
     void ReportUnusedFiles() {
         if (!m_settings.ShowUnusedFiles) return;
         if (!m_settings.ExclusionFolders.empty()) {
@@ -773,14 +731,8 @@ private:
         std::vector<std::string_view> rest;
         for (size_t i = 0; i < m_all_files.size(); ++i)
             if (!m_struck[i]) rest.push_back(m_all_files[i]);
-        if (rest.empty()) return;
-        if (!m_lines.empty()) m_lines.emplace_back();
-        m_lines.emplace_back("Файлы, на которые нет ссылок вообще");
         std::sort(rest.begin(), rest.end(), LessTextLocale);
-        for (std::string_view path : rest) {
-            m_lines.push_back("+ " + std::string(path));
-            m_findings.push_back({FindingKind::UnreferencedFile, std::string(path), 0, std::string(path), {}});
-        }
+        for (std::string_view path : rest) m_findings.Add(FindingKind::UnreferencedFile, FindingList::kNoPath, 0, path);
     }
 
     SiteIndex m_site;
@@ -805,8 +757,7 @@ private:
     StyleSheetSet m_sheets;
     std::vector<const StyleSheet*> m_sheet_order;
     std::unordered_set<const StyleSheet*> m_sheet_known;
-    std::vector<std::string> m_lines;
-    std::vector<Finding> m_findings;
+    FindingList m_findings;
 };
 
 }  // namespace
@@ -820,9 +771,9 @@ int ProgressPercent(long long k, long long total) {
     return int(q);
 }
 
-IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
-                               const std::vector<std::string>& all_files, const TSettings& settings,
-                               const ProgressStep& step, const std::vector<ReadFailure>& unreadable_folders) {
+Report CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
+                      const std::vector<std::string>& all_files, const TSettings& settings, const ProgressStep& step,
+                      const std::vector<ReadFailure>& unreadable_folders) {
     return IntegrityRun(pages, folder_text, all_files, settings, step).Run(unreadable_folders);
 }
 

@@ -7,21 +7,11 @@
 #include <vector>
 
 #include "analysis/folder_scan.h"
-#include "checks/findings.h"
+#include "checks/report.h"
 #include "platform/progress.h"
 #include "settings/settings.h"
 
 namespace lm {
-
-struct IntegrityReport {
-    std::vector<std::string> Lines;
-    std::string Caption;    // "Отчёт о целостности %s"
-    std::string SaveTitle;  // "Сохранение отчёта о целостности"
-    std::string FileName;   // last component of the folder text + ".txt"
-    // One finding per "- " or "+ " line of Lines, and one per line saying a
-    // page's relative entries were not judged, in the same order.
-    std::vector<Finding> Findings;
-};
 
 // Checks every page of `pages` in list order. `all_files` is the full list of
 // the last scan; the check only reads it, so every run starts from the whole
@@ -31,11 +21,11 @@ struct IntegrityReport {
 // the pages load are checked after the pages, each once. When `step` asks for a
 // stop, the check ends there and gives an empty report. The report starts with
 // the folders the scan could not read (`unreadable_folders`) and the pages the
-// check could not read.
-IntegrityReport CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
-                               const std::vector<std::string>& all_files, const TSettings& settings,
-                               const ProgressStep& step = {},
-                               const std::vector<ReadFailure>& unreadable_folders = {});
+// check could not read. Its caption is "Отчёт о целостности " and the folder
+// text; the name proposed for saving it, the site folder's own name + ".txt".
+Report CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
+                      const std::vector<std::string>& all_files, const TSettings& settings,
+                      const ProgressStep& step = {}, const std::vector<ReadFailure>& unreadable_folders = {});
 
 // Percentage shown after step k of total: 100 × k / total rounded to the
 // nearest whole number, exact halves to the even one.

@@ -5,58 +5,38 @@
 #include "analysis/line_text.h"
 #include "analysis/markup.h"
 #include "checks/read_failures.h"
-#include "checks/report_lines.h"
+#include "platform/files.h"
 
 namespace lm {
 
-std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha_order, std::string_view page_path) {
+Report LinkListReport(const TPageLinks& links, bool alpha_order, std::string_view page_path) {
+    Report report{ReportKind::LinkList, "Список ссылок для " + std::string(page_path), "Сохранение списка ссылок",
+                  FileNameWithoutExt(page_path) + ".txt"};
+    FindingList& found = report.Findings;
+    const std::uint32_t page = found.AddPath(page_path);
     // A page that could not be read is not one without links.
-    if (!links.ReadError.empty()) return {ReadFailureLine({std::string(page_path), links.ReadError})};
-    std::vector<std::string> report;
-    const auto section = [&](std::string_view header, std::string_view text) {
-        const std::vector<std::string_view> entries = LoadLineText(text, alpha_order);
-        if (entries.empty()) return;
-        if (!report.empty()) report.emplace_back();
-        report.emplace_back(header);
-        report.insert(report.end(), entries.begin(), entries.end());
-    };
-    section("Подгружаемые ресурсы", links.LoadedResources);
-    section("Ссылки на ресурсы", links.Links);
-    // Form names are anchors too, but a form is not a place to jump to.
-    section("Внутристраничные якори", SubtractLines(links.Anchors, links.FormNames));
-    if (report.empty()) report.emplace_back("Страница не содержит никаких ссылок.");
-    return report;
-}
-
-LinkListSections BuildLinkListSections(const TPageLinks& links, bool alpha_order) {
-    LinkListSections out;
-    const auto section = [&](std::string_view text, const std::vector<LineNumber>& lines,
-                             const std::string_view* left_out, std::vector<LinkListEntry>& entries) {
-        std::vector<std::string_view> kept;
-        std::vector<LineNumber> kept_lines;
+    if (!links.ReadError.empty()) {
+        found.Add(FindingKind::Unreadable, page, 0, links.ReadError);
+        RenderLines(report);
+        return report;
+    }
+    const auto section = [&](FindingKind kind, std::string_view text, const std::vector<LineNumber>& lines,
+                             std::string_view left_out) {
+        const std::vector<std::string_view> removed = SplitLineViews(left_out);
+        const size_t first = found.size();
         size_t index = 0;
-        const std::vector<std::string_view> removed = left_out ? SplitLineViews(*left_out) : std::vector<std::string_view>();
         for (const std::string_view e : SplitLineViews(text)) {
             const LineNumber line = EntryLine(lines, index++);
-            if (std::find(removed.begin(), removed.end(), e) != removed.end()) continue;
-            kept.push_back(e);
-            kept_lines.push_back(line);
+            if (std::find(removed.begin(), removed.end(), e) == removed.end()) found.Add(kind, page, line, e);
         }
-        for (const size_t k : OrderedIndexes(kept, alpha_order)) entries.push_back({std::string(kept[k]), kept_lines[k]});
+        if (alpha_order) found.SortEntriesFrom(first);
     };
-    section(links.LoadedResources, links.LoadedResourceLines, nullptr, out.LoadedResources);
-    section(links.Links, links.LinkLines, nullptr, out.Links);
-    const std::string_view forms = links.FormNames;
-    section(links.Anchors, links.AnchorLines, &forms, out.Anchors);
-    return out;
+    section(FindingKind::ListedResource, links.LoadedResources, links.LoadedResourceLines, {});
+    section(FindingKind::ListedLink, links.Links, links.LinkLines, {});
+    // Form names are anchors too, but a form is not a place to jump to.
+    section(FindingKind::ListedAnchor, links.Anchors, links.AnchorLines, links.FormNames);
+    RenderLines(report);
+    return report;
 }
-
-std::string LinkListCaption(std::string_view page_path) {
-    std::string caption = "Список ссылок для ";
-    caption.append(page_path);
-    return caption;
-}
-
-std::string LinkListFileName(std::string_view page_path) { return FileNameWithoutExt(page_path) + ".txt"; }
 
 }  // namespace lm

@@ -1,11 +1,13 @@
 #include "checks/page_sizes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "analysis/line_text.h"
 #include "analysis/link_resolve.h"
 #include "analysis/page_list.h"
+#include "checks/read_failures.h"
 #include "checks/style_sheets.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
@@ -160,6 +162,16 @@ std::string FormatSizeMessage(const SizeSummary& summary, std::string_view decim
     msg += FormatKilobytes(max_kb, decimal_separator);
     msg += ".";
     return msg;
+}
+
+std::string SizeMessageText(const SizeSummary& summary, std::string_view decimal_separator,
+                            const std::vector<ReadFailure>& unreadable) {
+    std::string text;
+    for (const ReadFailure& failure : unreadable) text += ReadFailureLine(failure) + "\n";
+    if (!text.empty()) text += "\n";
+    text += FormatSizeMessage(summary, decimal_separator);
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
 }
 
 }  // namespace lm

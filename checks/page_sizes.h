@@ -55,6 +55,12 @@ SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder
 // "Размеры страниц в кбайтах:\r– минимальный: …;\r– средний: …;\r– максимальный: …."
 std::string FormatSizeMessage(const SizeSummary& summary, std::string_view decimal_separator);
 
+// The message as the front ends show it, its lines broken by "\n": first one
+// line per folder or page that could not be read and a blank line, so the
+// figures are not taken for the whole site.
+std::string SizeMessageText(const SizeSummary& summary, std::string_view decimal_separator,
+                            const std::vector<ReadFailure>& unreadable = {});
+
 // Kilobytes with two decimals, rounded half away from zero.
 std::string FormatKilobytes(long double kilobytes, std::string_view decimal_separator);
 

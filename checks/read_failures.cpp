@@ -1,14 +1,18 @@
 #include "checks/read_failures.h"
 
-#include <iterator>
-
 #include "analysis/page_list.h"
 
 namespace lm {
 
-std::string ReadFailureLine(const ReadFailure& failure) {
-    return "Не удалось прочитать " + failure.Path + ": " + failure.Reason;
+std::string ReadFailureLine(std::string_view path, std::string_view reason) {
+    std::string line = "Не удалось прочитать ";
+    line += path;
+    line += ": ";
+    line += reason;
+    return line;
 }
+
+std::string ReadFailureLine(const ReadFailure& failure) { return ReadFailureLine(failure.Path, failure.Reason); }
 
 std::vector<ReadFailure> UnreadablePages(const std::vector<PageEntry>& pages, std::string_view folder_text) {
     std::vector<ReadFailure> failures;
@@ -18,18 +22,8 @@ std::vector<ReadFailure> UnreadablePages(const std::vector<PageEntry>& pages, st
     return failures;
 }
 
-void PrependReadFailures(const std::vector<ReadFailure>& failures, std::vector<std::string>& lines,
-                         std::vector<Finding>& findings) {
-    if (failures.empty()) return;
-    std::vector<std::string> head;
-    std::vector<Finding> found;
-    for (const ReadFailure& f : failures) {
-        head.push_back(ReadFailureLine(f));
-        found.push_back({FindingKind::Unreadable, f.Path, 0, f.Reason, {}});
-    }
-    if (!lines.empty()) head.emplace_back();
-    lines.insert(lines.begin(), std::make_move_iterator(head.begin()), std::make_move_iterator(head.end()));
-    findings.insert(findings.begin(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+void AddReadFailures(const std::vector<ReadFailure>& failures, FindingList& findings) {
+    for (const ReadFailure& f : failures) findings.Add(FindingKind::Unreadable, findings.AddPath(f.Path), 0, f.Reason);
 }
 
 }  // namespace lm

@@ -12,14 +12,13 @@
 namespace lm {
 
 // "Не удалось прочитать <path>: <reason>"
+std::string ReadFailureLine(std::string_view path, std::string_view reason);
 std::string ReadFailureLine(const ReadFailure& failure);
 
 // The pages of the list whose kept links say that they could not be read, in list order.
 std::vector<ReadFailure> UnreadablePages(const std::vector<PageEntry>& pages, std::string_view folder_text);
 
-// Puts one line per failure, and a finding of kind Unreadable, before the
-// report's own lines and findings, with a blank line between the two parts.
-void PrependReadFailures(const std::vector<ReadFailure>& failures, std::vector<std::string>& lines,
-                         std::vector<Finding>& findings);
+// Adds a finding of kind Unreadable per failure: a report puts them before its own.
+void AddReadFailures(const std::vector<ReadFailure>& failures, FindingList& findings);
 
 }  // namespace lm

@@ -1,40 +1,8 @@
 #include "checks/report_lines.h"
 
-#include <algorithm>
-
-#include "analysis/line_text.h"
-#include "analysis/markup.h"
-#include "platform/collate.h"
 #include "platform/files.h"
 
 namespace lm {
-
-std::vector<size_t> OrderedIndexes(const std::vector<std::string_view>& entries, bool alpha_order) {
-    std::vector<size_t> order(entries.size());
-    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-    if (!alpha_order) return order;
-    // Of entries that compare equal, the first one in the text stays.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return LessTextLocale(entries[a], entries[b]); });
-    order.erase(std::unique(order.begin(), order.end(),
-                            [&](size_t a, size_t b) { return CompareTextLocale(entries[a], entries[b]) == 0; }),
-                order.end());
-    return order;
-}
-
-std::vector<std::string> OrderedLines(std::vector<std::string_view> entries, bool alpha_order) {
-    std::vector<std::string> out;
-    for (const size_t k : OrderedIndexes(entries, alpha_order)) out.emplace_back(entries[k]);
-    return out;
-}
-
-std::vector<std::string_view> LoadLineText(std::string_view text, bool alpha_order) {
-    const std::vector<std::string_view> entries = SplitLineViews(text);
-    if (!alpha_order) return entries;
-    std::vector<std::string_view> out;
-    for (const size_t k : OrderedIndexes(entries, alpha_order)) out.push_back(entries[k]);
-    return out;
-}
 
 std::string SiteFolderName(std::string_view folder_text) {
     if (EndsWithDelimiter(folder_text)) folder_text.remove_suffix(1);

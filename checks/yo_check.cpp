@@ -14,7 +14,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -278,10 +277,9 @@ private:
     size_t m_keys_end = 0;
 };
 
-// What the check gives for one page: its report lines and its findings.
+// What the check gives for one page: its findings.
 struct PageSections {
-    std::vector<std::string> Lines;
-    std::vector<Finding> Findings;
+    FindingList Findings;
     std::optional<ReadFailure> Failure;  // the page exists but could not be read
 };
 
@@ -313,11 +311,8 @@ public:
             if (m_reader.Error() != 0) out.Failure = ReadFailure{path, SystemErrorText(m_reader.Error())};
             return;
         }
-        AppendSection(out, path, FindingKind::YoWord, "Ошибочные слова с буквой «ё» на странице ", kInYoWords);
-        if (m_check_doubtful) {
-            AppendSection(out, path, FindingKind::DoubtfulWord, "Сомнительные слова с буквой «е»/«ё» на странице ",
-                          kInDoubtfulWords);
-        }
+        AppendSection(out, path, FindingKind::YoWord, kInYoWords);
+        if (m_check_doubtful) AppendSection(out, path, FindingKind::DoubtfulWord, kInDoubtfulWords);
     }
 
 private:
@@ -350,21 +345,15 @@ private:
     }
 
     // Appends a section of the page's words found in the list, when there are any.
-    void AppendSection(PageSections& out, const std::string& path, FindingKind kind, std::string_view header,
-                       uint8_t list) {
+    void AppendSection(PageSections& out, const std::string& path, FindingKind kind, uint8_t list) {
         m_order.clear();
         for (int i = 0; i < m_found.Count(); ++i) {
             if (m_found_lists[size_t(i)] & list) m_order.push_back(i);
         }
         if (m_order.empty()) return;
         m_sorter.SortIndexes(m_found, m_order);
-        if (!out.Lines.empty()) out.Lines.emplace_back();
-        out.Lines.push_back(std::string(header) + path);
-        for (const int i : m_order) {
-            const std::string word(m_found.At(i));
-            out.Lines.push_back("- " + word);
-            out.Findings.push_back({kind, path, m_found_lines[size_t(i)], word, {}});
-        }
+        if (out.Findings.empty()) out.Findings.AddPath(path);
+        for (const int i : m_order) out.Findings.Add(kind, 0, m_found_lines[size_t(i)], m_found.At(i));
     }
 
     const YoDictionary& m_dict;
@@ -430,15 +419,8 @@ std::string CheckYoFile(const std::string& path, bool windows1251) {
     return result;
 }
 
-std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                 bool check_doubtful, bool windows1251, const ProgressStep& step,
-                                 const std::vector<ReadFailure>& unreadable_folders) {
-    return YoCheckWithFindings(page_paths, dict, check_doubtful, windows1251, step, unreadable_folders).Lines;
-}
-
-YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                  bool check_doubtful, bool windows1251, const ProgressStep& step,
-                                  std::vector<ReadFailure> unreadable) {
+Report YoCheck(std::string_view folder_text, const std::vector<std::string>& page_paths, const YoDictionary& dict,
+               bool check_doubtful, bool windows1251, const ProgressStep& step, std::vector<ReadFailure> unreadable) {
     // Pages are read a batch at a time, one reader per core; each page's
     // sections are built on their own and joined in page order, so the report
     // and the steps come out as one reader would give them.
@@ -446,34 +428,28 @@ YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, co
     std::vector<std::unique_ptr<PageChecker>> checkers;
     for (size_t w = 0; w < WorkerCount(); ++w) checkers.push_back(std::make_unique<PageChecker>(dict, check_doubtful));
     std::vector<PageSections> sections(kBatch);
-    YoCheckReport report;
+    FindingList found;
     ForEachInOrder(
         page_paths.size(), checkers.size(), kBatch,
         [&](size_t i, size_t worker) {
             PageSections& page = sections[i % kBatch];
-            page.Lines.clear();
-            page.Findings.clear();
+            page.Findings.Clear();
             page.Failure.reset();
             checkers[worker]->Check(page_paths[i], windows1251, page);
         },
         [&](size_t i) {
             PageSections& page = sections[i % kBatch];
             if (page.Failure) unreadable.push_back(std::move(*page.Failure));
-            if (!page.Lines.empty()) {
-                if (!report.Lines.empty()) report.Lines.emplace_back();
-                std::move(page.Lines.begin(), page.Lines.end(), std::back_inserter(report.Lines));
-                std::move(page.Findings.begin(), page.Findings.end(), std::back_inserter(report.Findings));
-            }
+            found.Append(std::move(page.Findings));
             return step();
         });
-    PrependReadFailures(unreadable, report.Lines, report.Findings);
+    Report report{ReportKind::Yo, "Проверка слов с буквой «ё» в " + std::string(folder_text),
+                  "Сохранение отчёта о проверке буквы «ё»", SiteFolderName(folder_text) + "-yo.txt"};
+    // What could not be read comes first; it is known only once every page has been read.
+    AddReadFailures(unreadable, report.Findings);
+    report.Findings.Append(std::move(found));
+    RenderLines(report);
     return report;
 }
-
-std::string YoReportCaption(const std::string& folder_text) {
-    return "Проверка слов с буквой «ё» в " + folder_text;
-}
-
-std::string YoReportFileName(const std::string& folder_text) { return SiteFolderName(folder_text) + "-yo.txt"; }
 
 }  // namespace lm

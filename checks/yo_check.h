@@ -2,8 +2,8 @@
 // The ё check: the Russian words of each page that the dictionary says must be
 // written with "ё", and optionally the page's doubtful words.
 
-#include "checks/findings.h"
 #include "checks/read_failures.h"
+#include "checks/report.h"
 #include "checks/yo_dictionary.h"
 #include "platform/progress.h"
 
@@ -46,33 +46,19 @@ std::vector<std::string> CollectYoWords(const std::string& path, bool windows125
 // The same words joined by ","; empty when the page has none or cannot be read.
 std::string CheckYoFile(const std::string& path, bool windows1251);
 
-// The report of the ё check over the pages (full paths, in page-list order):
-// per page a section of the words found in dict.YoWords, then, when
-// `check_doubtful` is set, a section of those found in dict.DoubtfulWords; a
-// blank line between sections. Words appear as the page writes them. A site
-// with nothing to report gives no lines. `step` is called once after each page;
-// when it asks for a stop, the check ends there with the report so far.
+// The report of the ё check over the pages (full paths, in page-list order) of
+// the site folder `folder_text`: per page a section of the words found in
+// dict.YoWords, then, when `check_doubtful` is set, a section of those found in
+// dict.DoubtfulWords; a blank line between sections. Words appear as the page
+// writes them, each finding with the page line where it first occurs. A site
+// with nothing to report gives no lines. `step` is called once after each
+// page; when it asks for a stop, the check ends there with the report so far.
 // The report starts with the folders the scan could not read
-// (`unreadable_folders`) and the pages the check could not read.
-std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                 bool check_doubtful, bool windows1251, const ProgressStep& step,
-                                 const std::vector<ReadFailure>& unreadable_folders = {});
-
-struct YoCheckReport {
-    std::vector<std::string> Lines;  // the report as YoCheck gives it
-    std::vector<Finding> Findings;   // one per word line of the report, in its order, with the page line of the word
-};
-
-// YoCheck with the findings beside the report lines.
-YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, const YoDictionary& dict,
-                                  bool check_doubtful, bool windows1251, const ProgressStep& step,
-                                  std::vector<ReadFailure> unreadable_folders = {});
-
-// The report window's caption for a check of the site folder `folder_text`.
-std::string YoReportCaption(const std::string& folder_text);
-// The name proposed for saving that report: the site folder's own name + "-yo.txt".
-std::string YoReportFileName(const std::string& folder_text);
-
-inline constexpr std::string_view kYoReportSaveTitle = "Сохранение отчёта о проверке буквы «ё»";
+// (`unreadable_folders`) and the pages the check could not read. Its caption
+// is "Проверка слов с буквой «ё» в " and the folder text; the name proposed for
+// saving it, the site folder's own name + "-yo.txt".
+Report YoCheck(std::string_view folder_text, const std::vector<std::string>& page_paths, const YoDictionary& dict,
+               bool check_doubtful, bool windows1251, const ProgressStep& step,
+               std::vector<ReadFailure> unreadable_folders = {});
 
 }  // namespace lm

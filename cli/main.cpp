@@ -187,6 +187,9 @@ void PrintLines(const std::vector<std::string>& lines) {
     for (const auto& l : lines) PrintLine(l);
 }
 
+// The report's lines, each written as it is rendered.
+void PrintReport(const Report& report) { ForEachLine(report, PrintLine); }
+
 struct ScannedSite {
     std::string FolderText;
     std::vector<PageEntry> Pages;
@@ -212,9 +215,9 @@ void PrintJson(Json document) {
 }
 
 // One workflow command per finding, with paths relative to the current folder.
-void PrintGithub(const std::vector<Finding>& findings) {
+void PrintGithub(const FindingList& findings) {
     const std::string current = WithTrailingSlash(std::filesystem::current_path().native());
-    for (const Finding& f : findings) PrintLine(cli::GithubCommand(f, current));
+    for (size_t i = 0; i < findings.size(); ++i) PrintLine(cli::GithubCommand(findings[i], current));
 }
 
 // The pages as objects {"page": ...}, with "bytes" once their sizes are known.
@@ -233,9 +236,8 @@ Json PagesJson(const std::vector<PageEntry>& pages, bool with_bytes) {
 // command prints; nothing when there are none.
 void PutReadFailures(Json& doc, const std::vector<ReadFailure>& failures, std::string_view folder) {
     if (failures.empty()) return;
-    std::vector<std::string> lines;
-    std::vector<Finding> findings;
-    PrependReadFailures(failures, lines, findings);
+    FindingList findings;
+    AddReadFailures(failures, findings);
     doc["findings"] = cli::FindingsJson(findings, folder);
 }
 
@@ -255,12 +257,15 @@ int RunPages(const std::string& folder, const TSettings& s, OutputFormat format,
     return status;
 }
 
-Json LinkEntriesJson(const std::vector<LinkListEntry>& entries) {
+// The entries of the link list of one kind.
+Json LinkEntriesJson(const FindingList& findings, FindingKind kind) {
     Json out = Json::array();
-    for (const LinkListEntry& e : entries) {
+    for (size_t i = 0; i < findings.size(); ++i) {
+        if (findings.KindAt(i) != kind) continue;
         Json item = Json::object();
-        cli::PutBytes(item, "entry", e.Entry);
-        item["line"] = e.Line > 0 ? Json(e.Line) : Json(nullptr);
+        cli::PutBytes(item, "entry", findings.EntryAt(i));
+        const LineNumber line = findings.LineAt(i);
+        item["line"] = line > 0 ? Json(line) : Json(nullptr);
         out.push_back(std::move(item));
     }
     return out;
@@ -269,34 +274,38 @@ Json LinkEntriesJson(const std::vector<LinkListEntry>& entries) {
 int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat format) {
     const std::string page = ExpandFileName(page_arg);
     if (!FileExists(page)) throw UsageError("page not found: " + page_arg);
-    const TPageLinks links = ExtractPageLinks(page, PageReadingOf(s));
-    const int status = links.ReadError.empty() ? kExitOk : kExitFindings;
+    const Report report = LinkListReport(ExtractPageLinks(page, PageReadingOf(s)), s.AlphaOrder, page);
+    const int status = FoundFaults(report) ? kExitFindings : kExitOk;
     if (format == OutputFormat::Json) {
-        const LinkListSections sections = BuildLinkListSections(links, s.AlphaOrder);
         Json doc = cli::JsonHeader("links", "page", page, s);
-        doc["loaded_resources"] = LinkEntriesJson(sections.LoadedResources);
-        doc["links"] = LinkEntriesJson(sections.Links);
-        doc["anchors"] = LinkEntriesJson(sections.Anchors);
-        if (!links.ReadError.empty()) PutReadFailures(doc, {{page, links.ReadError}}, FolderPart(page));
+        doc["loaded_resources"] = LinkEntriesJson(report.Findings, FindingKind::ListedResource);
+        doc["links"] = LinkEntriesJson(report.Findings, FindingKind::ListedLink);
+        doc["anchors"] = LinkEntriesJson(report.Findings, FindingKind::ListedAnchor);
+        if (FoundFaults(report)) {
+            const cli::Json faults = cli::FindingsJson(
+                report.Findings.Kept([&](size_t i) { return IsFault(report.Findings.KindAt(i)); }), FolderPart(page));
+            doc["findings"] = faults;
+        }
         PrintJson(doc);
         return status;
     }
-    PrintLines(BuildLinkListReport(links, s.AlphaOrder, page));
+    PrintReport(report);
     return status;
 }
 
 // The findings in the chosen format; the text report otherwise.
 void PrintFindings(std::string_view command, const ScannedSite& site, const TSettings& s, OutputFormat format,
-                   const std::vector<std::string>& lines, const std::vector<Finding>& findings) {
+                   const Report& report) {
     switch (format) {
-        case OutputFormat::Text: PrintLines(lines); break;
-        case OutputFormat::Github: PrintGithub(findings); break;
-        case OutputFormat::Json: {
-            Json doc = cli::JsonHeader(command, "folder", site.FolderText, s);
-            doc["findings"] = cli::FindingsJson(findings, site.FolderText);
-            PrintJson(doc);
+        case OutputFormat::Text: PrintReport(report); break;
+        case OutputFormat::Github: PrintGithub(report.Findings); break;
+        case OutputFormat::Json:
+            cli::WriteFindingsDocument(cli::JsonHeader(command, "folder", site.FolderText, s), report.Findings,
+                                       site.FolderText, [](std::string_view text) {
+                                           std::fwrite(text.data(), 1, text.size(), stdout);
+                                       });
+            std::fputc('\n', stdout);
             break;
-        }
     }
 }
 
@@ -317,16 +326,14 @@ int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
 
 int RunCheck(const std::string& folder, const TSettings& s, OutputFormat format, const std::vector<std::string>& ignore,
              Progress& progress) {
-    constexpr std::string_view kAllClear = "Проверка целостности нарушений не выявила.";
     ScannedSite site = ScanSite(folder, s, progress);
     progress.Start("Проверка", 2 * (long long)site.Pages.size());
-    IntegrityReport report =
+    Report report =
         CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, [&] { progress.Step(); }, site.Unreadable);
     progress.Clear();
-    cli::DropIgnored(report.Lines, report.Findings, site.FolderText, ignore, kAllClear);
-    PrintFindings("check", site, s, format, report.Lines, report.Findings);
-    const bool all_clear = report.Lines.size() == 1 && report.Lines[0] == kAllClear;
-    return all_clear ? kExitOk : kExitFindings;
+    cli::DropIgnored(report, site.FolderText, ignore);
+    PrintFindings("check", site, s, format, report);
+    return FoundFaults(report) ? kExitFindings : kExitOk;
 }
 
 int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
@@ -366,10 +373,7 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
         PrintLine(page.SizeText);
     }
     PrintLine("");
-    std::string message = FormatSizeMessage(summary, UserDecimalSeparator());
-    for (char& c : message)
-        if (c == '\r') c = '\n';
-    PrintLine(message);
+    PrintLine(SizeMessageText(summary, UserDecimalSeparator()));
     return status;
 }
 
@@ -377,17 +381,13 @@ int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, co
           Progress& progress) {
     ScannedSite site = ScanSite(folder, s, progress);
     const YoDictionary dictionary = BuildYoDictionary();
-    std::vector<std::string> paths;
-    paths.reserve(site.Pages.size());
-    for (const auto& page : site.Pages) paths.push_back(PagePath(site.FolderText, page));
-    progress.Start("Проверка «ё»", (long long)paths.size());
-    YoCheckReport report = YoCheckWithFindings(paths, dictionary, s.CheckEYoWords,
-                                                     s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); },
-                                                     site.Unreadable);
+    progress.Start("Проверка «ё»", (long long)site.Pages.size());
+    Report report = YoCheck(site.FolderText, PagePaths(site.FolderText, site.Pages), dictionary, s.CheckEYoWords,
+                            s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); }, site.Unreadable);
     progress.Clear();
-    cli::DropIgnored(report.Lines, report.Findings, site.FolderText, ignore, {});
-    PrintFindings("yo", site, s, format, report.Lines, report.Findings);
-    return report.Lines.empty() ? kExitOk : kExitFindings;
+    cli::DropIgnored(report, site.FolderText, ignore);
+    PrintFindings("yo", site, s, format, report);
+    return FoundFaults(report) ? kExitFindings : kExitOk;
 }
 
 // The patterns of --ignore, then those of --ignore-file.

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -58,6 +59,10 @@ GithubKind GithubKindOf(FindingKind kind) {
         case FindingKind::YoWord: return {"error", "Word without ё"};
         case FindingKind::DoubtfulWord: return {"warning", "Doubtful word"};
         case FindingKind::Unreadable: return {"error", "Unreadable"};
+        // A link list's entries are no faults: no workflow command shows them.
+        case FindingKind::ListedResource:
+        case FindingKind::ListedLink:
+        case FindingKind::ListedAnchor: break;
     }
     return {"error", ""};
 }
@@ -100,38 +105,83 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     return doc;
 }
 
-Json FindingsJson(const std::vector<Finding>& findings, std::string_view folder) {
+Json FindingJson(const Finding& f, std::string_view folder) {
+    Json item = Json::object();
+    item["kind"] = FindingKindName(f.Kind);
+    PutBytes(item, "page", RelativeToFolder(folder, f.Page));
+    item["line"] = f.Line > 0 ? Json(f.Line) : Json(nullptr);
+    // An unreferenced file is its own entry, named like the pages.
+    PutBytes(item, "entry", f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : f.Entry);
+    if (!f.Target.empty()) PutBytes(item, "target", RelativeToFolder(folder, f.Target));
+    return item;
+}
+
+Json FindingsJson(const FindingList& findings, std::string_view folder) {
     Json out = Json::array();
-    for (const Finding& f : findings) {
-        Json item = Json::object();
-        item["kind"] = FindingKindName(f.Kind);
-        PutBytes(item, "page", RelativeToFolder(folder, f.Page));
-        item["line"] = f.Line > 0 ? Json(f.Line) : Json(nullptr);
-        // An unreferenced file is its own entry, named like the pages.
-        PutBytes(item, "entry", f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : f.Entry);
-        if (!f.Target.empty()) PutBytes(item, "target", RelativeToFolder(folder, f.Target));
-        out.push_back(std::move(item));
-    }
+    for (size_t i = 0; i < findings.size(); ++i) out.push_back(FindingJson(findings[i], folder));
     return out;
 }
 
-void PutSummary(Json& document) {
-    constexpr FindingKind kKinds[] = {
-        FindingKind::MissingResource, FindingKind::BrokenLink,       FindingKind::BrokenAnchor,
-        FindingKind::UnusedAnchor,    FindingKind::UnreferencedFile, FindingKind::UnjudgeableBase,
-        FindingKind::YoWord,          FindingKind::DoubtfulWord,     FindingKind::Unreadable,
-    };
+namespace {
+
+// The kinds a summary counts, in its order.
+constexpr FindingKind kSummaryKinds[] = {
+    FindingKind::MissingResource, FindingKind::BrokenLink,       FindingKind::BrokenAnchor,
+    FindingKind::UnusedAnchor,    FindingKind::UnreferencedFile, FindingKind::UnjudgeableBase,
+    FindingKind::YoWord,          FindingKind::DoubtfulWord,     FindingKind::Unreadable,
+};
+
+// The summary of findings counted by kind: counts[k] of the kind k of kSummaryKinds.
+Json SummaryJson(const std::vector<long long>& counts) {
     Json summary = Json::object();
-    for (const FindingKind kind : kKinds) summary[std::string(FindingKindName(kind))] = 0;
-    int total = 0;
-    if (const auto found = document.find("findings"); found != document.end()) {
-        for (const Json& finding : *found) {
-            summary[finding["kind"].get<std::string>()] = summary[finding["kind"].get<std::string>()].get<int>() + 1;
-            ++total;
-        }
+    long long total = 0;
+    for (size_t k = 0; k < std::size(kSummaryKinds); ++k) {
+        summary[std::string(FindingKindName(kSummaryKinds[k]))] = counts[k];
+        total += counts[k];
     }
     summary["total"] = total;
-    document["summary"] = std::move(summary);
+    return summary;
+}
+
+size_t SummaryPlace(std::string_view kind_name) {
+    size_t k = 0;
+    while (k < std::size(kSummaryKinds) && FindingKindName(kSummaryKinds[k]) != kind_name) ++k;
+    return k;
+}
+
+}  // namespace
+
+void PutSummary(Json& document) {
+    std::vector<long long> counts(std::size(kSummaryKinds) + 1);
+    if (const auto found = document.find("findings"); found != document.end())
+        for (const Json& finding : *found) ++counts[SummaryPlace(finding["kind"].get<std::string>())];
+    document["summary"] = SummaryJson(counts);
+}
+
+void WriteFindingsDocument(Json document, const FindingList& findings, std::string_view folder,
+                           const std::function<void(std::string_view)>& write) {
+    std::vector<long long> counts(std::size(kSummaryKinds) + 1);
+    for (size_t i = 0; i < findings.size(); ++i) ++counts[SummaryPlace(FindingKindName(findings.KindAt(i)))];
+    document["findings"] = Json::array();
+    document["summary"] = SummaryJson(counts);
+    const std::string text = DumpJson(document);
+    // Keys and strings of the header cannot hold this unescaped: it is the place of the findings.
+    constexpr std::string_view kEmpty = "\"findings\": []";
+    const size_t at = text.rfind(kEmpty);
+    if (findings.empty() || at == std::string::npos) return write(text);
+    write(std::string_view(text).substr(0, at + kEmpty.size() - 1));
+    // Each finding as DumpJson would give it two levels down.
+    std::string item;
+    for (size_t i = 0; i < findings.size(); ++i) {
+        item = i == 0 ? "\n    " : ",\n    ";
+        for (const char c : DumpJson(FindingJson(findings[i], folder))) {
+            item += c;
+            if (c == '\n') item += "    ";
+        }
+        write(item);
+    }
+    write("\n  ]");
+    write(std::string_view(text).substr(at + kEmpty.size()));
 }
 
 std::vector<std::string> IgnorePatterns(std::string_view file_text) {
@@ -149,49 +199,15 @@ std::vector<std::string> IgnorePatterns(std::string_view file_text) {
     return patterns;
 }
 
-void DropIgnored(std::vector<std::string>& lines, std::vector<Finding>& findings, std::string_view folder,
-                 const std::vector<std::string>& patterns, std::string_view all_clear) {
-    // A report without findings (the all-clear line) has nothing to drop.
-    if (patterns.empty() || findings.empty()) return;
-    auto ignored = [&](const Finding& f) {
+void DropIgnored(Report& report, std::string_view folder, const std::vector<std::string>& patterns) {
+    if (patterns.empty()) return;
+    KeepFindings(report, [&](const Finding& f) {
         const std::string entry =
-            f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : f.Entry;
+            f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : std::string(f.Entry);
         for (const std::string& p : patterns)
-            if (::fnmatch(p.c_str(), entry.c_str(), 0) == 0) return true;
-        return false;
-    };
-    std::vector<std::string> kept_lines;
-    std::vector<Finding> kept_findings;
-    size_t next = 0;  // the finding of the next finding line
-    for (size_t start = 0; start < lines.size();) {
-        size_t end = start;
-        while (end < lines.size() && !lines[end].empty()) ++end;
-        // A section is a header with "- " or "+ " lines, or lines that are findings each.
-        auto is_entry = [](const std::string& l) { return l.starts_with("- ") || l.starts_with("+ "); };
-        const bool headed =
-            end - start > 1 && std::all_of(lines.begin() + long(start) + 1, lines.begin() + long(end), is_entry);
-        std::vector<std::string> section;
-        if (headed) section.push_back(lines[start]);
-        for (size_t i = headed ? start + 1 : start; i < end; ++i) {
-            if (next >= findings.size()) throw std::logic_error("a report line without its finding");
-            if (ignored(findings[next])) {
-                ++next;
-                continue;
-            }
-            kept_findings.push_back(std::move(findings[next++]));
-            section.push_back(lines[i]);
-        }
-        if (section.size() > (headed ? 1u : 0u)) {
-            if (!kept_lines.empty()) kept_lines.emplace_back();
-            for (std::string& l : section) kept_lines.push_back(std::move(l));
-        }
-        start = end;
-        while (start < lines.size() && lines[start].empty()) ++start;
-    }
-    if (next != findings.size()) throw std::logic_error("a finding without its report line");
-    if (kept_lines.empty() && !all_clear.empty()) kept_lines.emplace_back(all_clear);
-    lines = std::move(kept_lines);
-    findings = std::move(kept_findings);
+            if (::fnmatch(p.c_str(), entry.c_str(), 0) == 0) return false;
+        return true;
+    });
 }
 
 std::string GithubEscapeData(std::string_view text) { return Escape(text, false); }
@@ -201,7 +217,7 @@ std::string GithubEscapeProperty(std::string_view text) { return Escape(text, tr
 std::string GithubCommand(const Finding& finding, std::string_view current_folder) {
     const GithubKind kind = GithubKindOf(finding.Kind);
     std::string file = std::filesystem::path(finding.Page).lexically_relative(std::string(current_folder)).native();
-    if (file.empty()) file = finding.Page;
+    if (file.empty()) file = std::string(finding.Page);
     std::string line = "::";
     line += kind.Command;
     line += " file=";
@@ -216,7 +232,7 @@ std::string GithubCommand(const Finding& finding, std::string_view current_folde
     if (finding.Kind == FindingKind::UnreferencedFile) {
         line += "nothing refers to this file";
     } else if (finding.Kind == FindingKind::UnjudgeableBase) {
-        line += GithubEscapeData("relative links not checked: <base href=\"" + finding.Entry +
+        line += GithubEscapeData("relative links not checked: <base href=\"" + std::string(finding.Entry) +
                                  "\"> leads outside the site");
     } else {
         line += GithubEscapeData(finding.Entry);

@@ -4,11 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "checks/findings.h"
+#include "checks/report.h"
 #include "settings/settings.h"
 
 namespace lm::cli {
@@ -37,11 +38,18 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
 // One object per finding, in the given order: kind, page, line (null when
 // unknown), entry and, for an entry that names one, target; paths (and the
 // entry of an unreferenced file) relative to `folder`.
-Json FindingsJson(const std::vector<Finding>& findings, std::string_view folder);
+Json FindingJson(const Finding& finding, std::string_view folder);
+Json FindingsJson(const FindingList& findings, std::string_view folder);
 
 // Adds "summary" to the end of a document: the number of its findings of each
 // kind, every kind named (0 when none), and "total".
 void PutSummary(Json& document);
+
+// The document with "findings" and "summary" added, as DumpJson gives it,
+// written a finding at a time: a report of millions of findings is never
+// held as one document.
+void WriteFindingsDocument(Json document, const FindingList& findings, std::string_view folder,
+                           const std::function<void(std::string_view)>& write);
 
 // The patterns of an ignore file: one per line; blank lines and lines whose
 // first non-blank character is "#" are none, and a "#" elsewhere belongs to
@@ -50,13 +58,8 @@ std::vector<std::string> IgnorePatterns(std::string_view file_text);
 
 // Drops the findings whose entry, as the JSON output shows it, matches one of
 // the patterns (fnmatch(3) without flags: "*" and "?" match "/" too, "[...]"
-// is a set), together with their report lines. A section whose entries all
-// go loses its header; a report left with nothing is `all_clear` (no lines
-// when that is empty). The findings are those of `lines`, in their order:
-// the "- " and "+ " lines under a header, and each line of a section
-// without such lines.
-void DropIgnored(std::vector<std::string>& lines, std::vector<Finding>& findings, std::string_view folder,
-                 const std::vector<std::string>& patterns, std::string_view all_clear);
+// is a set); the report's lines follow them.
+void DropIgnored(Report& report, std::string_view folder, const std::vector<std::string>& patterns);
 
 // Escapes for the data of a workflow command ("%", CR, LF) and for its
 // property values (those and ":" and ",").

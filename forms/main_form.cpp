@@ -445,7 +445,7 @@ void TMainForm::ValidButtonClick() {
     ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
     // The window is minimized before the check indexes the site's files.
     QCoreApplication::processEvents();
-    IntegrityReport report;  // let go of once the report window is closed
+    Report report;  // let go of once the report window is closed
     if (!operation.Run([&] {
             report = CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); },
                                     m_unreadable);
@@ -454,7 +454,7 @@ void TMainForm::ValidButtonClick() {
             // each take a while on a large site: the window is repainted
             // between them, and a stop asked meanwhile still shows no report.
             QCoreApplication::processEvents();
-            ReportForm->SetReport(report.Caption, std::move(report.Lines), report.SaveTitle, report.FileName);
+            ReportForm->SetReport(std::move(report));
             QCoreApplication::processEvents();
         })) {
         ValidButton->setFocus();
@@ -482,15 +482,9 @@ void TMainForm::CalcButtonClick() {
     }
     operation.Finish();
     const std::string separator = QLocale().decimalPoint().toStdString();
-    // What could not be read comes first, so the figures are not taken for the whole site.
-    std::string text;
     std::vector<ReadFailure> unreadable = m_unreadable;
     for (ReadFailure& page : UnreadablePages(m_pages, m_folder_text)) unreadable.push_back(std::move(page));
-    for (const ReadFailure& failure : unreadable) text += ReadFailureLine(failure) + "\r";
-    if (!text.empty()) text += "\r";
-    QString message = Utf8(text + FormatSizeMessage(summary, separator));
-    message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    ShowInformation(this, Utf8(kSizeMessageCaption), message);
+    ShowInformation(this, Utf8(kSizeMessageCaption), Utf8(SizeMessageText(summary, separator, unreadable)));
     CalcButton->setFocus();
 }
 
@@ -508,19 +502,17 @@ void TMainForm::YoButtonClick() {
     LongOperation operation(*this);
     ProgressBar->setMaximum(std::max(int(m_pages.size()), 1));
     QCoreApplication::processEvents();
-    std::vector<std::string> paths;
-    paths.reserve(m_pages.size());
-    for (const PageEntry& page : m_pages) paths.push_back(PagePath(m_folder_text, page));
-    std::vector<std::string> lines;
+    const std::vector<std::string> paths = PagePaths(m_folder_text, m_pages);
+    Report report;
     if (!operation.Run([&] {
-            lines = YoCheck(paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
-                            m_settings->YoEncoding == kYoEncodingWindows1251, [this] { return StepProgressBar(); }, m_unreadable);
+            report = YoCheck(m_folder_text, paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
+                             m_settings->YoEncoding == kYoEncodingWindows1251, [this] { return StepProgressBar(); },
+                             m_unreadable);
         })) {
         YoButton->setFocus();
         return;
     }
-    ReportForm->SetReport(YoReportCaption(m_folder_text), std::move(lines), std::string(kYoReportSaveTitle),
-                          YoReportFileName(m_folder_text));
+    ReportForm->SetReport(std::move(report));
     operation.Finish();
     ReportForm->ShowModal();
     YoButton->setFocus();
@@ -531,8 +523,7 @@ void TMainForm::LinksPopupItemClick() {
     if (page < 0) return;
     const std::string page_path = PagePath(m_folder_text, m_pages[size_t(page)]);
     const TPageLinks& links = GetPageLinks(page);
-    ReportForm->SetReport(LinkListCaption(page_path), BuildLinkListReport(links, m_settings->AlphaOrder, page_path),
-                          std::string(kLinkListSaveTitle), LinkListFileName(page_path));
+    ReportForm->SetReport(LinkListReport(links, m_settings->AlphaOrder, page_path));
     ReportForm->ShowModal();
     PagesListView->setFocus();
 }

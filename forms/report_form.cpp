@@ -23,35 +23,37 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() || !m_lines ? 0 : int(m_lines->size());
+        return parent.isValid() || !m_report ? 0 : int(m_report->Lines.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!m_lines || !index.isValid() || size_t(index.row()) >= m_lines->size()) return {};
-        if (role == Qt::DisplayRole) return Utf8((*m_lines)[size_t(index.row())]);
+        if (!m_report || !index.isValid() || size_t(index.row()) >= m_report->Lines.size()) return {};
+        if (role == Qt::DisplayRole) return Line(index.row());
         if (role == Qt::SizeHintRole) return m_line_size;
         return {};
     }
-    const std::vector<std::string>* Lines() const { return m_lines; }
+    const Report* Shown() const { return m_report; }
+    QString Line(int row) const { return Utf8(LineText(*m_report, size_t(row))); }
 
     // Every line is as wide as the widest, which is found among the longest
     // in bytes: measuring a million lines would take longer than showing them.
-    void SetLines(const std::vector<std::string>& lines, const QFontMetrics& metrics) {
+    void SetLines(const Report& report, const QFontMetrics& metrics) {
         beginResetModel();
-        m_lines = &lines;
+        m_report = &report;
         size_t longest = 0;
-        for (const std::string& line : lines) longest = std::max(longest, line.size());
+        ForEachLine(report, [&](std::string_view line) { longest = std::max(longest, line.size()); });
         int width = 0, measured = 0;
-        for (const std::string& line : lines) {
+        for (size_t i = 0; i < report.Lines.size() && measured < 200; ++i) {
+            const std::string line = LineText(report, i);
             if (line.size() * 2 < longest) continue;
             width = std::max(width, metrics.horizontalAdvance(Utf8(line)));
-            if (++measured == 200) break;
+            ++measured;
         }
         m_line_size = QSize(width + 8, metrics.height() + 2);
         endResetModel();
     }
 
 private:
-    const std::vector<std::string>* m_lines = nullptr;
+    const Report* m_report = nullptr;
     QSize m_line_size;
 };
 
@@ -77,24 +79,26 @@ TReportMemo::TReportMemo(QWidget* parent) : QListView(parent), m_model(new Repor
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void TReportMemo::SetLines(const std::vector<std::string>& lines) {
-    m_model->SetLines(lines, fontMetrics());
+void TReportMemo::SetLines(const Report& report) {
+    m_model->SetLines(report, fontMetrics());
     scrollToTop();
 }
 
 QString TReportMemo::PlainText() const {
     QString text;
-    if (const auto* lines = m_model->Lines())
-        for (size_t i = 0; i < lines->size(); ++i) {
-            if (i) text += QLatin1Char('\n');
-            text += Utf8((*lines)[i]);
-        }
+    if (const Report* report = m_model->Shown()) {
+        bool first = true;
+        ForEachLine(*report, [&](std::string_view line) {
+            if (!first) text += QLatin1Char('\n');
+            first = false;
+            text += Utf8(line);
+        });
+    }
     return text;
 }
 
 QString TReportMemo::SelectedText() const {
-    const auto* lines = m_model->Lines();
-    if (!lines) return {};
+    if (!m_model->Shown()) return {};
     // Ranges, not single indexes: after Ctrl+A a million lines are one range.
     std::vector<std::pair<int, int>> ranges;
     for (const QItemSelectionRange& range : selectionModel()->selection()) ranges.emplace_back(range.top(), range.bottom());
@@ -105,7 +109,7 @@ QString TReportMemo::SelectedText() const {
         for (int row = top; row <= bottom; ++row) {
             if (!first) text += QLatin1Char('\n');
             first = false;
-            text += Utf8((*lines)[size_t(row)]);
+            text += m_model->Line(row);
         }
     return text;
 }
@@ -139,15 +143,15 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     m_layout->Fit(true, QSize(240, 150));
 }
 
-void TReportForm::SetReport(std::string_view caption, std::vector<std::string> lines, std::string save_title,
-                            std::string file_name) {
-    setWindowTitle(Utf8(caption));
-    static const std::vector<std::string> kNoLines;
-    ReportMemo->SetLines(kNoLines);  // the view lets go of the old lines before they change
-    m_lines = std::move(lines);
-    ReportMemo->SetLines(m_lines);
-    m_save_title = std::move(save_title);
-    m_save_file_name = std::move(file_name);
+void TReportForm::SetReport(const Report& report) { SetReport(Report(report)); }
+
+void TReportForm::SetReport(Report&& report) {
+    setWindowTitle(Utf8(report.Caption));
+    static const Report kNoReport;
+    ReportMemo->SetLines(kNoReport);  // the view lets go of the old report before it changes
+    m_report = std::move(report);
+    ReportMemo->SetLines(m_report);
+    m_save_file_name = m_report.FileName;
 }
 
 int TReportForm::ShowModal() {
@@ -169,7 +173,7 @@ std::string TReportForm::ReportFileName(std::string_view chosen) {
 }
 
 void TReportForm::SaveButtonClick() {
-    const std::optional<std::string> chosen = ChooseSaveFile(this, Utf8(m_save_title), m_save_file_name,
+    const std::optional<std::string> chosen = ChooseSaveFile(this, Utf8(m_report.SaveTitle), m_save_file_name,
                                                              QStringLiteral("Текстовые файлы (*.txt)"));
     if (!chosen) return;
     const std::string file_name = ReportFileName(*chosen);
@@ -177,10 +181,10 @@ void TReportForm::SaveButtonClick() {
     // The dialog asked about the name chosen in it; a different final name is asked about here.
     if (file_name != *chosen && FileExists(file_name) && !ConfirmReplace(this, PathToQString(file_name))) return;
     std::string content;
-    for (const std::string& line : m_lines) {
+    ForEachLine(m_report, [&](std::string_view line) {
         content += line;
         content += "\r\n";
-    }
+    });
     ReplaceFileContent(file_name, content, "Не удалось сохранить отчёт в файл");
 }
 

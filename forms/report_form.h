@@ -1,8 +1,8 @@
 #pragma once
 // The report window: any report of the program (a page's link list, the
 // integrity report, the ё report) shown read-only and saved as a text file.
-// The producer sets the caption, the lines, and the title and file name the
-// save dialog proposes, then shows the window modally.
+// The producer gives the report (its caption, its lines, and the title and
+// file name the save dialog proposes), then shows the window modally.
 
 #include <QDialog>
 #include <QListView>
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "checks/report.h"
 
 class QPushButton;
 
@@ -24,8 +26,8 @@ class ReportLinesModel;
 class TReportMemo : public QListView {
 public:
     explicit TReportMemo(QWidget* parent);
-    // Shows `lines`, which live on with the caller until the next call.
-    void SetLines(const std::vector<std::string>& lines);
+    // Shows the lines of `report`, which lives on with the caller until the next call.
+    void SetLines(const Report& report);
     // The lines shown, joined by line feeds.
     QString PlainText() const;
     // The selected lines in their order, joined by line feeds.
@@ -45,10 +47,11 @@ public:
     QPushButton* CloseButton;
 
     // A whole report at once: caption, lines, and what the save dialog proposes.
-    void SetReport(std::string_view caption, std::vector<std::string> lines, std::string save_title,
-                   std::string file_name);
-    const std::vector<std::string>& Lines() const { return m_lines; }
-    const std::string& SaveDialogTitle() const { return m_save_title; }
+    void SetReport(const Report& report);
+    void SetReport(Report&& report);
+    // The lines shown, each a text of its own.
+    std::vector<std::string> Lines() const { return TextLines(m_report); }
+    const std::string& SaveDialogTitle() const { return m_report.SaveTitle; }
     // The name proposed by the save dialog: the producer's, then the last saved one.
     const std::string& SaveDialogFileName() const { return m_save_file_name; }
 
@@ -64,8 +67,7 @@ protected:
     void reject() override;
 
 private:
-    std::vector<std::string> m_lines;
-    std::string m_save_title;
+    Report m_report;
     std::string m_save_file_name;
     DesignLayout* m_layout;
 };

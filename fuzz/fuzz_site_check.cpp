@@ -80,13 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lm::TSettings settings(root + "none.ini");
     settings.ShowUnusedAnchors = true;
     settings.ShowUnusedFiles = true;
-    const lm::IntegrityReport report = lm::CheckIntegrity(pages, root, all_files, settings, {}, unreadable);
+    const lm::Report report = lm::CheckIntegrity(pages, root, all_files, settings, {}, unreadable);
     if (report.Lines.empty()) std::abort();
 
     std::vector<lm::PageEntry> for_sizes = pages;
     lm::CalcPageSizes(for_sizes, root);
-    std::vector<std::string> paths;
-    for (const lm::PageEntry& page : pages) paths.push_back(lm::PagePath(root, page));
-    lm::YoCheck(paths, dictionary, true, false, {}, unreadable);
+    lm::YoCheck(root, lm::PagePaths(root, pages), dictionary, true, false, {}, unreadable);
     return 0;
 }

@@ -16,6 +16,21 @@
 namespace lm::cli {
 namespace {
 
+// The findings as a report keeps them: a page's path once for its findings in a row.
+FindingList ListOf(std::initializer_list<Finding> findings) {
+    FindingList list;
+    std::uint32_t path = FindingList::kNoPath;
+    for (const Finding& f : findings) {
+        if (f.Kind == FindingKind::UnreferencedFile) {
+            list.Add(f.Kind, FindingList::kNoPath, f.Line, f.Entry, f.Target);
+            continue;
+        }
+        if (path == FindingList::kNoPath || list.PathAt(path) != f.Page) path = list.AddPath(f.Page);
+        list.Add(f.Kind, path, f.Line, f.Entry, f.Target);
+    }
+    return list;
+}
+
 struct GithubCase {
     const char* name;
     Finding finding;
@@ -70,8 +85,8 @@ TEST(Output, PutBytesValidUtf8AsItIsOtherBytesAlsoAsHex) {
 
 // A page may have more lines than an int holds; the number stays the real one.
 TEST(Output, JsonFindingsLineBeyondIntAsItIs) {
-    const std::vector<Finding> findings = {{FindingKind::BrokenLink, "/site/a.htm", 3'000'000'000, "b.htm", ""},
-                                           {FindingKind::UnreferencedFile, "/site/c.gif", 0, "/site/c.gif", ""}};
+    const FindingList findings = ListOf({{FindingKind::BrokenLink, "/site/a.htm", 3'000'000'000, "b.htm", ""},
+                                         {FindingKind::UnreferencedFile, "/site/c.gif", 0, "/site/c.gif", ""}});
     const Json back = Json::parse(DumpJson(FindingsJson(findings, "/site")));
     EXPECT_EQ(back[0]["line"], 3'000'000'000LL);
     EXPECT_TRUE(back[1]["line"].is_null());
@@ -127,21 +142,19 @@ TEST(Output, JsonFindingsSameAsTheTextReportOnTheDemoSite) {
     settings.ShowUnusedAnchors = true;
     settings.CheckEYoWords = true;
 
-    const IntegrityReport integrity = CheckIntegrity(pages, folder, files, settings);
+    const Report integrity = CheckIntegrity(pages, folder, files, settings);
     const Json check = Json::parse(DumpJson(FindingsJson(integrity.Findings, folder)));
     EXPECT_EQ(check.size(), 6u);
-    ExpectSameFindings(integrity.Lines, check, folder,
+    ExpectSameFindings(TextLines(integrity), check, folder,
                        {{"Несуществующие ресурсы страницы ", {"missing-resource"}},
                         {"Недействительные ссылки страницы ", {"broken-link", "broken-anchor"}},
                         {"Неиспользуемые якори страницы ", {"unused-anchor"}},
                         {"Файлы, на которые нет ссылок вообще", {"unreferenced-file"}}});
 
-    std::vector<std::string> paths;
-    for (const PageEntry& page : pages) paths.push_back(PagePath(folder, page));
-    const YoCheckReport yo = YoCheckWithFindings(paths, BuildYoDictionary(), true, false, nullptr);
+    const Report yo = YoCheck(folder, PagePaths(folder, pages), BuildYoDictionary(), true, false, nullptr);
     const Json words = Json::parse(DumpJson(FindingsJson(yo.Findings, folder)));
     EXPECT_EQ(words.size(), 2u);
-    ExpectSameFindings(yo.Lines, words, folder,
+    ExpectSameFindings(TextLines(yo), words, folder,
                        {{"Ошибочные слова с буквой «ё» на странице ", {"yo-word"}},
                         {"Сомнительные слова с буквой «е»/«ё» на странице ", {"doubtful-word"}}});
 }
@@ -157,7 +170,7 @@ struct IgnoreCase {
 class OutputDropIgnored : public ::testing::TestWithParam<IgnoreCase> {};
 
 TEST_P(OutputDropIgnored, KeepsTheReportWhole) {
-    const std::vector<std::string> report = {
+    const std::vector<std::string> all = {
         "Не удалось прочитать /s/x/: Permission denied",
         "",
         "Недействительные ссылки страницы /s/a.htm",
@@ -169,22 +182,26 @@ TEST_P(OutputDropIgnored, KeepsTheReportWhole) {
         "Файлы, на которые нет ссылок вообще",
         "+ /s/img/old.gif",
     };
-    std::vector<Finding> findings = {
+    Report report;
+    report.Kind = ReportKind::Integrity;
+    report.Findings = ListOf({
         {FindingKind::Unreadable, "/s/x/", 0, "Permission denied", ""},
         {FindingKind::BrokenLink, "/s/a.htm", 1, "b.htm", "/s/b.htm"},
         {FindingKind::BrokenAnchor, "/s/a.htm", 2, "c.htm#top", "/s/c.htm"},
         {FindingKind::UnjudgeableBase, "/s/d.htm", 1, "http://e/", ""},
         {FindingKind::UnreferencedFile, "/s/img/old.gif", 0, "/s/img/old.gif", ""},
-    };
-    std::vector<std::string> lines = report;
-    DropIgnored(lines, findings, "/s/", GetParam().patterns, "all clear");
-    EXPECT_EQ(lines, GetParam().lines);
+    });
+    RenderLines(report);
+    ASSERT_EQ(TextLines(report), all);
+    DropIgnored(report, "/s/", GetParam().patterns);
+    EXPECT_EQ(TextLines(report), GetParam().lines);
     // Every line left that is a finding still has its own.
     size_t finding_lines = 0;
-    for (const std::string& l : lines)
+    for (const std::string& l : TextLines(report))
         if (l.starts_with("- ") || l.starts_with("+ ") || l.starts_with("Не удалось") || l.starts_with("Ссылки"))
             ++finding_lines;
-    EXPECT_EQ(findings.size(), finding_lines);
+    EXPECT_EQ(report.Findings.size(), finding_lines);
+    EXPECT_EQ(FoundFaults(report), finding_lines > 0);
 }
 
 const IgnoreCase kIgnoreCases[] = {
@@ -196,7 +213,7 @@ const IgnoreCase kIgnoreCases[] = {
     // "*" crosses "/", and the unreferenced file matches relative to the folder.
     {"OneEntryAndSectionsLeftEmpty", {"*#top", "img/*", "Permission*", "http://*"}, {
         "Недействительные ссылки страницы /s/a.htm", "- b.htm"}},
-    {"AllIgnoredIsAllClear", {"*"}, {"all clear"}},
+    {"AllIgnoredIsAllClear", {"*"}, {"Проверка целостности нарушений не выявила."}},
     {"FullPathOfAFileIsNoMatch", {"/s/img/old.gif", "?.htm"}, {
         "Не удалось прочитать /s/x/: Permission denied", "",
         "Недействительные ссылки страницы /s/a.htm", "- c.htm#top", "",
@@ -218,9 +235,9 @@ TEST(Output, PutSummaryCountsEveryKind) {
     EXPECT_EQ(doc["summary"]["total"], 0);
     EXPECT_EQ(doc["summary"]["broken-link"], 0);
     EXPECT_EQ(doc["summary"].size(), 10u);
-    doc["findings"] = FindingsJson({{FindingKind::YoWord, "/s/a", 1, "еще", ""},
-                                    {FindingKind::YoWord, "/s/b", 1, "ее", ""},
-                                    {FindingKind::Unreadable, "/s/c", 0, "Permission denied", ""}},
+    doc["findings"] = FindingsJson(ListOf({{FindingKind::YoWord, "/s/a", 1, "еще", ""},
+                                           {FindingKind::YoWord, "/s/b", 1, "ее", ""},
+                                           {FindingKind::Unreadable, "/s/c", 0, "Permission denied", ""}}),
                                    "/s/");
     PutSummary(doc);
     EXPECT_EQ(doc["summary"]["yo-word"], 2);

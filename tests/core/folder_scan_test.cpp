@@ -186,8 +186,8 @@ TEST_F(FolderScan, LinkOutOfTheSiteIsNotScannedButItsFilesAreFound) {
     std::vector<PageEntry> pages;
     std::vector<std::string> files;
     ScanFolder(site.Root(), true, site.Root(), pages, files);
-    const IntegrityReport report = CheckIntegrity(pages, site.Root(), files, TSettings(site.Path("none.ini")));
-    EXPECT_EQ(report.Lines, (std::vector<std::string>{"Недействительные ссылки страницы " + site.Path("index.htm"),
+    const Report report = CheckIntegrity(pages, site.Root(), files, TSettings(site.Path("none.ini")));
+    EXPECT_EQ(TextLines(report), (std::vector<std::string>{"Недействительные ссылки страницы " + site.Path("index.htm"),
                                                       "- doc/gone.htm", "", "Файлы, на которые нет ссылок вообще",
                                                       "+ " + site.Path("index.htm")}));
 }

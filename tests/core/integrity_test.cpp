@@ -20,15 +20,16 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Findings as "kind page:line entry -> target", paths relative to the site.
-Lines Describe(const std::vector<Finding>& findings) {
+Lines Describe(const FindingList& findings) {
     Lines out;
-    for (const Finding& f : findings) {
-        const auto relative = [](const std::string& path) {
+    for (size_t i = 0; i < findings.size(); ++i) {
+        const Finding f = findings[i];
+        const auto relative = [](std::string_view path) {
             const size_t slash = path.rfind("linkmeter-test-");
-            return slash == std::string::npos ? path : path.substr(path.find('/', slash) + 1);
+            return std::string(slash == std::string::npos ? path : path.substr(path.find('/', slash) + 1));
         };
         out.push_back(std::string(FindingKindName(f.Kind)) + " " + relative(f.Page) + ":" + std::to_string(f.Line) + " " +
-                      (f.Kind == FindingKind::UnreferencedFile ? relative(f.Entry) : f.Entry) + " -> " +
+                      (f.Kind == FindingKind::UnreferencedFile ? relative(f.Entry) : std::string(f.Entry)) + " -> " +
                       relative(f.Target));
     }
     return out;
@@ -58,7 +59,7 @@ protected:
         SortPagesByCaption(pages);
     }
 
-    IntegrityReport Check(const std::function<void()>& step = {}) {
+    Report Check(const std::function<void()>& step = {}) {
         Scan();
         return CheckIntegrity(pages, site.Root(), all_files, settings, step);
     }
@@ -68,7 +69,7 @@ protected:
     // Scans and checks the site with the records given by page caption, as a
     // reading would have left them on the pages; other pages have none of
     // their own. The reading is the records' own.
-    IntegrityReport CheckRecords(const std::map<std::string, TPageLinks>& records,
+    Report CheckRecords(const std::map<std::string, TPageLinks>& records,
                                  PageReading reading = PageReading::Html5) {
         Scan();
         for (PageEntry& page : pages) {
@@ -115,7 +116,7 @@ TEST_F(Integrity, ReportSectionsPagesAndUnusedFilesInOrder) {
     settings.AlphaOrder = false;
     settings.ShowUnusedAnchors = true;
 
-    const IntegrityReport report = Check();
+    const Report report = Check();
 
     const Lines expected = {
         kResources + R("a.htm"),
@@ -144,7 +145,7 @@ TEST_F(Integrity, ReportSectionsPagesAndUnusedFilesInOrder) {
         "+ " + R("logo.gif"),  // a link to Logo.GIF does not refer to it
         "+ " + R("orphan.dat"),
     };
-    EXPECT_EQ(report.Lines, expected);
+    EXPECT_EQ(TextLines(report), expected);
 
     // The same findings as values: the page line of each entry, and where a
     // link to an existing file names an anchor that file lacks.
@@ -170,8 +171,8 @@ TEST_F(Integrity, ReportSectionsPagesAndUnusedFilesInOrder) {
 TEST_F(Integrity, FindingsFollowTheAlphabeticalOrderOfTheLines) {
     site.Write("a.htm", "<a href=\"z.htm\">\n\n<a href=\"b.htm#x\"><a href=\"m.htm\">\n<a href=\"b.htm\"><img src=\"q.gif\">\n");
     site.Write("b.htm", "<a href=\"#self\"><a href=\"a.htm\">\n");
-    const IntegrityReport report = Check();
-    EXPECT_EQ(report.Lines, (Lines{kResources + R("a.htm"), "- q.gif", "", kLinks + R("a.htm"), "- b.htm#x", "- m.htm",
+    const Report report = Check();
+    EXPECT_EQ(TextLines(report), (Lines{kResources + R("a.htm"), "- q.gif", "", kLinks + R("a.htm"), "- b.htm#x", "- m.htm",
                                    "- z.htm", "", kLinks + R("b.htm"), "- #self"}));
     EXPECT_EQ(Describe(report.Findings), (Lines{
                                              "missing-resource a.htm:4 q.gif -> q.gif",
@@ -186,14 +187,14 @@ TEST_F(Integrity, AllClearLine) {
     site.Write("index.htm", "<a name=\"spare\"></a><a href=\"b.htm\">b</a><img src=\"pic.gif\">\n");
     site.Write("b.htm", "<a href=\"index.htm\">home</a>\n");
     site.Write("pic.gif", "g");
-    EXPECT_EQ(Check().Lines, Lines{kAllClear});
+    EXPECT_EQ(TextLines(Check()), Lines{kAllClear});
 
     // A file nobody refers to is not looked for unless asked.
     site.Write("orphan.dat", "o");
     settings.ShowUnusedFiles = false;
-    EXPECT_EQ(Check().Lines, Lines{kAllClear});
+    EXPECT_EQ(TextLines(Check()), Lines{kAllClear});
     settings.ShowUnusedFiles = true;
-    EXPECT_EQ(Check().Lines, (Lines{kUnusedFiles, "+ " + R("orphan.dat")}));
+    EXPECT_EQ(TextLines(Check()), (Lines{kUnusedFiles, "+ " + R("orphan.dat")}));
 }
 
 TEST_F(Integrity, AlphaOrderSortsEachSectionCaseSensitively) {
@@ -225,7 +226,7 @@ TEST_F(Integrity, AlphaOrderSortsEachSectionCaseSensitively) {
         "",
     };
     expected.insert(expected.end(), unused_files.begin(), unused_files.end());
-    EXPECT_EQ(Check().Lines, expected);
+    EXPECT_EQ(TextLines(Check()), expected);
 
     settings.AlphaOrder = false;
     expected = {
@@ -238,7 +239,7 @@ TEST_F(Integrity, AlphaOrderSortsEachSectionCaseSensitively) {
     };
     // The unreferenced files are sorted whatever the setting.
     expected.insert(expected.end(), unused_files.begin(), unused_files.end());
-    EXPECT_EQ(Check().Lines, expected);
+    EXPECT_EQ(TextLines(Check()), expected);
 }
 
 TEST_F(Integrity, RootRelativeLinksCountFromTheSiteFolder) {
@@ -253,7 +254,7 @@ TEST_F(Integrity, RootRelativeLinksCountFromTheSiteFolder) {
     const Lines expected = {
         kResources + R("sub/p.htm"), "- img/a.gif", "", kUnusedFiles, "+ " + R("sub/p.htm"),
     };
-    EXPECT_EQ(Check().Lines, expected);
+    EXPECT_EQ(TextLines(Check()), expected);
 }
 
 TEST_F(Integrity, LinksToItselfDoNotMakeAPageReferenced) {
@@ -261,10 +262,10 @@ TEST_F(Integrity, LinksToItselfDoNotMakeAPageReferenced) {
     site.Write("other.htm", "<a href=\"./other.htm\">o</a><a href=\"self.htm\">s</a>\n");
     site.Write("self.htm", "<a name=\"s\"></a><a href=\"#s\">s</a><a href=\"self.htm\">s</a><a href=\"sub/../self.htm\">s</a>\n");
     // other.htm's link strikes self.htm; nothing but index.htm itself refers to index.htm.
-    EXPECT_EQ(Check().Lines, (Lines{kUnusedFiles, "+ " + R("index.htm")}));
+    EXPECT_EQ(TextLines(Check()), (Lines{kUnusedFiles, "+ " + R("index.htm")}));
 
     site.Write("other.htm", "<a href=\"./other.htm\">o</a>\n");
-    EXPECT_EQ(Check().Lines, (Lines{kUnusedFiles, "+ " + R("index.htm"), "+ " + R("self.htm")}));
+    EXPECT_EQ(TextLines(Check()), (Lines{kUnusedFiles, "+ " + R("index.htm"), "+ " + R("self.htm")}));
 }
 
 std::string AsciiUpper(std::string s) {
@@ -284,7 +285,7 @@ TEST_F(Integrity, ExclusionFoldersCoverOnlyTheFilesDirectlyInside) {
     const Lines expected = {
         kUnusedFiles, "+ " + R("fonts/f.ttf"), "+ " + R("images/old/b.gif"), "+ " + R("index.htm"),
     };
-    EXPECT_EQ(Check().Lines, expected);
+    EXPECT_EQ(TextLines(Check()), expected);
 }
 
 TEST_F(Integrity, EveryRunStartsFromTheWholeFileList) {
@@ -294,17 +295,17 @@ TEST_F(Integrity, EveryRunStartsFromTheWholeFileList) {
     settings.ExclusionFolders = ListToCommaText({R("extra/")});
     Scan();
     const std::vector<std::string> files_before = all_files;
-    const IntegrityReport first = CheckIntegrity(pages, site.Root(), all_files, settings);
-    EXPECT_EQ(first.Lines, (Lines{kUnusedFiles, "+ " + R("index.htm")}));
+    const Report first = CheckIntegrity(pages, site.Root(), all_files, settings);
+    EXPECT_EQ(TextLines(first), (Lines{kUnusedFiles, "+ " + R("index.htm")}));
     EXPECT_EQ(all_files, files_before);
 
     // Without the exclusion a second run sees the excluded file again, and the
     // referenced one stays referenced.
     settings.ExclusionFolders.clear();
-    const IntegrityReport second = CheckIntegrity(pages, site.Root(), all_files, settings);
-    EXPECT_EQ(second.Lines, (Lines{kUnusedFiles, "+ " + R("extra/b.gif"), "+ " + R("index.htm")}));
+    const Report second = CheckIntegrity(pages, site.Root(), all_files, settings);
+    EXPECT_EQ(TextLines(second), (Lines{kUnusedFiles, "+ " + R("extra/b.gif"), "+ " + R("index.htm")}));
     settings.ExclusionFolders = ListToCommaText({R("extra/")});
-    EXPECT_EQ(CheckIntegrity(pages, site.Root(), all_files, settings).Lines, first.Lines);
+    EXPECT_EQ(TextLines(CheckIntegrity(pages, site.Root(), all_files, settings)), TextLines(first));
 }
 
 TEST_F(Integrity, EachReferenceStrikesOneEqualEntry) {
@@ -313,7 +314,7 @@ TEST_F(Integrity, EachReferenceStrikesOneEqualEntry) {
     site.Write("pic.gif", "g");
     Scan();
     const std::vector<std::string> files = {R("pic.gif"), R("pic.gif"), R("pic.gif")};
-    EXPECT_EQ(CheckIntegrity(pages, site.Root(), files, settings).Lines, (Lines{kUnusedFiles, "+ " + R("pic.gif")}));
+    EXPECT_EQ(TextLines(CheckIntegrity(pages, site.Root(), files, settings)), (Lines{kUnusedFiles, "+ " + R("pic.gif")}));
 }
 
 TEST_F(Integrity, QueryIsNoPartOfTheFileName) {
@@ -330,7 +331,7 @@ TEST_F(Integrity, QueryIsNoPartOfTheFileName) {
     const Lines expected = {
         kResources + R("p.htm"), "- gone.js?v=1", "", kUnusedFiles, "+ " + R("q.htm"),
     };
-    EXPECT_EQ(Check().Lines, expected);
+    EXPECT_EQ(TextLines(Check()), expected);
 }
 
 TEST_F(Integrity, PercentEscapesAreDecodedBeforeLookup) {
@@ -346,7 +347,7 @@ TEST_F(Integrity, PercentEscapesAreDecodedBeforeLookup) {
     site.Write("100%.txt", "");
     settings.ShowUnusedAnchors = true;
     // sec counts as used and every file as referenced; the report keeps the link as written.
-    EXPECT_EQ(Check().Lines, (Lines{kLinks + R("index.htm"), "- no%20such.htm"}));
+    EXPECT_EQ(TextLines(Check()), (Lines{kLinks + R("index.htm"), "- no%20such.htm"}));
 }
 
 TEST_F(Integrity, FolderLinksLeadToTheFoldersIndexPage) {
@@ -376,7 +377,7 @@ TEST_F(Integrity, FolderLinksLeadToTheFoldersIndexPage) {
         "+ " + R("news/index.htm"),
         "+ " + R("up/Index.html"),
     };
-    EXPECT_EQ(Check().Lines, expected);
+    EXPECT_EQ(TextLines(Check()), expected);
 }
 
 TEST_F(Integrity, EveryWayOfNamingAnAnchorUsesIt) {
@@ -396,7 +397,7 @@ TEST_F(Integrity, EveryWayOfNamingAnAnchorUsesIt) {
         kLinks + R("z.htm"), "- sub/p.htm#nope", "",
         kUnusedFiles, "+ " + R("z.htm"),
     };
-    EXPECT_EQ(Check().Lines, expected);
+    EXPECT_EQ(TextLines(Check()), expected);
 }
 
 TEST_F(Integrity, ElementIdsAreFragmentTargetsButNotAnchors) {
@@ -407,14 +408,14 @@ TEST_F(Integrity, ElementIdsAreFragmentTargetsButNotAnchors) {
     site.Write("b.htm", "<h2 id=\"part\">Part</h2><a href=\"a.htm\">a</a>\n");
     settings.ShowUnusedAnchors = true;
     // No link uses the id "never", and it is no unused anchor either.
-    EXPECT_EQ(Check().Lines, (Lines{kLinks + R("a.htm"), "- #nowhere", "- b.htm#missing"}));
+    EXPECT_EQ(TextLines(Check()), (Lines{kLinks + R("a.htm"), "- #nowhere", "- b.htm#missing"}));
 }
 
 TEST_F(Integrity, ColonIsPartOfAName) {
     site.Write("a:b.htm", "<img src=\"c.gif\"><a href=\"index.htm\">i</a>\n");
     site.Write("index.htm", "<a href=\"a:b.htm\">x</a>\n");
     site.Write("c.gif", "g");
-    EXPECT_EQ(Check().Lines, Lines{kAllClear});
+    EXPECT_EQ(TextLines(Check()), Lines{kAllClear});
 }
 
 TEST_F(Integrity, ProgressStepsTwicePerPage) {
@@ -492,7 +493,7 @@ TEST_F(Integrity, Html5FragmentMatchesAnAnchorAsWrittenOrDecoded) {
             anchors.push_back(std::string("+ ") + r.anchor);  // a fragment that misses it does not use it
         }
         links.insert(links.end(), anchors.begin(), anchors.end());
-        EXPECT_EQ(CheckRecords({{"a.htm", a.Build()}, {"b.htm", b.Build()}}, reading).Lines, links);
+        EXPECT_EQ(TextLines(CheckRecords({{"a.htm", a.Build()}, {"b.htm", b.Build()}}, reading)), links);
     }
 }
 
@@ -515,7 +516,7 @@ TEST_F(Integrity, Html5BaseHrefInsideTheSiteOrNot) {
         p.Links = {"b.htm", "http://example.com/"};
         p.BaseHref = href;
         p.BaseLine = 3;
-        const IntegrityReport report = CheckRecords({{"p.htm", p.Build()}});
+        const Report report = CheckRecords({{"p.htm", p.Build()}});
         // Entries from the site folder are judged under any base.
         Lines expected = {kResources + R("p.htm"), "- /gone.gif"};
         if (judged == None) expected = {kResources + R("p.htm"), "- a.gif", "- /gone.gif", "", kLinks + R("p.htm"), "- b.htm"};
@@ -526,7 +527,7 @@ TEST_F(Integrity, Html5BaseHrefInsideTheSiteOrNot) {
             ASSERT_FALSE(report.Findings.empty());
             EXPECT_EQ(Describe(report.Findings)[0], "unjudgeable-base p.htm:3 " + std::string(href) + " -> ") << href;
         }
-        EXPECT_EQ(report.Lines, expected) << href;
+        EXPECT_EQ(TextLines(report), expected) << href;
     }
 }
 
@@ -547,7 +548,7 @@ TEST_F(Integrity, Html5StyleSheetsReportedOnceInOrderOfLoading) {
     c.Resources = c.StyleSheets = {"../css/other.css", "/css/site.css"};
     settings.AlphaOrder = false;
 
-    const IntegrityReport report = CheckRecords({{"a.htm", a.Build()}, {"b.htm", b.Build()}, {"sub/c.htm", c.Build()}});
+    const Report report = CheckRecords({{"a.htm", a.Build()}, {"b.htm", b.Build()}, {"sub/c.htm", c.Build()}});
 
     // Each sheet once, though two pages load it, in the order the pages first load them.
     const Lines expected = {
@@ -556,7 +557,7 @@ TEST_F(Integrity, Html5StyleSheetsReportedOnceInOrderOfLoading) {
         kSheet + R("css/other.css"), "- nothere.png", "",
         kUnusedFiles, "+ " + R("a.htm"), "+ " + R("b.htm"), "+ " + R("img/unused.png"),
     };
-    EXPECT_EQ(report.Lines, expected);
+    EXPECT_EQ(TextLines(report), expected);
     ASSERT_GE(report.Findings.size(), 3u);
     EXPECT_EQ(Describe(report.Findings)[0], "missing-resource css/site.css:3 missing.png -> css/missing.png");
 }
@@ -565,15 +566,15 @@ TEST_F(Integrity, ReportNames) {
     site.Write("home/index.htm", "<a href=\"index.htm\">i</a>\n");
     std::vector<PageEntry> home_pages(1);
     home_pages[0].Caption = "index.htm";
-    const IntegrityReport home =
+    const Report home =
         CheckIntegrity(home_pages, R("home/"), {R("home/index.htm")}, settings);
     EXPECT_EQ(home.Caption, "Отчёт о целостности " + R("home/"));
     EXPECT_EQ(home.SaveTitle, "Сохранение отчёта о целостности");
     EXPECT_EQ(home.FileName, "home.txt");
 
     std::vector<PageEntry> none;
-    const IntegrityReport root = CheckIntegrity(none, "/", {}, settings);
-    EXPECT_EQ(root.Lines, Lines{kAllClear});
+    const Report root = CheckIntegrity(none, "/", {}, settings);
+    EXPECT_EQ(TextLines(root), Lines{kAllClear});
     EXPECT_EQ(root.FileName, ".txt");
     EXPECT_EQ(CheckIntegrity(none, "/sites/a:b/", {}, settings).FileName, "a:b.txt");
 }

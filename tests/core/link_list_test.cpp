@@ -16,31 +16,31 @@ TEST(LinkListReport, SectionsInFixedOrderSeparatedByOneEmptyLine) {
     links.Anchors = "top\r\nform1\r\nbottom\r\n";
     links.FormNames = "form1\r\n";
     links.Ids = "not-listed\r\n";
-    EXPECT_EQ(BuildLinkListReport(links, true),
+    EXPECT_EQ(TextLines(LinkListReport(links, true, "/p.htm")),
               (Lines{"Подгружаемые ресурсы", "img/a.gif", "img/b.gif", "IMG/a.gif", "", "Ссылки на ресурсы", "a.htm",
                      "b.htm#top", "http://x.ru/", "", "Внутристраничные якори", "bottom", "top"}));
-    EXPECT_EQ(BuildLinkListReport(links, false),
+    EXPECT_EQ(TextLines(LinkListReport(links, false, "/p.htm")),
               (Lines{"Подгружаемые ресурсы", "img/b.gif", "img/a.gif", "IMG/a.gif", "", "Ссылки на ресурсы",
                      "http://x.ru/", "b.htm#top", "a.htm", "", "Внутристраничные якори", "top", "bottom"}));
     // Under the C locale's collation capitals come first.
     SetCollationLocale("en_US_POSIX");
-    EXPECT_EQ(BuildLinkListReport(links, true)[1], "IMG/a.gif");
+    EXPECT_EQ(TextLines(LinkListReport(links, true, "/p.htm"))[1], "IMG/a.gif");
     SetCollationLocale(nullptr);
 }
 
 TEST(LinkListReport, MissingSectionsLeaveNoGaps) {
     TPageLinks links_only;
     links_only.Links = "a.htm\r\n";
-    EXPECT_EQ(BuildLinkListReport(links_only, true), (Lines{"Ссылки на ресурсы", "a.htm"}));
+    EXPECT_EQ(TextLines(LinkListReport(links_only, true, "/p.htm")), (Lines{"Ссылки на ресурсы", "a.htm"}));
 
     TPageLinks forms_only;
     forms_only.Anchors = "f\r\n";
     forms_only.FormNames = "f\r\n";
-    EXPECT_EQ(BuildLinkListReport(forms_only, true), (Lines{"Страница не содержит никаких ссылок."}));
-    EXPECT_EQ(BuildLinkListReport(TPageLinks{}, false), (Lines{"Страница не содержит никаких ссылок."}));
+    EXPECT_EQ(TextLines(LinkListReport(forms_only, true, "/p.htm")), (Lines{"Страница не содержит никаких ссылок."}));
+    EXPECT_EQ(TextLines(LinkListReport(TPageLinks{}, false, "/p.htm")), (Lines{"Страница не содержит никаких ссылок."}));
 }
 
-TEST(LinkListReport, SectionsWithLinesMatchTheReport) {
+TEST(LinkListReport, EntriesCarryTheirLines) {
     TPageLinks links;
     links.LoadedResources = "img/b.gif\r\nimg/a.gif\r\nimg/a.gif\r\n";  // a record put together by hand may repeat
     links.LoadedResourceLines = {3, 1, 7};
@@ -49,31 +49,38 @@ TEST(LinkListReport, SectionsWithLinesMatchTheReport) {
     links.Anchors = "top\r\nform1\r\nbottom\r\n";
     links.AnchorLines = {1, 4, 9};
     links.FormNames = "form1\r\n";
-    const auto flat = [](const std::vector<LinkListEntry>& entries) {
+    const auto flat = [](const Report& report) {
         Lines out;
-        for (const auto& e : entries) out.push_back(e.Entry + ":" + std::to_string(e.Line));
+        for (size_t i = 0; i < report.Findings.size(); ++i) {
+            const Finding f = report.Findings[i];
+            out.push_back(std::string(FindingKindName(f.Kind)) + " " + std::string(f.Entry) + ":" + std::to_string(f.Line));
+        }
         return out;
     };
-    for (const bool alpha : {true, false}) {
-        const LinkListSections s = BuildLinkListSections(links, alpha);
-        Lines report = {"Подгружаемые ресурсы"};
-        for (const auto& e : s.LoadedResources) report.push_back(e.Entry);
-        report.insert(report.end(), {"", "Ссылки на ресурсы"});
-        for (const auto& e : s.Links) report.push_back(e.Entry);
-        report.insert(report.end(), {"", "Внутристраничные якори"});
-        for (const auto& e : s.Anchors) report.push_back(e.Entry);
-        EXPECT_EQ(report, BuildLinkListReport(links, alpha)) << alpha;
-    }
-    const LinkListSections sorted = BuildLinkListSections(links, true);
-    EXPECT_EQ(flat(sorted.LoadedResources), (Lines{"img/a.gif:1", "img/b.gif:3"}));  // the first of equal entries
-    EXPECT_EQ(flat(sorted.Links), (Lines{"a.htm:0", "b.htm:2"}));
-    EXPECT_EQ(flat(sorted.Anchors), (Lines{"bottom:9", "top:1"}));
+    // Of equal entries the first one stays.
+    EXPECT_EQ(flat(LinkListReport(links, true, "/p.htm")),
+              (Lines{"loaded-resource img/a.gif:1", "loaded-resource img/b.gif:3", "link a.htm:0", "link b.htm:2",
+                     "anchor bottom:9", "anchor top:1"}));
+    EXPECT_EQ(flat(LinkListReport(links, false, "/p.htm")),
+              (Lines{"loaded-resource img/b.gif:3", "loaded-resource img/a.gif:1", "loaded-resource img/a.gif:7",
+                     "link b.htm:2", "link a.htm:0", "anchor top:1", "anchor bottom:9"}));
+}
+
+TEST(LinkListReport, AnUnreadablePageIsNoPageWithoutLinks) {
+    TPageLinks links;
+    links.ReadError = "Отказано в доступе";
+    const Report report = LinkListReport(links, true, "/site/p.htm");
+    EXPECT_EQ(TextLines(report), Lines{"Не удалось прочитать /site/p.htm: Отказано в доступе"});
+    EXPECT_TRUE(FoundFaults(report));
+    EXPECT_FALSE(FoundFaults(LinkListReport(TPageLinks{}, true, "/site/p.htm")));
 }
 
 TEST(LinkListReport, CaptionAndFileName) {
-    EXPECT_EQ(LinkListCaption("/site/news/index.html"), "Список ссылок для /site/news/index.html");
-    EXPECT_EQ(LinkListFileName("/site/news/index.html"), "index.txt");
-    EXPECT_EQ(LinkListFileName("/site/old.index.htm"), "old.index.txt");
+    const Report report = LinkListReport(TPageLinks{}, true, "/site/news/index.html");
+    EXPECT_EQ(report.Caption, "Список ссылок для /site/news/index.html");
+    EXPECT_EQ(report.FileName, "index.txt");
+    EXPECT_EQ(report.SaveTitle, "Сохранение списка ссылок");
+    EXPECT_EQ(LinkListReport(TPageLinks{}, true, "/site/old.index.htm").FileName, "old.index.txt");
 }
 
 }  // namespace

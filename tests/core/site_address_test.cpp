@@ -161,7 +161,7 @@ const std::string kUnusedFiles = "Файлы, на которые нет ссы�
 
 class PublishedSiteTest : public ::testing::Test {
 protected:
-    IntegrityReport Check() {
+    Report Check() {
         pages.clear();
         all_files.clear();
         ScanFolder(site.Root(), true, site.Root(), pages, all_files);
@@ -190,15 +190,15 @@ TEST_F(PublishedSiteTest, BasePathAndOwnSiteAddresses) {
     site.Write("a.html", "<a name=\"sec\"></a>\n");
     site.Write("css/main.css", "");
     site.Write("img/logo.png", "");
-    IntegrityReport report = Check();
-    EXPECT_EQ(report.Lines,
+    Report report = Check();
+    EXPECT_EQ(TextLines(report),
               (Lines{kResources + R("index.html"), "- /project/css/main.css", "", kLinks + R("index.html"),
                      "- /other/b.html", "- /project", "- /project/a.html", "", kUnusedFiles, "+ " + R("a.html"),
                      "+ " + R("css/main.css"), "+ " + R("index.html")}));
 
     settings.SiteUrl = "https://example.org/project/";
     report = Check();
-    EXPECT_EQ(report.Lines,
+    EXPECT_EQ(TextLines(report),
               (Lines{kResources + R("index.html"), "- /img/logo.png", "", kLinks + R("index.html"), "- /other/b.html",
                      "- http://EXAMPLE.org/project/a.html#nosuch", "- https://example.org/project/gone.html", "",
                      kUnusedFiles, "+ " + R("img/logo.png"), "+ " + R("index.html")}));
@@ -219,12 +219,12 @@ TEST_F(PublishedSiteTest, Html5MetaAddressesOfTheSite) {
                "<meta property=\"og:url\" content=\"https://example.org/old.html\">\n");
     site.Write("img/card.png", "");
     settings.Html5Reading = true;
-    IntegrityReport report = Check();
-    EXPECT_EQ(report.Lines, (Lines{kUnusedFiles, "+ " + R("img/card.png"), "+ " + R("index.html")}));
+    Report report = Check();
+    EXPECT_EQ(TextLines(report), (Lines{kUnusedFiles, "+ " + R("img/card.png"), "+ " + R("index.html")}));
 
     settings.SiteUrl = "https://example.org/";
     report = Check();
-    EXPECT_EQ(report.Lines, (Lines{kLinks + R("index.html"), "- https://example.org/old.html", "", kUnusedFiles,
+    EXPECT_EQ(TextLines(report), (Lines{kLinks + R("index.html"), "- https://example.org/old.html", "", kUnusedFiles,
                                    "+ " + R("index.html")}));
     ASSERT_EQ(report.Findings.size(), 2u);
     EXPECT_EQ(report.Findings[0].Line, 6);
@@ -248,17 +248,17 @@ TEST_F(PublishedSiteTest, SitemapsAndTheirEntries) {
     settings.ShowUnusedFiles = true;
 
     // Without the address the sitemaps are files like any other.
-    IntegrityReport report = Check();
-    EXPECT_EQ(report.Lines, (Lines{kUnusedFiles, "+ " + R("index.html"), "+ " + R("maps/broken.xml"),
+    Report report = Check();
+    EXPECT_EQ(TextLines(report), (Lines{kUnusedFiles, "+ " + R("index.html"), "+ " + R("maps/broken.xml"),
                                    "+ " + R("maps/index.xml"), "+ " + R("only-in-sitemap.html"), "+ " + R("robots.txt"),
                                    "+ " + R("sitemap.xml")}));
 
     settings.SiteUrl = "https://example.org/";
     report = Check();
-    EXPECT_EQ(report.Lines,
+    EXPECT_EQ(TextLines(report),
               (Lines{kLinks + R("robots.txt"), "- https://example.org/maps/none.xml", "", kLinks + R("sitemap.xml"),
                      "- https://example.org/a.html#y", "- https://example.org/gone.html", "",
-                     "Не удалось прочитать карту сайта " + R("maps/broken.xml") + ": mismatched tag at line 2", "",
+                     "Не удалось прочитать " + R("maps/broken.xml") + ": mismatched tag at line 2", "",
                      kUnusedFiles, "+ " + R("robots.txt"), "+ " + R("sitemap.xml")}));
     ASSERT_EQ(report.Findings.size(), 6u);
     EXPECT_EQ(report.Findings[1].Page, R("sitemap.xml"));
@@ -268,7 +268,7 @@ TEST_F(PublishedSiteTest, SitemapsAndTheirEntries) {
 
     // A web server uses robots.txt and the sitemap without a link.
     settings.Hosting = "server";
-    EXPECT_EQ(Check().Lines.back(), "Не удалось прочитать карту сайта " + R("maps/broken.xml") + ": mismatched tag at line 2");
+    EXPECT_EQ(TextLines(Check()).back(), "Не удалось прочитать " + R("maps/broken.xml") + ": mismatched tag at line 2");
 }
 
 // GitHub Pages and Netlify serve NAME.html for the address NAME; the anchor is judged there.
@@ -288,8 +288,8 @@ TEST_F(PublishedSiteTest, ExtensionlessAddressesPerHost) {
     };
     for (const auto& [hosting, expected] : rows) {
         settings.Hosting = hosting;
-        const IntegrityReport report = Check();
-        EXPECT_EQ(report.Lines, expected) << hosting;
+        const Report report = Check();
+        EXPECT_EQ(TextLines(report), expected) << hosting;
         if (expected.size() == 3) {
             EXPECT_EQ(report.Findings[0].Target, R("about.html")) << hosting;
         }
@@ -310,7 +310,7 @@ TEST_F(PublishedSiteTest, HostUsedFilesPerProfile) {
         settings.Hosting = hosting;
         Lines expected = {kUnusedFiles};
         for (const std::string& file : unreferenced) expected.push_back("+ " + R(file));
-        EXPECT_EQ(Check().Lines, expected) << hosting;
+        EXPECT_EQ(TextLines(Check()), expected) << hosting;
     }
 }
 

@@ -61,7 +61,7 @@ TEST(StopRequest, EachLongOperationEndsAtTheStepThatAsksForIt) {
              EXPECT_TRUE(measured[300].SizeText.empty());
          }},
         {"yo", 300,
-         [&](const ProgressStep& step) { YoCheck(paths, BuildYoDictionary(), true, false, step); }},
+         [&](const ProgressStep& step) { YoCheck("", paths, BuildYoDictionary(), true, false, step); }},
     };
     for (const Case& c : cases) {
         int steps = 0;

@@ -121,15 +121,14 @@ TEST(UnreadablePages, PagesThatChangeBetweenScanAndCheck) {
     for (const PageEntry& page : for_sizes) sizes.push_back(page.Caption + " " + page.SizeText);
     EXPECT_EQ(sizes, (Lines{"dir.htm 0", "fifo.htm 0", "gone.htm 0", "index.htm 84"}));
 
-    Lines paths;
-    for (const PageEntry& page : pages) paths.push_back(PagePath(site.Root(), page));
-    EXPECT_EQ(YoCheck(paths, BuildYoDictionary(), true, false, nullptr), Lines{});
+    EXPECT_EQ(TextLines(YoCheck(site.Root(), PagePaths(site.Root(), pages), BuildYoDictionary(), true, false, nullptr)),
+              Lines{});
 
     TSettings settings(site.Path("none.ini"));
-    const IntegrityReport report = CheckIntegrity(pages, site.Root(), all_files, settings);
+    const Report report = CheckIntegrity(pages, site.Root(), all_files, settings);
     // The FIFO's anchor can no longer be read; the vanished page and the
     // folder are no files; nothing links to index.htm any more.
-    EXPECT_EQ(report.Lines, (Lines{"Недействительные ссылки страницы " + site.Path("index.htm"), "- dir.htm",
+    EXPECT_EQ(TextLines(report), (Lines{"Недействительные ссылки страницы " + site.Path("index.htm"), "- dir.htm",
                                    "- fifo.htm#x", "- gone.htm", "", "Файлы, на которые нет ссылок вообще",
                                    "+ " + site.Path("index.htm")}));
 }

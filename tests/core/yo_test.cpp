@@ -312,9 +312,12 @@ TEST(YoCheck, WordsAgreeWithAPlainReadingOfRandomPages) {
             }
         }
         std::vector<std::string> findings;
-        for (const Finding& f : YoCheckWithFindings(paths, Dict(), true, windows1251, nullptr).Findings) {
-            findings.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Page.substr(site.Root().size(), f.Page.size() - site.Root().size() - 4) +
-                               ":" + std::to_string(f.Line) + " " + f.Entry);
+        const Report report = YoCheck(site.Root(), paths, Dict(), true, windows1251, nullptr);
+        for (size_t k = 0; k < report.Findings.size(); ++k) {
+            const Finding f = report.Findings[k];
+            findings.push_back(std::string(FindingKindName(f.Kind)) + " " +
+                               std::string(f.Page.substr(site.Root().size(), f.Page.size() - site.Root().size() - 4)) +
+                               ":" + std::to_string(f.Line) + " " + std::string(f.Entry));
         }
         std::sort(findings.begin(), findings.end());
         std::sort(expected_findings.begin(), expected_findings.end());
@@ -349,14 +352,14 @@ TEST(YoCheck, ReportOfManyWordsAnswersStayRightWhenTheTableOfKnownWordsStartsOve
         "- еще",
         "- черный",
     };
-    EXPECT_EQ(YoCheck(pages, Dict(), false, false, nullptr), expected);
+    EXPECT_EQ(TextLines(YoCheck("", pages, Dict(), false, false, nullptr)), expected);
 }
 
 class YoCheckSite : public ::testing::Test {
 protected:
     std::vector<std::string> Run(bool check_doubtful) {
         int steps = 0;
-        auto lines = YoCheck(m_pages, Dict(), check_doubtful, false, [&] { ++steps; });
+        auto lines = TextLines(YoCheck("", m_pages, Dict(), check_doubtful, false, [&] { ++steps; }));
         EXPECT_EQ(steps, int(m_pages.size()));
         return lines;
     }
@@ -423,24 +426,29 @@ TEST_F(YoCheckSite, ReadsWindows1251WhenAsked) {
         "Сомнительные слова с буквой «е»/«ё» на странице " + m_pages[0],
         "- все",
     };
-    EXPECT_EQ(YoCheck(m_pages, Dict(), true, true, nullptr), expected);
+    EXPECT_EQ(TextLines(YoCheck("", m_pages, Dict(), true, true, nullptr)), expected);
 }
 
 TEST_F(YoCheckSite, FindingsCarryTheLineWhereEachWordFirstOccurs) {
     // Lines: two empty ones (CR LF, then a lone CR), then three with words.
     m_pages = {m_site.Write("a.htm", "\r\n\rабв ежик все\nЕЖИК елка\r\nелка"), m_site.Write("b.htm", "ещё\nеще")};
-    const YoCheckReport report = YoCheckWithFindings(m_pages, Dict(), true, false, nullptr);
-    EXPECT_EQ(report.Lines, YoCheck(m_pages, Dict(), true, false, nullptr));
+    const Report report = YoCheck("", m_pages, Dict(), true, false, nullptr);
     std::vector<std::string> found;
-    for (const Finding& f : report.Findings)
-        found.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Page.substr(m_site.Root().size()) + ":" +
-                        std::to_string(f.Line) + " " + f.Entry + (f.Target.empty() ? "" : " -> " + f.Target));
+    for (size_t i = 0; i < report.Findings.size(); ++i) {
+        const Finding f = report.Findings[i];
+        found.push_back(std::string(FindingKindName(f.Kind)) + " " + std::string(f.Page.substr(m_site.Root().size())) +
+                        ":" + std::to_string(f.Line) + " " + std::string(f.Entry) +
+                        (f.Target.empty() ? "" : " -> " + f.Target));
+    }
     EXPECT_EQ(found, (std::vector<std::string>{"yo-word a.htm:3 ежик", "yo-word a.htm:4 елка", "doubtful-word a.htm:3 все",
                                                "yo-word b.htm:2 еще"}));
 }
 
 TEST(YoCheck, ReportCaptionNamesTheFolder) {
-    EXPECT_EQ(YoReportCaption("/home/site/"), "Проверка слов с буквой «ё» в /home/site/");
+    const Report report = YoCheck("/home/site/", {}, Dict(), false, false, nullptr);
+    EXPECT_EQ(report.Caption, "Проверка слов с буквой «ё» в /home/site/");
+    EXPECT_EQ(report.FileName, "site-yo.txt");
+    EXPECT_EQ(report.SaveTitle, "Сохранение отчёта о проверке буквы «ё»");
 }
 
 }  // namespace

@@ -385,9 +385,7 @@ private slots:
             summary.Sum += s;
             ++summary.Count;
         }
-        QString expected = Utf8(FormatSizeMessage(summary, ","));
-        expected.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QCOMPARE(messages[0].Text, expected);
+        QCOMPARE(messages[0].Text, Utf8(SizeMessageText(summary, ",")));
         QVERIFY(messages[0].Text.contains(QStringLiteral("– минимальный: 0,")));
         QCOMPARE(MainForm->focusWidget(), static_cast<QWidget*>(MainForm->CalcButton));
         QCOMPARE(MainForm->ProgressBar->value(), 0);

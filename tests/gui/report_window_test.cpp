@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "checks/report.h"
 #include "forms/globals.h"
 #include "forms/report_form.h"
 #include "ui/dialogs.h"
@@ -15,6 +16,23 @@
 using namespace lm;
 using namespace lm::test;
 using namespace lm::ui;
+
+namespace {
+
+// A link list of one page, its entries all links.
+Report LinkList(const Lines& links) {
+    Report report;
+    report.Kind = ReportKind::LinkList;
+    report.Caption = "Отчёт";
+    report.SaveTitle = "Сохранение";
+    report.FileName = "start.txt";
+    const std::uint32_t page = report.Findings.AddPath("/s/a.htm");
+    for (const std::string& link : links) report.Findings.Add(FindingKind::ListedLink, page, 0, link);
+    RenderLines(report);
+    return report;
+}
+
+}  // namespace
 
 class ReportWindowTest : public WindowTest {
     Q_OBJECT
@@ -40,9 +58,9 @@ private slots:
     // Ctrl+A with Ctrl+C copies the whole report; a new report starts at the top.
     void reportLinesSelectAndCopy() {
         TReportForm& report = *ReportForm;
-        Lines lines;
-        for (int i = 0; i < 5000; ++i) lines.push_back("- строка " + std::to_string(i));
-        report.SetReport("Отчёт", lines, "Сохранение", "start.txt");
+        Lines entries;
+        for (int i = 1; i < 5000; ++i) entries.push_back("- строка " + std::to_string(i));
+        report.SetReport(LinkList(entries));
         report.show();
         QVERIFY(QTest::qWaitForWindowExposed(&report));
         TReportMemo* memo = report.ReportMemo;
@@ -59,10 +77,10 @@ private slots:
         QCOMPARE(all, memo->PlainText());
         QCOMPARE(all.count(QLatin1Char('\n')), 4999);
         // The widest line fits in the scrolled width.
-        const int widest = memo->fontMetrics().horizontalAdvance(Utf8(lines.back()));
+        const int widest = memo->fontMetrics().horizontalAdvance(Utf8(entries.back()));
         QVERIFY(memo->horizontalScrollBar()->maximum() + memo->viewport()->width() >= widest);
-        report.SetReport("Отчёт", {"одна"}, "Сохранение", "start.txt");
-        QCOMPARE(memo->PlainText(), QStringLiteral("одна"));
+        report.SetReport(LinkList({}));
+        QCOMPARE(memo->PlainText(), QStringLiteral("Страница не содержит никаких ссылок."));
         QVERIFY(!memo->selectionModel()->hasSelection());
         report.hide();
     }
@@ -78,10 +96,14 @@ private slots:
 
         test::TempSite out;
         TReportForm& report = *ReportForm;
-        report.SetReport("Отчёт", {"первая", "", "- вторая"}, "Сохранение", "start.txt");
+        Report two_sections = LinkList({"- вторая"});
+        two_sections.Findings.Add(FindingKind::ListedAnchor, 0, 0, "третья");
+        RenderLines(two_sections);
+        report.SetReport(two_sections);
+        const std::string saved = "Ссылки на ресурсы\r\n- вторая\r\n\r\nВнутристраничные якори\r\nтретья\r\n";
         DialogHooks::SetNextSaveFile(out.Path("saved"));
         report.SaveButtonClick();
-        QCOMPARE(ReadBytes(out.Path("saved.txt")), std::string("первая\r\n\r\n- вторая\r\n"));
+        QCOMPARE(ReadBytes(out.Path("saved.txt")), saved);
         QCOMPARE(report.SaveDialogFileName(), out.Path("saved.txt"));
 
         // The rule names an existing file: asked first, and "No" keeps it.
@@ -95,16 +117,16 @@ private slots:
         DialogHooks::SetNextSaveFile(out.Path("old.doc"));
         DialogHooks::SetNextAnswer(true);
         report.SaveButtonClick();
-        QCOMPARE(ReadBytes(out.Path("old.txt")), std::string("первая\r\n\r\n- вторая\r\n"));
+        QCOMPARE(ReadBytes(out.Path("old.txt")), saved);
 
         // An empty report gives an empty file.
-        report.SetReport("Отчёт", {}, "Сохранение", "empty.txt");
+        report.SetReport(Report());
         DialogHooks::SetNextSaveFile(out.Path("empty.txt"));
         report.SaveButtonClick();
         QCOMPARE(ReadBytes(out.Path("empty.txt")), std::string());
 
         // A folder that does not exist: a message, and the report stays.
-        report.SetReport("Отчёт", {"строка"}, "Сохранение", "x.txt");
+        report.SetReport(LinkList({"строка"}));
         DialogHooks::TakeMessages();
         DialogHooks::SetNextSaveFile(out.Path("no-such-folder/x.txt"));
         QTest::mouseClick(report.SaveButton, Qt::LeftButton);
@@ -113,7 +135,7 @@ private slots:
         QVERIFY(messages[0].IsError);
         QCOMPARE(messages[0].Caption, QStringLiteral("Ссылкомер"));
         QVERIFY(messages[0].Text.contains(QStringLiteral("no-such-folder")));
-        QCOMPARE(report.Lines(), Lines{"строка"});
+        QCOMPARE(report.Lines(), (Lines{"Ссылки на ресурсы", "строка"}));
     }
 };
 

@@ -1,0 +1,193 @@
+#include "checks/report.h"
+
+#include <algorithm>
+
+#include "checks/read_failures.h"
+
+namespace lm {
+
+namespace {
+
+// Findings of one section share its header; the kinds of a page's links share one.
+enum class SectionOf { Resources, Links, Anchors, Files, Unjudged, YoWords, Doubtful, Unreadable, Listed };
+
+SectionOf SectionOfKind(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::MissingResource: return SectionOf::Resources;
+        case FindingKind::BrokenLink:
+        case FindingKind::BrokenAnchor: return SectionOf::Links;
+        case FindingKind::UnusedAnchor: return SectionOf::Anchors;
+        case FindingKind::UnreferencedFile: return SectionOf::Files;
+        case FindingKind::UnjudgeableBase: return SectionOf::Unjudged;
+        case FindingKind::YoWord: return SectionOf::YoWords;
+        case FindingKind::DoubtfulWord: return SectionOf::Doubtful;
+        case FindingKind::Unreadable: return SectionOf::Unreadable;
+        case FindingKind::ListedResource:
+        case FindingKind::ListedLink:
+        case FindingKind::ListedAnchor: return SectionOf::Listed;
+    }
+    return SectionOf::Unreadable;
+}
+
+// What a new section starts at: its kind, and for the sections of one page, the page.
+struct SectionKey {
+    SectionOf Section;
+    FindingKind Kind;  // tells apart the three sections of a link list
+    bool InStyleSheet;
+    std::uint32_t Page;
+    bool operator==(const SectionKey&) const = default;
+};
+
+SectionKey KeyOf(const FindingList& findings, size_t i) {
+    const FindingKind kind = findings.KindAt(i);
+    const SectionOf section = SectionOfKind(kind);
+    const bool per_page = section == SectionOf::Resources || section == SectionOf::Links ||
+                          section == SectionOf::Anchors || section == SectionOf::YoWords ||
+                          section == SectionOf::Doubtful;
+    return {section, section == SectionOf::Listed ? kind : FindingKind::Unreadable, findings.InStyleSheetAt(i),
+            per_page ? findings.PathIndexAt(i) : 0};
+}
+
+bool HasHeader(FindingKind kind) { return kind != FindingKind::UnjudgeableBase && kind != FindingKind::Unreadable; }
+
+void AppendHeader(const FindingList& findings, size_t i, std::string& out) {
+    switch (findings.KindAt(i)) {
+        case FindingKind::MissingResource:
+            out += findings.InStyleSheetAt(i) ? "Несуществующие ресурсы файла стилей " : "Несуществующие ресурсы страницы ";
+            break;
+        case FindingKind::BrokenLink:
+        case FindingKind::BrokenAnchor: out += "Недействительные ссылки страницы "; break;
+        case FindingKind::UnusedAnchor: out += "Неиспользуемые якори страницы "; break;
+        case FindingKind::UnreferencedFile: out += "Файлы, на которые нет ссылок вообще"; return;
+        case FindingKind::YoWord: out += "Ошибочные слова с буквой «ё» на странице "; break;
+        case FindingKind::DoubtfulWord: out += "Сомнительные слова с буквой «е»/«ё» на странице "; break;
+        case FindingKind::ListedResource: out += "Подгружаемые ресурсы"; return;
+        case FindingKind::ListedLink: out += "Ссылки на ресурсы"; return;
+        case FindingKind::ListedAnchor: out += "Внутристраничные якори"; return;
+        case FindingKind::UnjudgeableBase:
+        case FindingKind::Unreadable: return;
+    }
+    out += findings.PageAt(i);
+}
+
+void AppendFindingLine(const FindingList& findings, size_t i, std::string& out) {
+    switch (findings.KindAt(i)) {
+        case FindingKind::MissingResource:
+        case FindingKind::BrokenLink:
+        case FindingKind::BrokenAnchor:
+        case FindingKind::YoWord:
+        case FindingKind::DoubtfulWord: out += "- "; break;
+        case FindingKind::UnusedAnchor:
+        case FindingKind::UnreferencedFile: out += "+ "; break;
+        case FindingKind::ListedResource:
+        case FindingKind::ListedLink:
+        case FindingKind::ListedAnchor: break;
+        case FindingKind::UnjudgeableBase:
+            out += "Ссылки страницы ";
+            out += findings.PageAt(i);
+            out += " не проверены: <base href=\"";
+            out += findings.EntryAt(i);
+            out += "\"> ведёт за пределы сайта";
+            return;
+        case FindingKind::Unreadable: out += ReadFailureLine(findings.PageAt(i), findings.EntryAt(i)); return;
+    }
+    out += findings.EntryAt(i);
+}
+
+// The one line of a report without findings; none for a report that has no such line.
+std::string_view EmptyReportLine(ReportKind kind) {
+    switch (kind) {
+        case ReportKind::Integrity: return "Проверка целостности нарушений не выявила.";
+        case ReportKind::LinkList: return "Страница не содержит никаких ссылок.";
+        case ReportKind::None:
+        case ReportKind::Yo: return {};
+    }
+    return {};
+}
+
+// Line k of a section (counted from its blank line, when it has one).
+void AppendSectionLine(const Report& report, size_t section, size_t k, std::string& out) {
+    const ReportSection& s = report.Lines.Sections[section];
+    if (section > 0 && k-- == 0) return;  // the blank line
+    if (s.Header && k-- == 0) return AppendHeader(report.Findings, s.FirstFinding, out);
+    AppendFindingLine(report.Findings, s.FirstFinding + k, out);
+}
+
+size_t SectionLineCount(const Report& report, size_t section) {
+    const ReportSection& s = report.Lines.Sections[section];
+    return (section > 0 ? 1 : 0) + (s.Header ? 1 : 0) + s.Count;
+}
+
+}  // namespace
+
+void RenderLines(Report& report) {
+    ReportLines lines;
+    const FindingList& findings = report.Findings;
+    SectionKey last{};
+    for (size_t i = 0; i < findings.size(); ++i) {
+        const SectionKey key = KeyOf(findings, i);
+        // A page whose entries were not judged says so in a line of its own.
+        if (!lines.Sections.empty() && key == last && key.Section != SectionOf::Unjudged) {
+            ++lines.Sections.back().Count;
+            ++lines.Count;
+            continue;
+        }
+        ReportSection s;
+        s.FirstLine = lines.Count;
+        s.FirstFinding = i;
+        s.Count = 1;
+        s.Header = HasHeader(findings.KindAt(i));
+        lines.Count += (lines.Sections.empty() ? 0 : 1) + (s.Header ? 1 : 0) + 1;
+        lines.Sections.push_back(s);
+        last = key;
+    }
+    if (lines.Sections.empty() && !EmptyReportLine(report.Kind).empty()) lines.Count = 1;
+    report.Lines = std::move(lines);
+}
+
+std::string LineText(const Report& report, size_t i) {
+    std::string out;
+    const auto& sections = report.Lines.Sections;
+    if (sections.empty()) return std::string(EmptyReportLine(report.Kind));
+    const auto after = std::upper_bound(sections.begin(), sections.end(), i,
+                                        [](size_t line, const ReportSection& s) { return line < s.FirstLine; });
+    const size_t section = size_t(after - sections.begin()) - 1;
+    AppendSectionLine(report, section, i - sections[section].FirstLine, out);
+    return out;
+}
+
+void ForEachLine(const Report& report, const std::function<void(std::string_view)>& on_line) {
+    if (report.Lines.Sections.empty()) {
+        if (report.Lines.Count > 0) on_line(EmptyReportLine(report.Kind));
+        return;
+    }
+    std::string line;
+    for (size_t s = 0; s < report.Lines.Sections.size(); ++s) {
+        const size_t count = SectionLineCount(report, s);
+        for (size_t k = 0; k < count; ++k) {
+            line.clear();
+            AppendSectionLine(report, s, k, line);
+            on_line(line);
+        }
+    }
+}
+
+std::vector<std::string> TextLines(const Report& report) {
+    std::vector<std::string> lines;
+    lines.reserve(report.Lines.size());
+    ForEachLine(report, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+bool FoundFaults(const Report& report) {
+    for (size_t i = 0; i < report.Findings.size(); ++i)
+        if (IsFault(report.Findings.KindAt(i))) return true;
+    return false;
+}
+
+void KeepFindings(Report& report, const std::function<bool(const Finding&)>& keep) {
+    report.Findings = report.Findings.Kept([&](size_t i) { return keep(report.Findings[i]); });
+    RenderLines(report);
+}
+
+}  // namespace lm
