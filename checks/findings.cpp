@@ -17,7 +17,7 @@ size_t VarintSize(std::uint64_t value) {
 
 char* PutVarint(char* out, std::uint64_t value) {
     while (value >= 0x80) {
-        *out++ = char(value & 0x7F | 0x80);
+        *out++ = char((value & 0x7F) | 0x80);
         value >>= 7;
     }
     *out++ = char(value);

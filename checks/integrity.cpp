@@ -301,7 +301,7 @@ public:
                  const TSettings& settings, const ProgressStep& step)
         : m_site{folder_text, pages, {}, {}, {}, {}, {}, Hosting::Files}, m_settings(settings), m_step(step),
           m_reading(PageReadingOf(settings)), m_all_files(all_files), m_struck(all_files.size(), false),
-          m_sheets(folder_text) {
+          m_sheets(folder_text, ParseSiteAddress(settings.SiteUrl)) {
         // A path listed more than once (only a caller's own list can do that)
         // chains its later places behind the first.
         m_site.PlacesOf.reserve(all_files.size() + pages.size());

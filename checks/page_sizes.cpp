@@ -24,14 +24,28 @@ std::optional<std::int64_t> SizeLookup::SizeOf(const std::string& path) {
 
 namespace {
 
+// With the site's address known, what a loaded entry names: an own-site one
+// becomes the entry from the folder's root (kept in `placed`), and one outside
+// the address's path or on another host names no file of the site (false).
+bool PlaceForSize(const SiteAddress* address, std::string_view& e, std::string& placed) {
+    if (!address) return true;
+    PlacedEntry p = PlaceEntry(*address, e);
+    if (p.Place == EntryPlace::Outside || p.Place == EntryPlace::External) return false;
+    if (p.Place == EntryPlace::Local) {
+        placed = std::move(p.Entry);
+        e = placed;
+    }
+    return true;
+}
+
 // What the page read the HTML5 way loads with itself, each distinct file once.
 std::int64_t Html5LoadedSize(const TPageLinks& links, const std::string& page_path, std::string_view folder_text,
-                             SizeLookup& sizes, StyleSheetSet& sheets) {
+                             SizeLookup& sizes, StyleSheetSet& sheets, const SiteAddress* address) {
     const EntryBase base = ResolveBaseHref(page_path, folder_text, links.BaseHref);
-    std::string file;
+    std::string file, placed;
     // Puts into `file` what a local entry names; false when it names nothing to count.
     const auto resolve = [&](std::string_view e) {
-        if (!IsLocalLink(e)) return false;
+        if (!PlaceForSize(address, e, placed) || !IsLocalLink(e)) return false;
         const bool relative = IsRelativeEntry(e);
         if (relative && base.Outside) return false;
         EntryFilePathInto(folder_text, relative ? base.Path : page_path, e, file);
@@ -62,7 +76,7 @@ std::int64_t Html5LoadedSize(const TPageLinks& links, const std::string& page_pa
 }  // namespace
 
 std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageReading reading, SizeLookup* lookup,
-                          StyleSheetSet* sheets) {
+                          StyleSheetSet* sheets, const SiteAddress* address) {
     SizeLookup local;
     SizeLookup& sizes = lookup ? *lookup : local;
     const std::string page_path = PagePath(folder_text, entry);
@@ -70,13 +84,13 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageRe
     const std::string_view page_folder = FolderPart(page_path);
     const TPageLinks& links = GetPageLinks(entry, folder_text, reading);
     if (reading == PageReading::Html5) {
-        if (sheets) return total + Html5LoadedSize(links, page_path, folder_text, sizes, *sheets);
-        StyleSheetSet page_sheets(folder_text);
-        return total + Html5LoadedSize(links, page_path, folder_text, sizes, page_sheets);
+        if (sheets) return total + Html5LoadedSize(links, page_path, folder_text, sizes, *sheets, address);
+        StyleSheetSet page_sheets(folder_text, address ? std::optional(*address) : std::nullopt);
+        return total + Html5LoadedSize(links, page_path, folder_text, sizes, page_sheets, address);
     }
-    std::string file;  // one buffer for the paths of all the page's resources
+    std::string file, placed;  // one buffer for the paths of all the page's resources
     ForEachEntry(links.LoadedResources, [&](std::string_view e) {
-        if (!IsLocalLink(e)) return;
+        if (!PlaceForSize(address, e, placed) || !IsLocalLink(e)) return;
         // Anchors are not cut: only the query is no part of the file's name.
         const bool from_root = !e.empty() && e[0] == '/';
         const std::string_view link = e.substr(from_root ? 1 : 0);
@@ -97,18 +111,18 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageRe
 }
 
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, PageReading reading,
-                          const ProgressStep& step) {
+                          const ProgressStep& step, const SiteAddress* address) {
     // Pages are read and measured a batch at a time on every core; the sizes
     // are taken up in page order, one step per page.
     constexpr size_t kBatch = 256;
     std::vector<SizeLookup> lookups(WorkerCount());
-    StyleSheetSet sheets(folder_text);
+    StyleSheetSet sheets(folder_text, address ? std::optional(*address) : std::nullopt);
     std::vector<std::int64_t> sizes(kBatch);
     SizeSummary summary;
     ForEachInOrder(
         pages.size(), lookups.size(), kBatch,
         [&](size_t i, size_t worker) {
-            sizes[i % kBatch] = CalcPageSize(pages[i], folder_text, reading, &lookups[worker], &sheets);
+            sizes[i % kBatch] = CalcPageSize(pages[i], folder_text, reading, &lookups[worker], &sheets, address);
         },
         [&](size_t i) {
             const std::int64_t size = sizes[i % kBatch];

@@ -27,7 +27,15 @@ StyleSheet StyleSheetSet::Read(const std::string& path) const {
     const auto target_of = [&](std::string_view entry) {
         std::string target;
         // url(#name) points into the document that uses the style, not to a file.
-        if (IsLocalLink(entry) && !entry.starts_with('#')) EntryFilePathInto(m_folder_text, path, entry, target);
+        if (entry.starts_with('#')) return target;
+        if (m_address) {
+            const PlacedEntry placed = PlaceEntry(*m_address, entry);
+            if (placed.Place == EntryPlace::Local) EntryFilePathInto(m_folder_text, path, placed.Entry, target);
+            // Outside the address's path: the folder has no such file, which
+            // the path from the folder's root shows as missing.
+            if (placed.Place == EntryPlace::Local || placed.Place == EntryPlace::External) return target;
+        }
+        if (IsLocalLink(entry)) EntryFilePathInto(m_folder_text, path, entry, target);
         return target;
     };
     ForEachEntry(sheet.Links.LoadedResources, [&](std::string_view e) { sheet.Targets.push_back(target_of(e)); });

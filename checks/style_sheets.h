@@ -4,11 +4,13 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/page_links.h"
+#include "analysis/site_address.h"
 #include "platform/string_hash.h"
 
 namespace lm {
@@ -27,7 +29,11 @@ struct StyleSheet {
 // ask at once; each file is read once.
 class StyleSheetSet {
 public:
-    explicit StyleSheetSet(std::string_view folder_text) : m_folder_text(folder_text) {}
+    // With the site's public address, a root-relative target counts from the
+    // address's path and an own-site address names a file of the folder, as
+    // they do in the pages.
+    explicit StyleSheetSet(std::string_view folder_text, std::optional<SiteAddress> address = {})
+        : m_folder_text(folder_text), m_address(std::move(address)) {}
 
     // The style sheet at a full path. A missing or unreadable file gives one with no targets.
     const StyleSheet& Get(const std::string& path);
@@ -51,6 +57,7 @@ private:
     StyleSheet Read(const std::string& path) const;
 
     std::string m_folder_text;
+    std::optional<SiteAddress> m_address;
     std::mutex m_mutex;
     StringMap<std::unique_ptr<Slot>> m_sheets;  // the slots never move
 };

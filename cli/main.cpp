@@ -341,7 +341,9 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
     SizeSummary summary;
     if (!site.Pages.empty()) {
         progress.Start("Подсчёт", (long long)site.Pages.size());
-        summary = CalcPageSizes(site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); });
+        const std::optional<SiteAddress> address = ParseSiteAddress(s.SiteUrl);
+        summary = CalcPageSizes(site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); },
+                                address ? &*address : nullptr);
         progress.Clear();
     }
     std::vector<ReadFailure> unreadable = site.Unreadable;

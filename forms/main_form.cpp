@@ -472,10 +472,14 @@ void TMainForm::CalcButtonClick() {
     int done = 0;
     SizeSummary summary;
     if (!operation.Run([&] {
-            summary = CalcPageSizes(m_pages, m_folder_text, PageReadingOf(*m_settings), [this, &done] {
-                PageSizeChanged(done++);
-                return StepProgressBar();
-            });
+            const std::optional<SiteAddress> address = ParseSiteAddress(m_settings->SiteUrl);
+            summary = CalcPageSizes(
+                m_pages, m_folder_text, PageReadingOf(*m_settings),
+                [this, &done] {
+                    PageSizeChanged(done++);
+                    return StepProgressBar();
+                },
+                address ? &*address : nullptr);
         })) {
         CalcButton->setFocus();
         return;
@@ -494,7 +498,9 @@ void TMainForm::CalcPopupItemClick() {
     const int page = SelectedPage();
     if (page < 0) return;
     PageEntry& entry = m_pages[size_t(page)];
-    entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings)));
+    const std::optional<SiteAddress> address = ParseSiteAddress(m_settings->SiteUrl);
+    entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings), nullptr, nullptr,
+                                                 address ? &*address : nullptr));
     PageSizeChanged(page);
 }
 

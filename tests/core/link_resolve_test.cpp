@@ -92,7 +92,9 @@ TEST(LinkResolve, ResolveBaseHrefInsideTheSiteOrNot) {
     for (const Row& r : rows) {
         const EntryBase base = ResolveBaseHref(page, site, r.href);
         EXPECT_EQ(base.Outside, *r.path == 0) << r.href;
-        if (*r.path) EXPECT_EQ(base.Path, r.path) << r.href;
+        if (*r.path) {
+            EXPECT_EQ(base.Path, r.path) << r.href;
+        }
     }
     EXPECT_TRUE(IsRelativeEntry("a.gif"));
     EXPECT_TRUE(IsRelativeEntry("#top"));

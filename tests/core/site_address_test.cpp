@@ -11,6 +11,7 @@
 #include "analysis/site_address.h"
 #include "analysis/sitemap.h"
 #include "checks/integrity.h"
+#include "checks/page_sizes.h"
 #include "settings/settings.h"
 #include "support/temp_site.h"
 
@@ -207,6 +208,41 @@ TEST_F(PublishedSiteTest, BasePathAndOwnSiteAddresses) {
     EXPECT_EQ(report.Findings[2].Kind, FindingKind::BrokenAnchor);
     EXPECT_EQ(report.Findings[2].Target, R("a.html"));
     EXPECT_EQ(report.Findings[3].Target, R("gone.html"));
+}
+
+// A style sheet's root-relative and own-site targets follow the address as
+// the pages' entries do, and the page sizes count what they name.
+TEST_F(PublishedSiteTest, StyleSheetsAndSizesUnderTheBasePath) {
+    site.Write("index.html",
+               "<link rel=\"stylesheet\" href=\"/project/css/main.css\">\n"
+               "<img src=\"https://example.org/project/img/a.png\"> <img src=\"/img/b.png\">\n");
+    site.Write("css/main.css", "body { background: url(/project/img/bg.png) }\n"
+                               "p { background: url(https://example.org/project/img/p.png) }\n"
+                               "h1 { background: url(/elsewhere/h.png) }\n");
+    site.Write("img/a.png", std::string(1000, 'a'));
+    site.Write("img/bg.png", std::string(200, 'b'));
+    site.Write("img/p.png", std::string(30, 'p'));
+    settings.Html5Reading = true;
+    settings.ShowUnusedFiles = true;
+    settings.SiteUrl = "https://example.org/project/";
+    const Report report = Check();
+    EXPECT_EQ(TextLines(report),
+              (Lines{kResources + R("index.html"), "- /img/b.png", "",
+                     "Несуществующие ресурсы файла стилей " + R("css/main.css"), "- /elsewhere/h.png", "",
+                     kUnusedFiles, "+ " + R("index.html")}));
+
+    const std::optional<SiteAddress> address = ParseSiteAddress(settings.SiteUrl);
+    const std::int64_t page = std::int64_t(std::filesystem::file_size(R("index.html")));
+    const std::int64_t sheet = std::int64_t(std::filesystem::file_size(R("css/main.css")));
+    for (const PageReading reading : {PageReading::Lines, PageReading::Html5}) {
+        std::vector<PageEntry> one = {pages[0]};
+        one[0].CachedLinks.reset();
+        const std::int64_t css = reading == PageReading::Html5 ? 200 + 30 : 0;
+        EXPECT_EQ(CalcPageSize(one[0], site.Root(), reading, nullptr, nullptr, &*address), page + sheet + 1000 + css);
+        one[0].CachedLinks.reset();
+        // Without the address the root-relative entries name no file under the folder.
+        EXPECT_EQ(CalcPageSize(one[0], site.Root(), reading), page);
+    }
 }
 
 // og:image and og:url name the page's own address; the HTML5 reading checks them.
