@@ -20,17 +20,19 @@ enum class FindingKind {
     YoWord,            // a word written with "е" that must be written with "ё"
     DoubtfulWord,      // a word that may need its "ё"
     Unreadable,        // a folder or page that exists but could not be read
+    PageTooLarge,      // a page larger than the limit on the page size, left unread
 };
 
 // "missing-resource", "broken-link", "broken-anchor", "unused-anchor",
-// "unreferenced-file", "unjudgeable-base", "yo-word", "doubtful-word", "unreadable".
+// "unreferenced-file", "unjudgeable-base", "yo-word", "doubtful-word", "unreadable",
+// "page-too-large".
 std::string_view FindingKindName(FindingKind kind);
 
 struct Finding {
     FindingKind Kind = FindingKind::BrokenLink;
     std::string Page;    // full path of the page (or style sheet); for an unreferenced file, that file; for an unreadable folder, the folder
     LineNumber Line = 0; // 1-based line of the page where the entry first occurs; 0 when none
-    std::string Entry;   // the entry as the report line shows it, without its "- " or "+ "; the href of an unjudgeable base; why, for an unreadable one
+    std::string Entry;   // the entry as the report line shows it, without its "- " or "+ "; the href of an unjudgeable base; why, for an unreadable one; the size in bytes, for a page too large
     std::string Target;  // full path a local entry resolves to; empty when it names none
 };
 

@@ -10,7 +10,8 @@ namespace lm {
 
 std::vector<std::string> BuildLinkListReport(const TPageLinks& links, bool alpha_order, std::string_view page_path) {
     // A page that could not be read is not one without links.
-    if (!links.ReadError.empty()) return {ReadFailureLine({std::string(page_path), links.ReadError})};
+    if (!links.ReadError.empty() || links.TooLargeSize != 0)
+        return {ReadFailureLine({std::string(page_path), links.ReadError, links.TooLargeSize})};
     std::vector<std::string> report;
     const auto section = [&](std::string_view header, std::string_view text) {
         const std::vector<std::string_view> entries = LoadLineText(text, alpha_order);

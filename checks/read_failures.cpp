@@ -7,14 +7,18 @@
 namespace lm {
 
 std::string ReadFailureLine(const ReadFailure& failure) {
+    if (failure.TooLargeSize != 0)
+        return "Страница слишком велика для проверки: " + failure.Path + " (" + std::to_string(failure.TooLargeSize) +
+               " байт)";
     return "Не удалось прочитать " + failure.Path + ": " + failure.Reason;
 }
 
 std::vector<ReadFailure> UnreadablePages(const std::vector<PageEntry>& pages, std::string_view folder_text) {
     std::vector<ReadFailure> failures;
     for (const PageEntry& page : pages)
-        if (page.CachedLinks && !page.CachedLinks->ReadError.empty())
-            failures.push_back({PagePath(folder_text, page), page.CachedLinks->ReadError});
+        if (page.CachedLinks && (!page.CachedLinks->ReadError.empty() || page.CachedLinks->TooLargeSize != 0))
+            failures.push_back(
+                {PagePath(folder_text, page), page.CachedLinks->ReadError, page.CachedLinks->TooLargeSize});
     return failures;
 }
 
@@ -25,7 +29,8 @@ void PrependReadFailures(const std::vector<ReadFailure>& failures, std::vector<s
     std::vector<Finding> found;
     for (const ReadFailure& f : failures) {
         head.push_back(ReadFailureLine(f));
-        found.push_back({FindingKind::Unreadable, f.Path, 0, f.Reason, {}});
+        if (f.TooLargeSize != 0) found.push_back({FindingKind::PageTooLarge, f.Path, 0, std::to_string(f.TooLargeSize), {}});
+        else found.push_back({FindingKind::Unreadable, f.Path, 0, f.Reason, {}});
     }
     if (!lines.empty()) head.emplace_back();
     lines.insert(lines.begin(), std::make_move_iterator(head.begin()), std::make_move_iterator(head.end()));

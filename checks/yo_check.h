@@ -5,8 +5,10 @@
 #include "checks/findings.h"
 #include "checks/read_failures.h"
 #include "checks/yo_dictionary.h"
+#include "platform/files.h"
 #include "platform/progress.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,10 +55,12 @@ std::string CheckYoFile(const std::string& path, bool windows1251);
 // with nothing to report gives no lines. `step` is called once after each page;
 // when it asks for a stop, the check ends there with the report so far.
 // The report starts with the folders the scan could not read
-// (`unreadable_folders`) and the pages the check could not read.
+// (`unreadable_folders`) and the pages the check could not read, or did not
+// read because they are larger than `max_page_bytes`.
 std::vector<std::string> YoCheck(const std::vector<std::string>& page_paths, const YoDictionary& dict,
                                  bool check_doubtful, bool windows1251, const ProgressStep& step,
-                                 const std::vector<ReadFailure>& unreadable_folders = {});
+                                 const std::vector<ReadFailure>& unreadable_folders = {},
+                                 std::uint64_t max_page_bytes = kNoSizeLimit);
 
 struct YoCheckReport {
     std::vector<std::string> Lines;  // the report as YoCheck gives it
@@ -66,7 +70,8 @@ struct YoCheckReport {
 // YoCheck with the findings beside the report lines.
 YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, const YoDictionary& dict,
                                   bool check_doubtful, bool windows1251, const ProgressStep& step,
-                                  std::vector<ReadFailure> unreadable_folders = {});
+                                  std::vector<ReadFailure> unreadable_folders = {},
+                                  std::uint64_t max_page_bytes = kNoSizeLimit);
 
 // The report window's caption for a check of the site folder `folder_text`.
 std::string YoReportCaption(const std::string& folder_text);

@@ -66,6 +66,7 @@ struct CommonOptions {
     std::string FormatName;
     std::vector<std::string> Ignore;
     std::string IgnoreFile;
+    std::string MaxPageSize;
     bool Doubtful = false;
     bool NaturalOrder = false;
     bool Quiet = false;
@@ -76,6 +77,8 @@ void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_option("--settings", o.SettingsFile, "Read settings from this INI file (otherwise defaults)");
     cmd.add_flag("--no-recursive", o.NoRecursive, "Do not descend into subfolders");
     cmd.add_flag("--html5", o.Html5, "Read pages as a browser does (tags over several lines, references, srcset, CSS)");
+    cmd.add_option("--max-page-size", o.MaxPageSize, "A larger page (in megabytes) is not read, only reported")
+        ->type_name("N");
     cmd.add_flag("--unused-anchors", o.UnusedAnchors, "Report in-page anchors that no link uses");
     cmd.add_flag("--no-unused-files", o.NoUnusedFiles, "Do not report files that nothing refers to");
     cmd.add_option("--exclude", o.Exclude, "Files directly in this folder always count as used (repeatable)")
@@ -100,6 +103,7 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     }
     if (o.NoRecursive) s.RecursiveScan = false;
     if (o.Html5) s.Html5Reading = true;
+    if (!o.MaxPageSize.empty()) s.MaxPageSizeMB = *ParsePositiveInt(o.MaxPageSize);
     if (o.UnusedAnchors) s.ShowUnusedAnchors = true;
     if (o.NoUnusedFiles) s.ShowUnusedFiles = false;
     if (o.Doubtful) s.CheckEYoWords = true;
@@ -249,15 +253,16 @@ Json LinkEntriesJson(const std::vector<LinkListEntry>& entries) {
 int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat format) {
     const std::string page = ExpandFileName(page_arg);
     if (!FileExists(page)) throw UsageError("page not found: " + page_arg);
-    const TPageLinks links = ExtractPageLinks(page, PageReadingOf(s));
-    const int status = links.ReadError.empty() ? kExitOk : kExitFindings;
+    const TPageLinks links = ExtractPageLinks(page, PageReadingOf(s), PageSizeLimitOf(s));
+    const bool read = links.ReadError.empty() && links.TooLargeSize == 0;
+    const int status = read ? kExitOk : kExitFindings;
     if (format == OutputFormat::Json) {
         const LinkListSections sections = BuildLinkListSections(links, s.AlphaOrder);
         Json doc = cli::JsonHeader("links", "page", page, s);
         doc["loaded_resources"] = LinkEntriesJson(sections.LoadedResources);
         doc["links"] = LinkEntriesJson(sections.Links);
         doc["anchors"] = LinkEntriesJson(sections.Anchors);
-        if (!links.ReadError.empty()) PutReadFailures(doc, {{page, links.ReadError}}, FolderPart(page));
+        if (!read) PutReadFailures(doc, {{page, links.ReadError, links.TooLargeSize}}, FolderPart(page));
         PrintJson(doc);
         return status;
     }
@@ -314,7 +319,8 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
     SizeSummary summary;
     if (!site.Pages.empty()) {
         progress.Start("Подсчёт", (long long)site.Pages.size());
-        summary = CalcPageSizes(site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); });
+        summary = CalcPageSizes(site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); },
+                                PageSizeLimitOf(s));
         progress.Clear();
     }
     std::vector<ReadFailure> unreadable = site.Unreadable;
@@ -363,7 +369,7 @@ int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, co
     progress.Start("Проверка «ё»", (long long)paths.size());
     YoCheckReport report = YoCheckWithFindings(paths, dictionary, s.CheckEYoWords,
                                                      s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); },
-                                                     site.Unreadable);
+                                                     site.Unreadable, PageSizeLimitOf(s));
     progress.Clear();
     cli::DropIgnored(report.Lines, report.Findings, site.FolderText, ignore, {});
     PrintFindings("yo", site, s, format, report.Lines, report.Findings);
@@ -395,6 +401,8 @@ void CheckOptionValues(CommonOptions& o) {
         !IniNamesEqual(o.Encoding, kYoEncodingWindows1251)) {
         throw UsageError("unknown encoding \"" + o.Encoding + "\"; use utf-8 or windows-1251");
     }
+    if (!o.MaxPageSize.empty() && !ParsePositiveInt(o.MaxPageSize))
+        throw UsageError("invalid page size \"" + o.MaxPageSize + "\"; use a whole number of megabytes from 1");
 }
 
 // Flushes the output. A report cut short by a full disk or a closed output

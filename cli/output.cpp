@@ -82,6 +82,7 @@ GithubKind GithubKindOf(FindingKind kind) {
         case FindingKind::YoWord: return {"error", "Word without ё"};
         case FindingKind::DoubtfulWord: return {"warning", "Doubtful word"};
         case FindingKind::Unreadable: return {"error", "Unreadable"};
+        case FindingKind::PageTooLarge: return {"error", "Page too large"};
     }
     return {"error", ""};
 }
@@ -111,6 +112,7 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     Json s = Json::object();
     s["recursive"] = settings.RecursiveScan;
     s["html5"] = settings.Html5Reading;
+    s["max_page_size_mb"] = settings.MaxPageSizeMB;
     s["unused_anchors"] = settings.ShowUnusedAnchors;
     s["unused_files"] = settings.ShowUnusedFiles;
     PutBytes(s, "exclusion_folders", settings.ExclusionFolders);
@@ -141,6 +143,7 @@ void PutSummary(Json& document) {
         FindingKind::MissingResource, FindingKind::BrokenLink,       FindingKind::BrokenAnchor,
         FindingKind::UnusedAnchor,    FindingKind::UnreferencedFile, FindingKind::UnjudgeableBase,
         FindingKind::YoWord,          FindingKind::DoubtfulWord,     FindingKind::Unreadable,
+        FindingKind::PageTooLarge,
     };
     Json summary = Json::object();
     for (const FindingKind kind : kKinds) summary[std::string(FindingKindName(kind))] = 0;

@@ -436,7 +436,8 @@ void TMainForm::ClearPages() {
 }
 
 const TPageLinks& TMainForm::GetPageLinks(int page_index) {
-    return lm::GetPageLinks(m_pages.at(size_t(page_index)), m_folder_text, PageReadingOf(*m_settings));
+    return lm::GetPageLinks(m_pages.at(size_t(page_index)), m_folder_text, PageReadingOf(*m_settings),
+                            PageSizeLimitOf(*m_settings));
 }
 
 void TMainForm::ScanButtonClick() {
@@ -520,7 +521,7 @@ void TMainForm::CalcButtonClick() {
             summary = CalcPageSizes(m_pages, m_folder_text, PageReadingOf(*m_settings), [this, &done] {
                 PageSizeChanged(done++);
                 return StepProgressBar();
-            });
+            }, PageSizeLimitOf(*m_settings));
         })) {
         CalcButton->setFocus();
         return;
@@ -545,7 +546,8 @@ void TMainForm::CalcPopupItemClick() {
     const int page = SelectedPage();
     if (page < 0) return;
     PageEntry& entry = m_pages[size_t(page)];
-    entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings)));
+    entry.SizeText = std::to_string(
+        CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings), nullptr, nullptr, PageSizeLimitOf(*m_settings)));
     PageSizeChanged(page);
 }
 
@@ -559,7 +561,8 @@ void TMainForm::YoButtonClick() {
     std::vector<std::string> lines;
     if (!operation.Run([&] {
             lines = YoCheck(paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
-                            m_settings->YoEncoding == kYoEncodingWindows1251, [this] { return StepProgressBar(); }, m_unreadable);
+                            m_settings->YoEncoding == kYoEncodingWindows1251, [this] { return StepProgressBar(); }, m_unreadable,
+                            PageSizeLimitOf(*m_settings));
         })) {
         YoButton->setFocus();
         return;

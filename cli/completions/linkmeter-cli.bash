@@ -8,7 +8,7 @@ _linkmeter_cli()
 
     local commands="pages links check sizes yo settings"
     local common="-h --help --settings --no-recursive --unused-anchors --no-unused-files
-        --exclude --encoding --doubtful --natural-order -q --quiet --html5"
+        --exclude --encoding --doubtful --natural-order -q --quiet --html5 --max-page-size"
 
     # The command is the first word that is not an option.
     local i command=""
@@ -32,7 +32,7 @@ _linkmeter_cli()
         --format)
             COMPREPLY=($(compgen -W "text json github" -- "$cur"))
             return ;;
-        --ignore)
+        --ignore | --max-page-size)
             return ;;
     esac
 
