@@ -428,6 +428,13 @@ private:
         std::vector<Place> Referenced;   // first places in all_files
     };
 
+    // A failing entry of a page until it is put in the report's order.
+    struct FailingEntry {
+        FindingKind Kind;
+        bool IsLink;
+        LineNumber Line;
+    };
+
     void CheckPage(size_t i, TargetResolver& resolver, PageFindings& f) {
         for (auto& failed : f.Failed) failed.clear();
         f.Found.clear();
@@ -439,11 +446,22 @@ private:
         std::vector<Target> targets = std::move(m_targets[i]);
         size_t next_target = 0;
         // Each entry is judged on its own, so they are judged in page order and
-        // only the failing ones, each with its finding, are put in the report's order.
+        // only the failing ones are put in the report's order. Their findings
+        // are made only then, in that order, for the entries the report keeps:
+        // a page of millions of broken links holds them once, not twice.
         std::vector<std::string_view> failing;
-        std::vector<Finding> found;
+        std::vector<FailingEntry> found;
         const auto take = [&](std::vector<std::string_view>& failed) {
-            TakeInReportOrder(failing, found, m_settings.AlphaOrder, failed, f.Found);
+            for (const size_t k : OrderedIndexes(failing, m_settings.AlphaOrder)) {
+                const std::string_view e = failing[k];
+                const FailingEntry& entry = found[k];
+                failed.push_back(e);
+                f.Found.push_back({entry.Kind, page_path, entry.Line, std::string(e),
+                                   entry.Kind == FindingKind::UnusedAnchor ? std::string()
+                                                                           : resolver.TargetPath(e, i, entry.IsLink)});
+            }
+            failing.clear();
+            found.clear();
         };
         // `lines` are the page lines of the entries of `text`.
         const auto judge = [&](std::string_view text, const std::vector<LineNumber>& lines, bool is_link) {
@@ -460,7 +478,7 @@ private:
                                          : t.FileFound ? FindingKind::BrokenAnchor
                                                        : FindingKind::BrokenLink;
                 failing.push_back(e);
-                found.push_back({kind, page_path, line, std::string(e), resolver.TargetPath(e, i, is_link)});
+                found.push_back({kind, is_link, line});
             });
         };
         judge(links.LoadedResources, links.LoadedResourceLines, false);
@@ -478,7 +496,7 @@ private:
                     std::binary_search(referenced.begin(), referenced.end(), e))
                     return;
                 failing.push_back(e);
-                found.push_back({FindingKind::UnusedAnchor, page_path, line, std::string(e), {}});
+                found.push_back({FindingKind::UnusedAnchor, false, line});
             });
             take(f.Failed[2]);
         }
@@ -510,7 +528,8 @@ private:
                 AddSection("Несуществующие ресурсы страницы ", page_path, "- ", f.Failed[0]);
                 AddSection("Недействительные ссылки страницы ", page_path, "- ", f.Failed[1]);
                 AddSection("Неиспользуемые якори страницы ", page_path, "+ ", f.Failed[2]);
-                std::move(f.Found.begin(), f.Found.end(), std::back_inserter(m_findings));
+                if (m_findings.empty()) m_findings.swap(f.Found);
+                else std::move(f.Found.begin(), f.Found.end(), std::back_inserter(m_findings));
                 return Step();
             });
     }

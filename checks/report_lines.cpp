@@ -28,11 +28,15 @@ std::vector<std::string> OrderedLines(std::vector<std::string_view> entries, boo
 }
 
 std::vector<std::string_view> LoadLineText(std::string_view text, bool alpha_order) {
-    const std::vector<std::string_view> entries = SplitLineViews(text);
+    std::vector<std::string_view> entries = SplitLineViews(text);
     if (!alpha_order) return entries;
-    std::vector<std::string_view> out;
-    for (const size_t k : OrderedIndexes(entries, alpha_order)) out.push_back(entries[k]);
-    return out;
+    // As OrderedIndexes orders them, with the views sorted in place: a list of
+    // millions of entries is held once.
+    std::stable_sort(entries.begin(), entries.end(), LessTextLocale);
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](std::string_view a, std::string_view b) { return CompareTextLocale(a, b) == 0; }),
+                  entries.end());
+    return entries;
 }
 
 std::string SiteFolderName(std::string_view folder_text) {
