@@ -91,6 +91,14 @@ void ScanLine(std::string_view text, LineScan& scan) {
     scan.Hash = scan.Dot = false;
     scan.Complete = text.size() < LineScan::kNoClose;
     if (!scan.Complete) return;
+    // A line of a whole page holds millions of "<": counted first, they get
+    // their room at once rather than being copied as the lists grow.
+    constexpr size_t kLongLine = 1 << 20;
+    if (text.size() > kLongLine) {
+        const size_t opens = size_t(std::count(text.begin(), text.end(), '<'));
+        scan.Opens.reserve(opens);
+        scan.Closes.reserve(opens);
+    }
     size_t waiting = 0;  // the last opens, whose ">" is still to come
     // The "<" and ">" among sixteen bytes from `base`, in the order they stand.
     const auto take = [&](unsigned lt_bits, unsigned gt_bits, size_t base) {
@@ -142,6 +150,8 @@ void ScanLine(std::string_view text, LineScan& scan) {
 bool PlanTags(std::string_view line, const LineScan& scan, const std::vector<TagCut>& taken, const TagTable& table,
               std::vector<TagCut>& out) {
     out.clear();
+    // No more tags than "<": room the plan does not fill is never touched.
+    if (out.capacity() < scan.Opens.size()) out.reserve(scan.Opens.size());
     const LineWithoutCuts kept(line, scan.LastClose, taken);
     const size_t last_close = kept.LastClose();
     if (last_close == std::string_view::npos) return true;

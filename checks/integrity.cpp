@@ -452,7 +452,9 @@ private:
         std::vector<std::string_view> failing;
         std::vector<FailingEntry> found;
         const auto take = [&](std::vector<std::string_view>& failed) {
-            for (const size_t k : OrderedIndexes(failing, m_settings.AlphaOrder)) {
+            const std::vector<size_t> order = OrderedIndexes(failing, m_settings.AlphaOrder);
+            f.Found.reserve(f.Found.size() + order.size());
+            for (const size_t k : order) {
                 const std::string_view e = failing[k];
                 const FailingEntry& entry = found[k];
                 failed.push_back(e);
