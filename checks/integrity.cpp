@@ -452,9 +452,7 @@ private:
         std::vector<std::string_view> failing;
         std::vector<FailingEntry> found;
         const auto take = [&](std::vector<std::string_view>& failed) {
-            const std::vector<size_t> order = OrderedIndexes(failing, m_settings.AlphaOrder);
-            f.Found.reserve(f.Found.size() + order.size());
-            for (const size_t k : order) {
+            for (const size_t k : OrderedIndexes(failing, m_settings.AlphaOrder)) {
                 const std::string_view e = failing[k];
                 const FailingEntry& entry = found[k];
                 failed.push_back(e);
@@ -626,6 +624,10 @@ private:
         for (size_t i = 0; i < m_all_files.size(); ++i)
             if (!m_struck[i]) rest.push_back(m_all_files[i]);
         if (rest.empty()) return;
+        // Room for exactly what comes, at once: a site of millions of files
+        // nothing refers to does not copy its findings as they grow.
+        m_lines.reserve(m_lines.size() + rest.size() + 2);
+        m_findings.reserve(m_findings.size() + rest.size());
         if (!m_lines.empty()) m_lines.emplace_back();
         m_lines.emplace_back("Файлы, на которые нет ссылок вообще");
         std::sort(rest.begin(), rest.end(), LessTextLocale);
