@@ -267,8 +267,8 @@ public:
     IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
                  const TSettings& settings, const ProgressStep& step)
         : m_site{folder_text, pages, {}, {}, {}, {}}, m_settings(settings), m_step(step),
-          m_reading(PageReadingOf(settings)), m_size_limit(PageSizeLimitOf(settings)), m_all_files(all_files), m_struck(all_files.size(), false),
-          m_sheets(folder_text) {
+          m_reading(PageReadingOf(settings)), m_size_limit(PageSizeLimitOf(settings)), m_all_files(all_files),
+          m_struck(all_files.size(), false), m_sheets(folder_text) {
         // A path listed more than once (only a caller's own list can do that)
         // chains its later places behind the first.
         m_site.PlacesOf.reserve(all_files.size() + pages.size());

@@ -29,8 +29,10 @@ void PrependReadFailures(const std::vector<ReadFailure>& failures, std::vector<s
     std::vector<Finding> found;
     for (const ReadFailure& f : failures) {
         head.push_back(ReadFailureLine(f));
-        if (f.TooLargeSize != 0) found.push_back({FindingKind::PageTooLarge, f.Path, 0, std::to_string(f.TooLargeSize), {}});
-        else found.push_back({FindingKind::Unreadable, f.Path, 0, f.Reason, {}});
+        if (f.TooLargeSize != 0)
+            found.push_back({FindingKind::PageTooLarge, f.Path, 0, std::to_string(f.TooLargeSize), {}});
+        else
+            found.push_back({FindingKind::Unreadable, f.Path, 0, f.Reason, {}});
     }
     if (!lines.empty()) head.emplace_back();
     lines.insert(lines.begin(), std::make_move_iterator(head.begin()), std::make_move_iterator(head.end()));

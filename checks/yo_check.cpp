@@ -558,7 +558,8 @@ YoCheckReport YoCheckWithFindings(const std::vector<std::string>& page_paths, co
     // and the steps come out as one reader would give them.
     constexpr size_t kBatch = 256;
     std::vector<std::unique_ptr<PageChecker>> checkers;
-    for (size_t w = 0; w < WorkerCount(); ++w) checkers.push_back(std::make_unique<PageChecker>(dict, check_doubtful, max_page_bytes));
+    for (size_t w = 0; w < WorkerCount(); ++w)
+        checkers.push_back(std::make_unique<PageChecker>(dict, check_doubtful, max_page_bytes));
     std::vector<PageSections> sections(kBatch);
     YoCheckReport report;
     ForEachInOrder(

@@ -561,8 +561,8 @@ void TMainForm::YoButtonClick() {
     std::vector<std::string> lines;
     if (!operation.Run([&] {
             lines = YoCheck(paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
-                            m_settings->YoEncoding == kYoEncodingWindows1251, [this] { return StepProgressBar(); }, m_unreadable,
-                            PageSizeLimitOf(*m_settings));
+                            m_settings->YoEncoding == kYoEncodingWindows1251, [this] { return StepProgressBar(); },
+                            m_unreadable, PageSizeLimitOf(*m_settings));
         })) {
         YoButton->setFocus();
         return;
