@@ -62,13 +62,13 @@ std::int64_t Html5LoadedSize(const TPageLinks& links, const std::string& page_pa
 }  // namespace
 
 std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageReading reading, SizeLookup* lookup,
-                          StyleSheetSet* sheets) {
+                          StyleSheetSet* sheets, std::uint64_t max_page_bytes) {
     SizeLookup local;
     SizeLookup& sizes = lookup ? *lookup : local;
     const std::string page_path = PagePath(folder_text, entry);
     std::int64_t total = FileSizeOf(page_path).value_or(0);
     const std::string_view page_folder = FolderPart(page_path);
-    const TPageLinks& links = GetPageLinks(entry, folder_text, reading);
+    const TPageLinks& links = GetPageLinks(entry, folder_text, reading, max_page_bytes);
     if (reading == PageReading::Html5) {
         if (sheets) return total + Html5LoadedSize(links, page_path, folder_text, sizes, *sheets);
         StyleSheetSet page_sheets(folder_text);
@@ -97,7 +97,7 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageRe
 }
 
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, PageReading reading,
-                          const ProgressStep& step) {
+                          const ProgressStep& step, std::uint64_t max_page_bytes) {
     // Pages are read and measured a batch at a time on every core; the sizes
     // are taken up in page order, one step per page.
     constexpr size_t kBatch = 256;
@@ -108,7 +108,8 @@ SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder
     ForEachInOrder(
         pages.size(), lookups.size(), kBatch,
         [&](size_t i, size_t worker) {
-            sizes[i % kBatch] = CalcPageSize(pages[i], folder_text, reading, &lookups[worker], &sheets);
+            sizes[i % kBatch] =
+                CalcPageSize(pages[i], folder_text, reading, &lookups[worker], &sheets, max_page_bytes);
         },
         [&](size_t i) {
             const std::int64_t size = sizes[i % kBatch];

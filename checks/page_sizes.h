@@ -35,8 +35,11 @@ class StyleSheetSet;
 // the url() and @import targets of the local style sheets it loads count
 // too, recursively, and each distinct file counts once. `sheets` keeps the
 // style sheets read for a run of pages; without it they are read for this page.
+// A page larger than `max_page_bytes` is not read: its own file counts, and
+// nothing it loads.
 std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageReading reading = PageReading::Lines,
-                          SizeLookup* lookup = nullptr, StyleSheetSet* sheets = nullptr);
+                          SizeLookup* lookup = nullptr, StyleSheetSet* sheets = nullptr,
+                          std::uint64_t max_page_bytes = kNoSizeLimit);
 
 struct SizeSummary {
     std::int64_t Min = INT64_MAX;
@@ -49,7 +52,8 @@ struct SizeSummary {
 // up. `step` is called once per page; when it asks for a stop, the sizes end
 // there and the summary covers the pages measured so far.
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text,
-                          PageReading reading = PageReading::Lines, const ProgressStep& step = {});
+                          PageReading reading = PageReading::Lines, const ProgressStep& step = {},
+                          std::uint64_t max_page_bytes = kNoSizeLimit);
 
 // The message of the size calculation, lines separated by "\r":
 // "Размеры страниц в кбайтах:\r– минимальный: …;\r– средний: …;\r– максимальный: …."

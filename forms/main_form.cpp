@@ -391,7 +391,8 @@ void TMainForm::ClearPages() {
 }
 
 const TPageLinks& TMainForm::GetPageLinks(int page_index) {
-    return lm::GetPageLinks(m_pages.at(size_t(page_index)), m_folder_text, PageReadingOf(*m_settings));
+    return lm::GetPageLinks(m_pages.at(size_t(page_index)), m_folder_text, PageReadingOf(*m_settings),
+                            PageSizeLimitOf(*m_settings));
 }
 
 void TMainForm::ScanButtonClick() {
@@ -475,7 +476,7 @@ void TMainForm::CalcButtonClick() {
             summary = CalcPageSizes(m_pages, m_folder_text, PageReadingOf(*m_settings), [this, &done] {
                 PageSizeChanged(done++);
                 return StepProgressBar();
-            });
+            }, PageSizeLimitOf(*m_settings));
         })) {
         CalcButton->setFocus();
         return;
@@ -494,7 +495,8 @@ void TMainForm::CalcPopupItemClick() {
     const int page = SelectedPage();
     if (page < 0) return;
     PageEntry& entry = m_pages[size_t(page)];
-    entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings)));
+    entry.SizeText = std::to_string(
+        CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings), nullptr, nullptr, PageSizeLimitOf(*m_settings)));
     PageSizeChanged(page);
 }
 
@@ -507,7 +509,7 @@ void TMainForm::YoButtonClick() {
     if (!operation.Run([&] {
             report = YoCheck(m_folder_text, paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
                              m_settings->YoEncoding == kYoEncodingWindows1251, [this] { return StepProgressBar(); },
-                             m_unreadable);
+                             m_unreadable, PageSizeLimitOf(*m_settings));
         })) {
         YoButton->setFocus();
         return;
