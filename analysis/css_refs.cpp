@@ -237,8 +237,8 @@ TPageLinks ExtractStyleSheetLinks(const std::string& css_file) {
         resources.Add(entry, line);
         if (is_import) sheets.Add(entry, line);
     });
-    result.LoadedResources = resources.Join(KeepsResource, result.LoadedResourceLines);
-    result.StyleSheets = sheets.Join(KeepsResource, result.StyleSheetLines);
+    result.LoadedResources = resources.Take(KeepsResource, result.LoadedResourceLines);
+    result.StyleSheets = sheets.Take(KeepsResource, result.StyleSheetLines);
     if (css.capacity() > (64u << 20)) css = std::string();
     return result;
 }

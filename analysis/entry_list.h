@@ -16,21 +16,22 @@ inline bool KeepsResource(std::string_view e) {
     return e.back() != '/' && e.find("<%") == std::string_view::npos && e != "#";
 }
 
-// Joins a page's entry lists into the texts of `result` through the final
+// Moves a page's entry lists into the texts of `result` through the final
 // filters of both readings: a lone "#" is neither a resource nor a link, and
 // nothing written by a server script ("<%") stays; a link in "JavaScript:"
-// written so is dropped, and an anchor that starts with "&" is none.
-inline void JoinPageEntries(const UniqueList& resources, const UniqueList& links, const UniqueList& anchors,
-                            const UniqueList& forms, const UniqueList& ids, TPageLinks& result) {
+// written so is dropped, and an anchor that starts with "&" is none. The
+// lists are left empty.
+inline void JoinPageEntries(UniqueList& resources, UniqueList& links, UniqueList& anchors, UniqueList& forms,
+                            UniqueList& ids, TPageLinks& result) {
     const auto contains = [](std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; };
-    result.LoadedResources = resources.Join(KeepsResource, result.LoadedResourceLines);
-    result.Links = links.Join(
+    result.LoadedResources = resources.Take(KeepsResource, result.LoadedResourceLines);
+    result.Links = links.Take(
         [&](std::string_view e) { return e != "#" && !contains(e, "<%") && !contains(e, "JavaScript:"); },
         result.LinkLines);
     const auto anchor_kept = [&](std::string_view e) { return !contains(e, "<%") && e[0] != '&'; };
-    result.Anchors = anchors.Join(anchor_kept, result.AnchorLines);
-    result.FormNames = forms.Join([](std::string_view) { return true; }, result.FormNameLines);
-    result.Ids = ids.Join(anchor_kept, result.IdLines);
+    result.Anchors = anchors.Take(anchor_kept, result.AnchorLines);
+    result.FormNames = forms.Take([](std::string_view) { return true; }, result.FormNameLines);
+    result.Ids = ids.Take(anchor_kept, result.IdLines);
 }
 
 // Counts the line ends (CR LF, LF or CR) of a text, for lines inside a value.

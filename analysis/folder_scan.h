@@ -28,6 +28,9 @@ inline bool IsDirAttr(std::int32_t attr) { return attr != kNoEntryAttr && (attr 
 struct ReadFailure {
     std::string Path;
     std::string Reason;  // the system's text for the error
+    // The size of a page left unread because it is larger than the limit
+    // (Reason is then empty); 0 otherwise.
+    std::uint64_t TooLargeSize = 0;
 };
 
 // Whether a file name (no folder part) matches one of the page masks

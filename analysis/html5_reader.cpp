@@ -1,6 +1,7 @@
 #include "analysis/html5_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,10 +140,11 @@ public:
 
     void Finish(TPageLinks& result) {
         FlushServerPaths(m_page.size());
-        JoinPageEntries(m_resources, m_links, m_anchors, m_forms, m_ids, result);
-        result.StyleSheets = m_sheets.Join(KeepsResource, result.StyleSheetLines);
+        // Before the resources are moved into the record.
         result.AlternateResources = m_resources.JoinUnfetched(KeepsResource);
-        result.MetaUrls = m_meta_urls.Join([](std::string_view) { return true; }, result.MetaUrlLines);
+        JoinPageEntries(m_resources, m_links, m_anchors, m_forms, m_ids, result);
+        result.StyleSheets = m_sheets.Take(KeepsResource, result.StyleSheetLines);
+        result.MetaUrls = m_meta_urls.Take([](std::string_view) { return true; }, result.MetaUrlLines);
         result.BaseHref = m_base;
         result.BaseLine = m_base_line;
         result.Reading = PageReading::Html5;
@@ -485,16 +487,18 @@ std::string_view RefreshUrl(std::string_view content, size_t& at) {
     return url;
 }
 
-TPageLinks ExtractPageLinksHtml5(const std::string& page_file) {
+TPageLinks ExtractPageLinksHtml5(const std::string& page_file, std::uint64_t max_page_bytes) {
     TPageLinks result;
     result.Reading = PageReading::Html5;
+
     // One buffer, tokenizer and collector per thread, so their memory serves page after page.
     thread_local std::string page;
     thread_local Html5Tokenizer tokenizer;
     thread_local PageCollector collector;
     int error = 0;
-    if (!ReadFileBytes(page_file, page, &error)) {
-        if (error != 0) result.ReadError = SystemErrorText(error);
+    if (!ReadFileBytes(page_file, page, &error, max_page_bytes, &result.FileSize)) {
+        if (error == EFBIG) result.TooLargeSize = result.FileSize;
+        else if (error != 0) result.ReadError = SystemErrorText(error);
         return result;
     }
     collector.Start(page, IsAspPage(page_file));

@@ -88,6 +88,17 @@ void ScanLine(std::string_view text, LineScan& scan) {
     scan.Opens.clear();
     scan.Closes.clear();
     scan.LastClose = std::string_view::npos;
+    scan.Hash = scan.Dot = false;
+    scan.Complete = text.size() < LineScan::kNoClose;
+    if (!scan.Complete) return;
+    // A line of a whole page holds millions of "<": counted first, they get
+    // their room at once rather than being copied as the lists grow.
+    constexpr size_t kLongLine = 1 << 20;
+    if (text.size() > kLongLine) {
+        const size_t opens = size_t(std::count(text.begin(), text.end(), '<'));
+        scan.Opens.reserve(opens);
+        scan.Closes.reserve(opens);
+    }
     size_t waiting = 0;  // the last opens, whose ">" is still to come
     // The "<" and ">" among sixteen bytes from `base`, in the order they stand.
     const auto take = [&](unsigned lt_bits, unsigned gt_bits, size_t base) {
@@ -95,12 +106,12 @@ void ScanLine(std::string_view text, LineScan& scan) {
             const unsigned bit = unsigned(__builtin_ctz(both));
             const size_t at = base + bit;
             if ((lt_bits >> bit) & 1) {
-                scan.Opens.push_back(at);
-                scan.Closes.push_back(std::string_view::npos);
+                scan.Opens.push_back(LinePos(at));
+                scan.Closes.push_back(LineScan::kNoClose);
                 ++waiting;
                 continue;
             }
-            for (size_t k = scan.Closes.size() - waiting; k < scan.Closes.size(); ++k) scan.Closes[k] = at;
+            for (size_t k = scan.Closes.size() - waiting; k < scan.Closes.size(); ++k) scan.Closes[k] = LinePos(at);
             waiting = 0;
             scan.LastClose = at;
         }
@@ -139,6 +150,8 @@ void ScanLine(std::string_view text, LineScan& scan) {
 bool PlanTags(std::string_view line, const LineScan& scan, const std::vector<TagCut>& taken, const TagTable& table,
               std::vector<TagCut>& out) {
     out.clear();
+    // No more tags than "<": room the plan does not fill is never touched.
+    if (out.capacity() < scan.Opens.size()) out.reserve(scan.Opens.size());
     const LineWithoutCuts kept(line, scan.LastClose, taken);
     const size_t last_close = kept.LastClose();
     if (last_close == std::string_view::npos) return true;
@@ -152,7 +165,7 @@ bool PlanTags(std::string_view line, const LineScan& scan, const std::vector<Tag
         if (row == TagTable::npos) continue;
         const size_t close = scan.Closes[k];
         if (kept.CutWithin(lt, close, next_cut) || kept.TailMayOpenTag(from, lt, next_cut)) return false;
-        out.push_back({row, {lt, close}});
+        out.push_back({LinePos(row), {LinePos(lt), LinePos(close)}});
         from = close + 1;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,14 +18,19 @@
 
 namespace lm {
 
+// A position in a line. Positions are kept for every "<" of a line, so a
+// line of millions of tags costs four bytes for each; a line too long for
+// them (past 4 GiB) is not scanned, and is read the long way.
+using LinePos = std::uint32_t;
+
 // A tag of a line: from its "<" to its ">", both included (0-based).
 struct TagSpan {
-    size_t Begin, End;
+    LinePos Begin, End;
 };
 
 // A tag of one table in a line: the row of the table, and where it stands.
 struct TagCut {
-    size_t Row;
+    LinePos Row;
     TagSpan Span;
 };
 
@@ -54,11 +60,13 @@ private:
 
 // What one pass over a line found.
 struct LineScan {
-    std::vector<size_t> Opens;   // every "<" of the line
-    std::vector<size_t> Closes;  // for each of them, the first ">" at or after it (npos when none)
+    static constexpr LinePos kNoClose = UINT32_MAX;
+    std::vector<LinePos> Opens;   // every "<" of the line
+    std::vector<LinePos> Closes;  // for each of them, the first ">" at or after it (kNoClose when none)
     size_t LastClose = std::string_view::npos;  // the last ">" of the line
     bool Hash = false;  // the line holds a "#"
     bool Dot = false;   // the line holds a "."
+    bool Complete = true;  // false for a line too long for LinePos: nothing else holds
 };
 void ScanLine(std::string_view line, LineScan& scan);
 

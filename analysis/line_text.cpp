@@ -1,5 +1,7 @@
 #include "analysis/line_text.h"
 
+#include <algorithm>
+
 namespace lm {
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -9,6 +11,9 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 std::vector<std::string_view> SplitLineViews(std::string_view text) {
     std::vector<std::string_view> out;
+    // One entry per line end at most, and one after the last: room for all at
+    // once, so a text of millions of entries is not copied as the list grows.
+    out.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t start = 0;
     const size_t n = text.size();
     while (start < n) {

@@ -74,6 +74,7 @@ struct ScriptMarks {
 
 // Both marks start with "<": the "<" of the line found by its scan are all there is to look at.
 ScriptMarks ScriptMarksOf(std::string_view text, const LineScan& scan) {
+    if (!scan.Complete) return {FindNoCaseUpper(text, "<SCRIPT"), FindNoCaseUpper(text, "</SCRIPT>")};
     ScriptMarks marks;
     for (const size_t lt : scan.Opens) {
         if (!marks.Open && MatchesNoCaseAt(text, lt, "<SCRIPT")) marks.Open = lt + 1;
@@ -128,11 +129,26 @@ public:
         m_n = n;
         if (text.empty()) return;
         ScanLine(text, m_scan);
-        if (!m_asp && ShortWay(text)) return;
+        if (!m_asp && m_scan.Complete && ShortWay(text)) return;
         LongWay(text);
     }
 
-    void Finish(TPageLinks& result) const { JoinPageEntries(m_resources, m_links, m_anchors, m_forms, m_ids, result); }
+    void Finish(TPageLinks& result) {
+        JoinPageEntries(m_resources, m_links, m_anchors, m_forms, m_ids, result);
+        // What a page of very long lines needed is not kept for the pages after it.
+        constexpr size_t kKeptRoom = 1 << 16;
+        const auto let_go = [](auto& buffer) {
+            if (buffer.capacity() > kKeptRoom) buffer = {};
+        };
+        let_go(m_scan.Opens);
+        let_go(m_scan.Closes);
+        let_go(m_resource_tags);
+        let_go(m_link_tags);
+        let_go(m_line);
+        let_go(m_kept);
+        let_go(m_joint);
+        let_go(m_value);
+    }
 
 private:
     // A server-side include is a comment that begins with the directive
@@ -271,15 +287,18 @@ private:
 TPageLinks PageReadFailure(const LineReader& reader) {
     TPageLinks result;
     if (reader.Error() != 0) result.ReadError = SystemErrorText(reader.Error());
+    if (reader.TooLarge()) result.TooLargeSize = reader.FileSize();
+    result.FileSize = reader.FileSize();
     return result;
 }
 
-TPageLinks ExtractPageLinks(const std::string& page_file, PageReading reading) {
-    if (reading == PageReading::Html5) return ExtractPageLinksHtml5(page_file);
-    TPageLinks result;
+TPageLinks ExtractPageLinks(const std::string& page_file, PageReading reading, std::uint64_t max_page_bytes) {
+    if (reading == PageReading::Html5) return ExtractPageLinksHtml5(page_file, max_page_bytes);
     // No file at the path (a folder is none): nothing to extract.
-    LineReader reader(page_file);
+    LineReader reader(page_file, max_page_bytes);
     if (!reader.IsOpen()) return PageReadFailure(reader);
+    TPageLinks result;
+    result.FileSize = reader.FileSize();
     // One extraction per thread, so its buffers serve page after page.
     thread_local PageExtraction page;
     page.Start(page_file);

@@ -2,9 +2,11 @@
 // The references of one page as the page wrote them, and the extractor that
 // reads them from the page file.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/line_number.h"
 
 namespace lm {
@@ -62,7 +64,18 @@ struct TPageLinks {
     // empty when it was read, and when there is no file at the path. A page
     // that could not be read has all its texts empty.
     std::string ReadError;
+    // The size of a page larger than the limit it was read with, which was
+    // therefore not read (all its texts empty); 0 for a page that was read.
+    std::uint64_t TooLargeSize = 0;
+    // The size of the page file when it was read; 0 when it is not known.
+    std::uint64_t FileSize = 0;
 };
+
+// Whether a record read under one limit on the page's size would come out
+// otherwise under `max_page_bytes`: read now, or no longer read.
+inline bool PageSizeLimitChangesRecord(const TPageLinks& links, std::uint64_t max_page_bytes) {
+    return links.TooLargeSize != 0 ? links.TooLargeSize <= max_page_bytes : links.FileSize > max_page_bytes;
+}
 
 // The line of entry `index` (0-based) from one of the line lists; 0 when the list does not tell.
 inline LineNumber EntryLine(const std::vector<LineNumber>& lines, size_t index) {
@@ -71,15 +84,18 @@ inline LineNumber EntryLine(const std::vector<LineNumber>& lines, size_t index) 
 
 // Reads the page file and collects its references, line by line or as a
 // browser reads it. A missing or unreadable file gives empty texts; an
-// unreadable one also says why in ReadError.
-TPageLinks ExtractPageLinks(const std::string& page_file, PageReading reading = PageReading::Lines);
+// unreadable one also says why in ReadError. A file larger than
+// `max_page_bytes` is not read: empty texts, and its size in TooLargeSize.
+TPageLinks ExtractPageLinks(const std::string& page_file, PageReading reading = PageReading::Lines,
+                            std::uint64_t max_page_bytes = kNoSizeLimit);
 
 class LineReader;
 // The record of a page whose reader stopped short: empty texts, and in
-// ReadError why, when the file exists and could not be read.
+// ReadError why, when the file exists and could not be read, or in
+// TooLargeSize its size, when it was too large to be read.
 TPageLinks PageReadFailure(const LineReader& reader);
 
 // The HTML5 reading of a page file (analysis/html5_reader.cpp).
-TPageLinks ExtractPageLinksHtml5(const std::string& page_file);
+TPageLinks ExtractPageLinksHtml5(const std::string& page_file, std::uint64_t max_page_bytes = kNoSizeLimit);
 
 }  // namespace lm

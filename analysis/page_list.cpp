@@ -18,9 +18,11 @@ int CompareBytes(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text, PageReading reading) {
-    if (!entry.CachedLinks || entry.CachedLinks->Reading != reading)
-        entry.CachedLinks = ExtractPageLinks(PagePath(folder_text, entry), reading);
+const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text, PageReading reading,
+                               std::uint64_t max_page_bytes) {
+    if (!entry.CachedLinks || entry.CachedLinks->Reading != reading ||
+        PageSizeLimitChangesRecord(*entry.CachedLinks, max_page_bytes))
+        entry.CachedLinks = ExtractPageLinks(PagePath(folder_text, entry), reading, max_page_bytes);
     return *entry.CachedLinks;
 }
 

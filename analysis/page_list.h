@@ -23,9 +23,10 @@ inline std::string PagePath(std::string_view folder_text, const PageEntry& entry
 std::vector<std::string> PagePaths(std::string_view folder_text, const std::vector<PageEntry>& pages);
 
 // The entry's links, extracted from its page file on first need and then kept;
-// read again when the kept ones came from the other reading.
+// read again when the kept ones came from the other reading, or when the
+// limit on the page's size now decides otherwise whether it is read.
 const TPageLinks& GetPageLinks(PageEntry& entry, std::string_view folder_text,
-                               PageReading reading = PageReading::Lines);
+                               PageReading reading = PageReading::Lines, std::uint64_t max_page_bytes = kNoSizeLimit);
 
 // Order of the "Веб-страница" column: both captions lower-cased with the full
 // Unicode mapping and compared byte by byte; the result is the difference of

@@ -47,6 +47,7 @@ std::string_view FindingKindName(FindingKind kind) {
         case FindingKind::YoWord: return "yo-word";
         case FindingKind::DoubtfulWord: return "doubtful-word";
         case FindingKind::Unreadable: return "unreadable";
+        case FindingKind::PageTooLarge: return "page-too-large";
         case FindingKind::ListedResource: return "loaded-resource";
         case FindingKind::ListedLink: return "link";
         case FindingKind::ListedAnchor: return "anchor";

@@ -24,6 +24,7 @@ enum class FindingKind : std::uint8_t {
     YoWord,            // a word written with "е" that must be written with "ё"
     DoubtfulWord,      // a word that may need its "ё"
     Unreadable,        // a folder or page that exists but could not be read
+    PageTooLarge,      // a page larger than the limit on the page size, left unread
     // The entries of a page's link list: what it lists, not faults.
     ListedResource,    // a resource the page loads
     ListedLink,        // a link of the page
@@ -31,7 +32,8 @@ enum class FindingKind : std::uint8_t {
 };
 
 // "missing-resource", "broken-link", "broken-anchor", "unused-anchor",
-// "unreferenced-file", "unjudgeable-base", "yo-word", "doubtful-word", "unreadable";
+// "unreferenced-file", "unjudgeable-base", "yo-word", "doubtful-word", "unreadable",
+// "page-too-large";
 // "loaded-resource", "link", "anchor" for the entries of a link list.
 std::string_view FindingKindName(FindingKind kind);
 
@@ -43,7 +45,7 @@ struct Finding {
     FindingKind Kind = FindingKind::BrokenLink;
     std::string_view Page;  // full path of the page (or style sheet); for an unreferenced file, that file; for an unreadable folder, the folder
     LineNumber Line = 0;    // 1-based line of the page where the entry first occurs; 0 when none
-    std::string_view Entry; // the entry as the report line shows it, without its "- " or "+ "; the href of an unjudgeable base; why, for an unreadable one
+    std::string_view Entry; // the entry as the report line shows it, without its "- " or "+ "; the href of an unjudgeable base; why, for an unreadable one; the size in bytes, for a page too large
     std::string Target;     // full path a local entry resolves to; empty when it names none
 };
 

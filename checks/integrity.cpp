@@ -300,8 +300,8 @@ public:
     IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
                  const TSettings& settings, const ProgressStep& step)
         : m_site{folder_text, pages, {}, {}, {}, {}, {}, Hosting::Files}, m_settings(settings), m_step(step),
-          m_reading(PageReadingOf(settings)), m_all_files(all_files), m_struck(all_files.size(), false),
-          m_sheets(folder_text, ParseSiteAddress(settings.SiteUrl)) {
+          m_reading(PageReadingOf(settings)), m_size_limit(PageSizeLimitOf(settings)), m_all_files(all_files),
+          m_struck(all_files.size(), false), m_sheets(folder_text, ParseSiteAddress(settings.SiteUrl)) {
         // A path listed more than once (only a caller's own list can do that)
         // chains its later places behind the first.
         m_site.PlacesOf.reserve(all_files.size() + pages.size());
@@ -386,7 +386,7 @@ private:
                 references.Anchors.clear();
                 references.DecodedAnchors.clear();
                 references.StyleSheets.clear();
-                const TPageLinks& links = GetPageLinks(m_site.Pages[i], m_site.FolderText, m_reading);
+                const TPageLinks& links = GetPageLinks(m_site.Pages[i], m_site.FolderText, m_reading, m_size_limit);
                 bool unjudgeable = false;
                 if (html5 && !links.BaseHref.empty()) {
                     m_site.Bases[i] = ResolveBaseHref(m_site.PagePaths[i], m_site.FolderText, links.BaseHref);
@@ -739,6 +739,7 @@ private:
     const TSettings& m_settings;
     const ProgressStep& m_step;
     const PageReading m_reading;
+    const std::uint64_t m_size_limit;
 
     const std::vector<std::string>& m_all_files;
     std::vector<bool> m_struck;

@@ -15,8 +15,11 @@ Report LinkListReport(const TPageLinks& links, bool alpha_order, std::string_vie
     FindingList& found = report.Findings;
     const std::uint32_t page = found.AddPath(page_path);
     // A page that could not be read is not one without links.
-    if (!links.ReadError.empty()) {
-        found.Add(FindingKind::Unreadable, page, 0, links.ReadError);
+    if (!links.ReadError.empty() || links.TooLargeSize != 0) {
+        if (links.TooLargeSize != 0)
+            found.Add(FindingKind::PageTooLarge, page, 0, std::to_string(links.TooLargeSize));
+        else
+            found.Add(FindingKind::Unreadable, page, 0, links.ReadError);
         RenderLines(report);
         return report;
     }

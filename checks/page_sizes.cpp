@@ -76,13 +76,13 @@ std::int64_t Html5LoadedSize(const TPageLinks& links, const std::string& page_pa
 }  // namespace
 
 std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageReading reading, SizeLookup* lookup,
-                          StyleSheetSet* sheets, const SiteAddress* address) {
+                          StyleSheetSet* sheets, std::uint64_t max_page_bytes, const SiteAddress* address) {
     SizeLookup local;
     SizeLookup& sizes = lookup ? *lookup : local;
     const std::string page_path = PagePath(folder_text, entry);
     std::int64_t total = FileSizeOf(page_path).value_or(0);
     const std::string_view page_folder = FolderPart(page_path);
-    const TPageLinks& links = GetPageLinks(entry, folder_text, reading);
+    const TPageLinks& links = GetPageLinks(entry, folder_text, reading, max_page_bytes);
     if (reading == PageReading::Html5) {
         if (sheets) return total + Html5LoadedSize(links, page_path, folder_text, sizes, *sheets, address);
         StyleSheetSet page_sheets(folder_text, address ? std::optional(*address) : std::nullopt);
@@ -111,7 +111,7 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageRe
 }
 
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, PageReading reading,
-                          const ProgressStep& step, const SiteAddress* address) {
+                          const ProgressStep& step, std::uint64_t max_page_bytes, const SiteAddress* address) {
     // Pages are read and measured a batch at a time on every core; the sizes
     // are taken up in page order, one step per page.
     constexpr size_t kBatch = 256;
@@ -122,7 +122,8 @@ SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder
     ForEachInOrder(
         pages.size(), lookups.size(), kBatch,
         [&](size_t i, size_t worker) {
-            sizes[i % kBatch] = CalcPageSize(pages[i], folder_text, reading, &lookups[worker], &sheets, address);
+            sizes[i % kBatch] =
+                CalcPageSize(pages[i], folder_text, reading, &lookups[worker], &sheets, max_page_bytes, address);
         },
         [&](size_t i) {
             const std::int64_t size = sizes[i % kBatch];

@@ -36,12 +36,14 @@ class StyleSheetSet;
 // the url() and @import targets of the local style sheets it loads count
 // too, recursively, and each distinct file counts once. `sheets` keeps the
 // style sheets read for a run of pages; without it they are read for this page.
-// With the site's public address (`address`), a root-relative entry counts from
-// the address's path (outside it, it names no file of the site) and an
-// own-site address names a file of the folder, as in the integrity check.
+// A page larger than `max_page_bytes` is not read: its own file counts, and
+// nothing it loads. With the site's public address (`address`), a
+// root-relative entry counts from the address's path (outside it, it names no
+// file of the site) and an own-site address names a file of the folder, as in
+// the integrity check.
 std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageReading reading = PageReading::Lines,
                           SizeLookup* lookup = nullptr, StyleSheetSet* sheets = nullptr,
-                          const SiteAddress* address = nullptr);
+                          std::uint64_t max_page_bytes = kNoSizeLimit, const SiteAddress* address = nullptr);
 
 struct SizeSummary {
     std::int64_t Min = INT64_MAX;
@@ -55,7 +57,7 @@ struct SizeSummary {
 // there and the summary covers the pages measured so far.
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text,
                           PageReading reading = PageReading::Lines, const ProgressStep& step = {},
-                          const SiteAddress* address = nullptr);
+                          std::uint64_t max_page_bytes = kNoSizeLimit, const SiteAddress* address = nullptr);
 
 // The message of the size calculation, lines separated by "\r":
 // "Размеры страниц в кбайтах:\r– минимальный: …;\r– средний: …;\r– максимальный: …."

@@ -12,18 +12,39 @@ std::string ReadFailureLine(std::string_view path, std::string_view reason) {
     return line;
 }
 
-std::string ReadFailureLine(const ReadFailure& failure) { return ReadFailureLine(failure.Path, failure.Reason); }
+std::string PageTooLargeLine(std::string_view path, std::string_view size) {
+    std::string line = "Страница слишком велика для проверки: ";
+    line += path;
+    line += " (";
+    line += size;
+    line += " байт)";
+    return line;
+}
+
+std::string ReadFailureLine(const ReadFailure& failure) {
+    if (failure.TooLargeSize != 0) return PageTooLargeLine(failure.Path, std::to_string(failure.TooLargeSize));
+    return ReadFailureLine(failure.Path, failure.Reason);
+}
 
 std::vector<ReadFailure> UnreadablePages(const std::vector<PageEntry>& pages, std::string_view folder_text) {
     std::vector<ReadFailure> failures;
     for (const PageEntry& page : pages)
-        if (page.CachedLinks && !page.CachedLinks->ReadError.empty())
-            failures.push_back({PagePath(folder_text, page), page.CachedLinks->ReadError});
+        if (page.CachedLinks && (!page.CachedLinks->ReadError.empty() || page.CachedLinks->TooLargeSize != 0))
+            failures.push_back(
+                {PagePath(folder_text, page), page.CachedLinks->ReadError, page.CachedLinks->TooLargeSize});
     return failures;
 }
 
+void AddReadFailure(const ReadFailure& failure, FindingList& findings) {
+    const std::uint32_t path = findings.AddPath(failure.Path);
+    if (failure.TooLargeSize != 0)
+        findings.Add(FindingKind::PageTooLarge, path, 0, std::to_string(failure.TooLargeSize));
+    else
+        findings.Add(FindingKind::Unreadable, path, 0, failure.Reason);
+}
+
 void AddReadFailures(const std::vector<ReadFailure>& failures, FindingList& findings) {
-    for (const ReadFailure& f : failures) findings.Add(FindingKind::Unreadable, findings.AddPath(f.Path), 0, f.Reason);
+    for (const ReadFailure& f : failures) AddReadFailure(f, findings);
 }
 
 }  // namespace lm

@@ -13,12 +13,18 @@ namespace lm {
 
 // "Не удалось прочитать <path>: <reason>"
 std::string ReadFailureLine(std::string_view path, std::string_view reason);
+// "Страница слишком велика для проверки: <path> (<size> байт)", `size` in digits
+std::string PageTooLargeLine(std::string_view path, std::string_view size);
+// The line of either kind of failure.
 std::string ReadFailureLine(const ReadFailure& failure);
 
-// The pages of the list whose kept links say that they could not be read, in list order.
+// The pages of the list whose kept links say that they could not be read, or
+// were too large to be read, in list order.
 std::vector<ReadFailure> UnreadablePages(const std::vector<PageEntry>& pages, std::string_view folder_text);
 
-// Adds a finding of kind Unreadable per failure: a report puts them before its own.
+// Adds a finding of kind Unreadable (PageTooLarge for a page larger than the
+// limit) per failure: a report puts them before its own.
+void AddReadFailure(const ReadFailure& failure, FindingList& findings);
 void AddReadFailures(const std::vector<ReadFailure>& failures, FindingList& findings);
 
 }  // namespace lm

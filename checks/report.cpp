@@ -21,7 +21,8 @@ SectionOf SectionOfKind(FindingKind kind) {
         case FindingKind::UnjudgeableBase: return SectionOf::Unjudged;
         case FindingKind::YoWord: return SectionOf::YoWords;
         case FindingKind::DoubtfulWord: return SectionOf::Doubtful;
-        case FindingKind::Unreadable: return SectionOf::Unreadable;
+        case FindingKind::Unreadable:
+        case FindingKind::PageTooLarge: return SectionOf::Unreadable;
         case FindingKind::ListedResource:
         case FindingKind::ListedLink:
         case FindingKind::ListedAnchor: return SectionOf::Listed;
@@ -48,7 +49,9 @@ SectionKey KeyOf(const FindingList& findings, size_t i) {
             per_page ? findings.PathIndexAt(i) : 0};
 }
 
-bool HasHeader(FindingKind kind) { return kind != FindingKind::UnjudgeableBase && kind != FindingKind::Unreadable; }
+bool HasHeader(FindingKind kind) {
+    return kind != FindingKind::UnjudgeableBase && kind != FindingKind::Unreadable && kind != FindingKind::PageTooLarge;
+}
 
 void AppendHeader(const FindingList& findings, size_t i, std::string& out) {
     switch (findings.KindAt(i)) {
@@ -65,7 +68,8 @@ void AppendHeader(const FindingList& findings, size_t i, std::string& out) {
         case FindingKind::ListedLink: out += "Ссылки на ресурсы"; return;
         case FindingKind::ListedAnchor: out += "Внутристраничные якори"; return;
         case FindingKind::UnjudgeableBase:
-        case FindingKind::Unreadable: return;
+        case FindingKind::Unreadable:
+        case FindingKind::PageTooLarge: return;
     }
     out += findings.PageAt(i);
 }
@@ -90,6 +94,7 @@ void AppendFindingLine(const FindingList& findings, size_t i, std::string& out) 
             out += "\"> ведёт за пределы сайта";
             return;
         case FindingKind::Unreadable: out += ReadFailureLine(findings.PageAt(i), findings.EntryAt(i)); return;
+        case FindingKind::PageTooLarge: out += PageTooLargeLine(findings.PageAt(i), findings.EntryAt(i)); return;
     }
     out += findings.EntryAt(i);
 }

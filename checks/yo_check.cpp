@@ -50,12 +50,13 @@ public:
     // Bytes that may be read past the start of a folded word handed over, and past its end.
     static constexpr size_t kFoldSpare = 16;
 
-    // False when the page is missing or its reading failed; the words handed
-    // over before a failure are the caller's to drop.
+    // False when the page is missing, larger than `max_bytes` or its reading
+    // failed; the words handed over before a failure are the caller's to drop.
     template <class OnWord>
-    bool Read(const std::string& path, bool windows1251, OnWord&& on_word) {
-        LineReader reader(path);
+    bool Read(const std::string& path, bool windows1251, OnWord&& on_word, std::uint64_t max_bytes = kNoSizeLimit) {
+        LineReader reader(path, max_bytes);
         m_error = reader.Error();
+        m_too_large_size = reader.TooLarge() ? reader.FileSize() : 0;
         if (!reader.IsOpen()) return false;
         LineNumber line_number = 0;
         std::string_view line;
@@ -78,6 +79,8 @@ public:
     // Why the last page read could not be read (an errno value); 0 when it
     // was read or does not exist.
     int Error() const { return m_error; }
+    // The size of the last page read when it was larger than the limit and left unread; 0 otherwise.
+    std::uint64_t TooLargeSize() const { return m_too_large_size; }
 
 private:
     template <class OnWord>
@@ -110,6 +113,7 @@ private:
 
     std::string m_converted, m_fold;
     int m_error = 0;
+    std::uint64_t m_too_large_size = 0;
 };
 
 // Puts words in alphabetical order: the Russian collation at secondary
@@ -290,7 +294,8 @@ struct PageSections {
 // small table of those answers stays in the cache where the dictionary does not.
 class PageChecker {
 public:
-    PageChecker(const YoDictionary& dict, bool check_doubtful) : m_dict(dict), m_check_doubtful(check_doubtful) {}
+    PageChecker(const YoDictionary& dict, bool check_doubtful, std::uint64_t max_page_bytes)
+        : m_dict(dict), m_check_doubtful(check_doubtful), m_max_page_bytes(max_page_bytes) {}
 
     void Check(const std::string& path, bool windows1251, PageSections& out) {
         m_found.Clear();
@@ -305,10 +310,11 @@ public:
                 m_found_lines.push_back(line_number);
                 m_found_lists.push_back(lists);
             }
-        });
+        }, m_max_page_bytes);
         // What was read before a failure does not count either.
         if (!read) {
-            if (m_reader.Error() != 0) out.Failure = ReadFailure{path, SystemErrorText(m_reader.Error())};
+            if (m_reader.TooLargeSize() != 0) out.Failure = ReadFailure{path, {}, m_reader.TooLargeSize()};
+            else if (m_reader.Error() != 0) out.Failure = ReadFailure{path, SystemErrorText(m_reader.Error())};
             return;
         }
         AppendSection(out, path, FindingKind::YoWord, kInYoWords);
@@ -358,6 +364,7 @@ private:
 
     const YoDictionary& m_dict;
     const bool m_check_doubtful;
+    const std::uint64_t m_max_page_bytes;
     PageWordReader m_reader;
     WordSorter m_sorter;
     ShortKnownWords m_short_known;
@@ -420,13 +427,15 @@ std::string CheckYoFile(const std::string& path, bool windows1251) {
 }
 
 Report YoCheck(std::string_view folder_text, const std::vector<std::string>& page_paths, const YoDictionary& dict,
-               bool check_doubtful, bool windows1251, const ProgressStep& step, std::vector<ReadFailure> unreadable) {
+               bool check_doubtful, bool windows1251, const ProgressStep& step, std::vector<ReadFailure> unreadable,
+               std::uint64_t max_page_bytes) {
     // Pages are read a batch at a time, one reader per core; each page's
     // sections are built on their own and joined in page order, so the report
     // and the steps come out as one reader would give them.
     constexpr size_t kBatch = 256;
     std::vector<std::unique_ptr<PageChecker>> checkers;
-    for (size_t w = 0; w < WorkerCount(); ++w) checkers.push_back(std::make_unique<PageChecker>(dict, check_doubtful));
+    for (size_t w = 0; w < WorkerCount(); ++w)
+        checkers.push_back(std::make_unique<PageChecker>(dict, check_doubtful, max_page_bytes));
     std::vector<PageSections> sections(kBatch);
     FindingList found;
     ForEachInOrder(

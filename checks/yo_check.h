@@ -5,8 +5,10 @@
 #include "checks/read_failures.h"
 #include "checks/report.h"
 #include "checks/yo_dictionary.h"
+#include "platform/files.h"
 #include "platform/progress.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,11 +56,12 @@ std::string CheckYoFile(const std::string& path, bool windows1251);
 // with nothing to report gives no lines. `step` is called once after each
 // page; when it asks for a stop, the check ends there with the report so far.
 // The report starts with the folders the scan could not read
-// (`unreadable_folders`) and the pages the check could not read. Its caption
+// (`unreadable_folders`) and the pages the check could not read, or did not
+// read because they are larger than `max_page_bytes`. Its caption
 // is "Проверка слов с буквой «ё» в " and the folder text; the name proposed for
 // saving it, the site folder's own name + "-yo.txt".
 Report YoCheck(std::string_view folder_text, const std::vector<std::string>& page_paths, const YoDictionary& dict,
                bool check_doubtful, bool windows1251, const ProgressStep& step,
-               std::vector<ReadFailure> unreadable_folders = {});
+               std::vector<ReadFailure> unreadable_folders = {}, std::uint64_t max_page_bytes = kNoSizeLimit);
 
 }  // namespace lm

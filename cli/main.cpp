@@ -70,6 +70,7 @@ struct CommonOptions {
     std::string FormatName;
     std::vector<std::string> Ignore;
     std::string IgnoreFile;
+    std::string MaxPageSize;
     bool Doubtful = false;
     bool NaturalOrder = false;
     bool Quiet = false;
@@ -80,6 +81,8 @@ void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_option("--settings", o.SettingsFile, "Read settings from this INI file (otherwise defaults)");
     cmd.add_flag("--no-recursive", o.NoRecursive, "Do not descend into subfolders");
     cmd.add_flag("--html5", o.Html5, "Read pages as a browser does (tags over several lines, references, srcset, CSS)");
+    cmd.add_option("--max-page-size", o.MaxPageSize, "A larger page (in megabytes) is not read, only reported")
+        ->type_name("N");
     cmd.add_flag("--unused-anchors", o.UnusedAnchors, "Report in-page anchors that no link uses");
     cmd.add_flag("--no-unused-files", o.NoUnusedFiles, "Do not report files that nothing refers to");
     cmd.add_option("--exclude", o.Exclude, "Files directly in this folder always count as used (repeatable)")
@@ -111,6 +114,7 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     }
     if (o.NoRecursive) s.RecursiveScan = false;
     if (o.Html5) s.Html5Reading = true;
+    if (!o.MaxPageSize.empty()) s.MaxPageSizeMB = *ParsePositiveInt(o.MaxPageSize);
     if (o.UnusedAnchors) s.ShowUnusedAnchors = true;
     if (o.NoUnusedFiles) s.ShowUnusedFiles = false;
     if (o.Doubtful) s.CheckEYoWords = true;
@@ -274,7 +278,8 @@ Json LinkEntriesJson(const FindingList& findings, FindingKind kind) {
 int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat format) {
     const std::string page = ExpandFileName(page_arg);
     if (!FileExists(page)) throw UsageError("page not found: " + page_arg);
-    const Report report = LinkListReport(ExtractPageLinks(page, PageReadingOf(s)), s.AlphaOrder, page);
+    const Report report =
+        LinkListReport(ExtractPageLinks(page, PageReadingOf(s), PageSizeLimitOf(s)), s.AlphaOrder, page);
     const int status = FoundFaults(report) ? kExitFindings : kExitOk;
     if (format == OutputFormat::Json) {
         Json doc = cli::JsonHeader("links", "page", page, s);
@@ -343,7 +348,7 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
         progress.Start("Подсчёт", (long long)site.Pages.size());
         const std::optional<SiteAddress> address = ParseSiteAddress(s.SiteUrl);
         summary = CalcPageSizes(site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); },
-                                address ? &*address : nullptr);
+                                PageSizeLimitOf(s), address ? &*address : nullptr);
         progress.Clear();
     }
     std::vector<ReadFailure> unreadable = site.Unreadable;
@@ -385,7 +390,8 @@ int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, co
     const YoDictionary dictionary = BuildYoDictionary();
     progress.Start("Проверка «ё»", (long long)site.Pages.size());
     Report report = YoCheck(site.FolderText, PagePaths(site.FolderText, site.Pages), dictionary, s.CheckEYoWords,
-                            s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); }, site.Unreadable);
+                            s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); }, site.Unreadable,
+                            PageSizeLimitOf(s));
     progress.Clear();
     cli::DropIgnored(report, site.FolderText, ignore);
     PrintFindings("yo", site, s, format, report);
@@ -419,6 +425,8 @@ void CheckOptionValues(CommonOptions& o) {
     }
     if (!o.HostingName.empty() && !HostingFromName(o.HostingName))
         throw UsageError("unknown hosting \"" + o.HostingName + "\"; use files, server, github-pages or netlify");
+    if (!o.MaxPageSize.empty() && !ParsePositiveInt(o.MaxPageSize))
+        throw UsageError("invalid page size \"" + o.MaxPageSize + "\"; use a whole number of megabytes from 1");
 }
 
 // Flushes the output. A report cut short by a full disk or a closed output

@@ -59,6 +59,7 @@ GithubKind GithubKindOf(FindingKind kind) {
         case FindingKind::YoWord: return {"error", "Word without ё"};
         case FindingKind::DoubtfulWord: return {"warning", "Doubtful word"};
         case FindingKind::Unreadable: return {"error", "Unreadable"};
+        case FindingKind::PageTooLarge: return {"error", "Page too large"};
         // A link list's entries are no faults: no workflow command shows them.
         case FindingKind::ListedResource:
         case FindingKind::ListedLink:
@@ -92,6 +93,7 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     Json s = Json::object();
     s["recursive"] = settings.RecursiveScan;
     s["html5"] = settings.Html5Reading;
+    s["max_page_size_mb"] = settings.MaxPageSizeMB;
     s["unused_anchors"] = settings.ShowUnusedAnchors;
     s["unused_files"] = settings.ShowUnusedFiles;
     PutBytes(s, "exclusion_folders", settings.ExclusionFolders);
@@ -129,6 +131,7 @@ constexpr FindingKind kSummaryKinds[] = {
     FindingKind::MissingResource, FindingKind::BrokenLink,       FindingKind::BrokenAnchor,
     FindingKind::UnusedAnchor,    FindingKind::UnreferencedFile, FindingKind::UnjudgeableBase,
     FindingKind::YoWord,          FindingKind::DoubtfulWord,     FindingKind::Unreadable,
+    FindingKind::PageTooLarge,
 };
 
 // The summary of findings counted by kind: counts[k] of the kind k of kSummaryKinds.

@@ -391,7 +391,8 @@ void TMainForm::ClearPages() {
 }
 
 const TPageLinks& TMainForm::GetPageLinks(int page_index) {
-    return lm::GetPageLinks(m_pages.at(size_t(page_index)), m_folder_text, PageReadingOf(*m_settings));
+    return lm::GetPageLinks(m_pages.at(size_t(page_index)), m_folder_text, PageReadingOf(*m_settings),
+                            PageSizeLimitOf(*m_settings));
 }
 
 void TMainForm::ScanButtonClick() {
@@ -479,7 +480,7 @@ void TMainForm::CalcButtonClick() {
                     PageSizeChanged(done++);
                     return StepProgressBar();
                 },
-                address ? &*address : nullptr);
+                PageSizeLimitOf(*m_settings), address ? &*address : nullptr);
         })) {
         CalcButton->setFocus();
         return;
@@ -500,7 +501,7 @@ void TMainForm::CalcPopupItemClick() {
     PageEntry& entry = m_pages[size_t(page)];
     const std::optional<SiteAddress> address = ParseSiteAddress(m_settings->SiteUrl);
     entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings), nullptr, nullptr,
-                                                 address ? &*address : nullptr));
+                                                 PageSizeLimitOf(*m_settings), address ? &*address : nullptr));
     PageSizeChanged(page);
 }
 
@@ -513,7 +514,7 @@ void TMainForm::YoButtonClick() {
     if (!operation.Run([&] {
             report = YoCheck(m_folder_text, paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
                              m_settings->YoEncoding == kYoEncodingWindows1251, [this] { return StepProgressBar(); },
-                             m_unreadable);
+                             m_unreadable, PageSizeLimitOf(*m_settings));
         })) {
         YoButton->setFocus();
         return;

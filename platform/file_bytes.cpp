@@ -49,7 +49,8 @@ bool DecodeMarkedText(std::string& bytes) {
 }
 }  // namespace
 
-bool ReadFileBytes(const std::string& path, std::string& out, int* error) {
+bool ReadFileBytes(const std::string& path, std::string& out, int* error, std::uint64_t max_bytes,
+                   std::uint64_t* file_size) {
     out.clear();
     if (error) *error = 0;
     // A path holding a NUL byte names nothing: the system would read it only up to that byte.
@@ -64,6 +65,12 @@ bool ReadFileBytes(const std::string& path, std::string& out, int* error) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        return false;
+    }
+    if (file_size) *file_size = std::uint64_t(st.st_size);
+    if (std::uint64_t(st.st_size) > max_bytes) {
+        ::close(fd);
+        if (error) *error = EFBIG;
         return false;
     }
     // The size is a hint only: the file may grow or shrink while it is read.

@@ -16,6 +16,9 @@ namespace lm {
 // The path delimiter of this platform, appended wherever a folder text needs one.
 inline constexpr char kPathDelim = '/';
 
+// A size limit on files read that lets every file through.
+inline constexpr std::uint64_t kNoSizeLimit = UINT64_MAX;
+
 // True when the text ends with "\" or "/".
 bool EndsWithDelimiter(std::string_view path);
 // The folder text with a trailing delimiter ensured (an empty text gets one

@@ -92,7 +92,7 @@ Mark ByteOrderMark(const char* bytes, size_t n) {
 }
 }  // namespace
 
-LineReader::LineReader(const std::string& path) {
+LineReader::LineReader(const std::string& path, std::uint64_t max_bytes) {
     // A path holding a NUL byte names nothing: the system would read it only up to that byte.
     if (path.find('\0') != std::string::npos) return;
     // Opening never waits: a FIFO without a writer would block a plain open
@@ -110,6 +110,15 @@ LineReader::LineReader(const std::string& path) {
     if (!stated || !S_ISREG(st.st_mode)) {
         // Something other than a regular file is no page: nothing to report.
         if (!stated) m_error = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_file_size = m_unread = std::uint64_t(st.st_size);
+    // Told by the size alone, before a byte is read: a page too large to
+    // check costs no memory and no time.
+    if (m_file_size > max_bytes) {
+        m_too_large = true;
         ::close(m_fd);
         m_fd = -1;
         return;
@@ -139,6 +148,7 @@ size_t LineReader::ReadRaw(char* into, size_t size) {
         m_error = errno;
         return 0;
     }
+    m_unread -= std::min(m_unread, std::uint64_t(got));
     return size_t(got);
 }
 
@@ -224,6 +234,13 @@ bool LineReader::NextView(std::string_view& line) {
             // The line goes on in the next read (or began in the last one): it is gathered in a copy.
             if (!spanning) m_spanning.clear();
             spanning = true;
+            // A long line gets room for the rest of the file at once: the room
+            // it never fills is never touched, and a line of a whole page is
+            // not copied from buffer to ever larger buffer. A file that grows
+            // while it is read (or a decoded one) falls back on doubling.
+            const size_t needed = m_spanning.size() + size_t(stop - begin);
+            if (needed > m_spanning.capacity())
+                m_spanning.reserve(std::max(needed + size_t(m_unread), 2 * m_spanning.capacity()));
             m_spanning.append(begin, stop);
             line = m_spanning;
         } else {

@@ -5,15 +5,20 @@
 // that starts with a UTF-16 or UTF-32 byte-order mark is read as its UTF-8
 // text (without the mark), so every reading sees the same characters.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace lm {
 
 class LineReader {
 public:
-    explicit LineReader(const std::string& path);
+    // A file larger than `max_bytes` is not read at all: it is not open, and
+    // TooLarge says why. The size is the one the open file reports.
+    explicit LineReader(const std::string& path, std::uint64_t max_bytes = kNoSizeLimit);
     ~LineReader();  // hands the thread's buffer back
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -31,6 +36,10 @@ public:
     // Why the file could not be opened or read (an errno value); 0 when it
     // was read, and also when there is no file (nor a regular one) at the path.
     int Error() const { return m_error; }
+    // The file is larger than the limit it was opened with, and was left unread.
+    bool TooLarge() const { return m_too_large; }
+    // The size of the file when it was opened (0 when it was not).
+    std::uint64_t FileSize() const { return m_file_size; }
 
 private:
     struct Decoder;
@@ -48,6 +57,9 @@ private:
     bool m_eof = false;
     bool m_failed = false;
     int m_error = 0;
+    bool m_too_large = false;
+    std::uint64_t m_file_size = 0;
+    std::uint64_t m_unread = 0;          // bytes of the file not read yet, as its size says
     bool m_started = false;              // the first read, which looks for a byte-order mark, is done
     std::unique_ptr<Decoder> m_decoder;  // for a page in UTF-16 or UTF-32
 };

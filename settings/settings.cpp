@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <climits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,13 @@ std::string ReadString(const IniReader& ini, std::string_view section, std::stri
     return value ? UnquoteIniValue(*value) : std::string();
 }
 
+// A positive whole number written in decimal digits only; anything else,
+// and a number too large for an int, gives the default.
+int ReadPositiveInt(const IniReader& ini, std::string_view section, std::string_view key, int default_value) {
+    const std::optional<int> number = ParsePositiveInt(ReadString(ini, section, key));
+    return number ? *number : default_value;
+}
+
 }  // namespace
 
 TSettings::TSettings() : IniFileName(DefaultIniFileName()) {}
@@ -62,6 +70,7 @@ void TSettings::Load() {
     InitialFolder = WithTrailingDelimiter(ReadString(ini, kScan, "InitialFolder"));
     RecursiveScan = ReadBool(ini, kScan, "ResursiveScan", true);
     Html5Reading = ReadBool(ini, kScan, "Html5Reading", false);
+    MaxPageSizeMB = ReadPositiveInt(ini, kScan, "MaxPageSizeMB", kDefaultMaxPageSizeMB);
     ShowUnusedAnchors = ReadBool(ini, kCheck, "ShowUnusedAnchors", false);
     ShowUnusedFiles = ReadBool(ini, kCheck, "ShowUnusedFiles", true);
     YoEncoding = ReadString(ini, kCheck, "YoEncoding");
@@ -82,6 +91,7 @@ void TSettings::Save(UnreadFile unread) {
         {kScan, "InitialFolder", when(!InitialFolder.empty(), QuoteIniValue(WithTrailingDelimiter(InitialFolder)))},
         {kScan, "ResursiveScan", when(!RecursiveScan, "0")},
         {kScan, "Html5Reading", when(Html5Reading, "1")},
+        {kScan, "MaxPageSizeMB", when(MaxPageSizeMB != kDefaultMaxPageSizeMB, std::to_string(MaxPageSizeMB))},
         {kCheck, "ShowUnusedAnchors", when(ShowUnusedAnchors, "1")},
         {kCheck, "ShowUnusedFiles", when(!ShowUnusedFiles, "0")},
         {kCheck, "YoEncoding", when(YoEncoding != kYoEncodingUtf8, YoEncoding)},
@@ -114,6 +124,17 @@ void TSettings::Save(UnreadFile unread) {
     m_loadFailure.clear();
 }
 
+std::optional<int> ParsePositiveInt(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > INT_MAX) return std::nullopt;
+    return int(value);
+}
+
 std::vector<std::string> SettingsFieldLines(const TSettings& settings) {
     auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
     return {
@@ -123,6 +144,7 @@ std::vector<std::string> SettingsFieldLines(const TSettings& settings) {
         "InitialFolder=" + settings.InitialFolder,
         "ResursiveScan=" + flag(settings.RecursiveScan),
         "Html5Reading=" + flag(settings.Html5Reading),
+        "MaxPageSizeMB=" + std::to_string(settings.MaxPageSizeMB),
         "ShowUnusedAnchors=" + flag(settings.ShowUnusedAnchors),
         "ShowUnusedFiles=" + flag(settings.ShowUnusedFiles),
         "YoEncoding=" + settings.YoEncoding,

@@ -2,8 +2,10 @@
 // The user's settings and their INI file. The file holds only the values that
 // differ from their defaults, so a user who keeps every default has no file.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lm {
@@ -11,6 +13,7 @@ namespace lm {
 inline constexpr const char* kYoEncodingUtf8 = "UTF-8";
 inline constexpr const char* kYoEncodingWindows1251 = "Windows-1251";
 inline constexpr const char* kHostingFiles = "files";
+inline constexpr int kDefaultMaxPageSizeMB = 256;
 
 class TSettings {
 public:
@@ -47,6 +50,7 @@ public:
     std::string InitialFolder;       // empty, or a folder ending with a delimiter
     bool RecursiveScan = true;
     bool Html5Reading = false;       // pages are read as a browser reads them, not line by line
+    int MaxPageSizeMB = kDefaultMaxPageSizeMB;  // a larger page (in megabytes of 1,048,576 bytes) is not read
     bool ShowUnusedAnchors = false;
     bool ShowUnusedFiles = true;
     std::string YoEncoding = kYoEncodingUtf8;  // kYoEncodingUtf8 or kYoEncodingWindows1251
@@ -68,8 +72,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The number a text of decimal digits (nothing else, no sign) writes when it
+// is at least 1 and fits an int; nullopt otherwise.
+std::optional<int> ParsePositiveInt(std::string_view text);
+
 // One "Key=value" line per field in declaration order, with the key as the
-// INI file spells it (RecursiveScan is "ResursiveScan"), booleans as 0 or 1;
+// INI file spells it (RecursiveScan is "ResursiveScan"), booleans as 0 or 1, numbers in decimal;
 // IniFileName is left out.
 std::vector<std::string> SettingsFieldLines(const TSettings& settings);
 

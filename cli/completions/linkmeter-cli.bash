@@ -8,7 +8,7 @@ _linkmeter_cli()
 
     local commands="pages links check sizes yo settings"
     local common="-h --help --settings --no-recursive --unused-anchors --no-unused-files
-        --exclude --encoding --doubtful --natural-order -q --quiet --html5 --site-url --hosting"
+        --exclude --encoding --doubtful --natural-order -q --quiet --html5 --max-page-size --site-url --hosting"
 
     # The command is the first word that is not an option.
     local i command=""
@@ -37,7 +37,7 @@ _linkmeter_cli()
             return ;;
         --site-url)
             return ;;
-        --ignore)
+        --ignore | --max-page-size)
             return ;;
     esac
 

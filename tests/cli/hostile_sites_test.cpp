@@ -262,6 +262,61 @@ TEST(HostileSite, NothingSkippedSilently) {
     ::chmod(site.Path("locked").c_str(), 0755);
 }
 
+// A page over the size limit is told by its size alone and never read: one
+// line in the place of an unreadable page, its own bytes still in the sizes,
+// and nothing that it loads or links to. The page is sparse: 1 MB and a byte
+// cost no disk.
+TEST(HostileSite, PageOverTheSizeLimitIsNotRead) {
+    TempSite site;
+    const std::string& root = site.Root();
+    site.Write("index.htm", "<a href=\"big.htm\">еще\n");
+    const std::string big = site.Write("big.htm", "<img src=\"pic.gif\"> еще\n");
+    ASSERT_EQ(::truncate(big.c_str(), (1 << 20) + 1), 0);
+    site.Write("pic.gif", "GIF89a");
+    TempSite settings;
+    const std::string ini = settings.Write("limit.ini", "[SCAN]\r\nMaxPageSizeMB=1\r\n");
+    const std::string too_large = "Страница слишком велика для проверки: SITE/big.htm (1048577 байт)";
+    const Args limit = {"--max-page-size", "1"};
+    // The command, the limit, then the rest.
+    const auto with = [](const Args& options, Args args) {
+        args.insert(args.begin() + 1, options.begin(), options.end());
+        return args;
+    };
+    const std::string check = Joined({too_large, "", "Файлы, на которые нет ссылок вообще", "+ SITE/index.htm",
+                                      "+ SITE/pic.gif"});
+    const std::string sizes = Joined({too_large, "", "big.htm\t1048577", "index.htm\t25", "", "Размеры страниц в кбайтах:",
+                                      "– минимальный: 0.02;", "– средний: 512.01;", "– максимальный: 1024.00."});
+    RunAndCompare(root, {
+        {with(limit, {"check", root}), Expected{1, check}},
+        {with(limit, {"check", "--html5", root}), Expected{1, check}},
+        {{"check", "--settings", ini, root}, Expected{1, check}},
+        {with(limit, {"sizes", root}), Expected{1, sizes}},
+        {with(limit, {"yo", root}),
+         Expected{1, Joined({too_large, "", "Ошибочные слова с буквой «ё» на странице SITE/index.htm", "- еще"})}},
+        {with(limit, {"links", big}), Expected{1, too_large + "\n"}},
+        {with(limit, {"links", "--html5", big}), Expected{1, too_large + "\n"}},
+        // Under the default limit the same page is read.
+        {{"links", big}, Expected{0, "Подгружаемые ресурсы\npic.gif\n"}},
+        {{"check", "--max-page-size", "2", root}, Expected{1, Joined({"Файлы, на которые нет ссылок вообще",
+                                                                      "+ SITE/index.htm"})}},
+    });
+    const CliResult json = RunChecked(with(limit, {"check", "--format", "json", root}));
+    EXPECT_NE(json.Out.find("\"max_page_size_mb\": 1,"), std::string::npos) << json.Out;
+    EXPECT_NE(json.Out.find("{\n      \"kind\": \"page-too-large\",\n      \"page\": \"big.htm\",\n      \"line\": null,\n"
+                            "      \"entry\": \"1048577\"\n    }"),
+              std::string::npos)
+        << json.Out;
+    EXPECT_NE(json.Out.find("\"page-too-large\": 1,"), std::string::npos) << json.Out;
+
+    // Anything but a whole number of megabytes from 1 is a usage error.
+    for (const std::string bad : {"0", "-1", "1.5", "1M", "x", "2147483648", " 1"}) {
+        SCOPED_TRACE(bad);
+        const CliResult r = RunChecked({"check", "--max-page-size", bad, root});
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err, "linkmeter-cli: invalid page size \"" + bad + "\"; use a whole number of megabytes from 1\n");
+    }
+}
+
 TEST(HostileSite, TwoThousandPagesPastThePathLimit) {
     // Built a folder at a time relative to the last: the whole path is too long to name in one call.
     TempSite site;
@@ -352,8 +407,8 @@ TEST(HostileSite, EncodingOptionInAnyLetterCase) {
 std::string SettingsLines(const std::vector<std::pair<std::string, std::string>>& changed) {
     std::vector<std::pair<std::string, std::string>> fields = {
         {"AlphaOrder", "1"},        {"CheckEYoWords", "0"},     {"ExclusionFolders", ""}, {"InitialFolder", ""},
-        {"ResursiveScan", "1"},     {"Html5Reading", "0"},      {"ShowUnusedAnchors", "0"}, {"ShowUnusedFiles", "1"},
-        {"YoEncoding", "UTF-8"},    {"SiteUrl", ""},            {"Hosting", "files"},
+        {"ResursiveScan", "1"},     {"Html5Reading", "0"},      {"MaxPageSizeMB", "256"},   {"ShowUnusedAnchors", "0"},
+        {"ShowUnusedFiles", "1"},   {"YoEncoding", "UTF-8"},    {"SiteUrl", ""},            {"Hosting", "files"},
     };
     for (auto& [name, value] : fields)
         for (const auto& [changed_name, changed_value] : changed)

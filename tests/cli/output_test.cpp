@@ -234,7 +234,7 @@ TEST(Output, PutSummaryCountsEveryKind) {
     PutSummary(doc);
     EXPECT_EQ(doc["summary"]["total"], 0);
     EXPECT_EQ(doc["summary"]["broken-link"], 0);
-    EXPECT_EQ(doc["summary"].size(), 10u);
+    EXPECT_EQ(doc["summary"].size(), 11u);
     doc["findings"] = FindingsJson(ListOf({{FindingKind::YoWord, "/s/a", 1, "еще", ""},
                                            {FindingKind::YoWord, "/s/b", 1, "ее", ""},
                                            {FindingKind::Unreadable, "/s/c", 0, "Permission denied", ""}}),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "analysis/folder_scan.h"
@@ -218,6 +219,29 @@ TEST(PageList, GetPageLinksExtractsOnceAndKeepsTheResult) {
     EXPECT_EQ(GetPageLinks(entry, site.Root()).Links, "x.htm\r\n");
     site.Write("p.htm", "<a href=changed.htm>");
     EXPECT_EQ(GetPageLinks(entry, site.Root()).Links, "x.htm\r\n");
+}
+
+// The kept record is read again only when the limit on the page's size now
+// decides otherwise, in both readings; the record says the page's size.
+TEST(PageList, GetPageLinksReadAgainWhenTheSizeLimitDecidesOtherwise) {
+    test::TempSite site;
+    site.Write("p.htm", "<a href=x.htm>\n");  // 15 bytes
+    for (const PageReading reading : {PageReading::Lines, PageReading::Html5}) {
+        PageEntry entry{"p.htm", "", {}};
+        const struct {
+            std::uint64_t Limit;
+            std::uint64_t TooLargeSize;
+            const char* Links;
+        } steps[] = {{14, 15, ""}, {15, 0, "x.htm\r\n"}, {100, 0, "x.htm\r\n"}, {14, 15, ""}, {10, 15, ""}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.Limit);
+            const TPageLinks& links = GetPageLinks(entry, site.Root(), reading, step.Limit);
+            EXPECT_EQ(links.TooLargeSize, step.TooLargeSize);
+            EXPECT_EQ(links.FileSize, 15u);
+            EXPECT_EQ(links.Links, step.Links);
+            EXPECT_EQ(links.ReadError, "");
+        }
+    }
 }
 
 TEST(LineText, ForEachEntrySplitsAsSplitLineViews) {

@@ -216,6 +216,7 @@ protected:
         s.InitialFolder = "/site";
         s.RecursiveScan = false;
         s.Html5Reading = true;
+        s.MaxPageSizeMB = 300;
         s.ShowUnusedAnchors = true;
         s.ShowUnusedFiles = false;
         s.YoEncoding = "Windows-1251";
@@ -265,15 +266,15 @@ TEST_F(Settings, InstalledProgramUsesOnlyAFileItsUserCanSave) {
 
 TEST_F(Settings, DefaultsAndFieldLines) {
     const Lines expected = {
-        "AlphaOrder=1",   "CheckEYoWords=0",     "ExclusionFolders=", "InitialFolder=",  "ResursiveScan=1",
-        "Html5Reading=0", "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8", "SiteUrl=",
-        "Hosting=files",
+        "AlphaOrder=1",   "CheckEYoWords=0",     "ExclusionFolders=",   "InitialFolder=",    "ResursiveScan=1",
+        "Html5Reading=0", "MaxPageSizeMB=256",   "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8",
+        "SiteUrl=",       "Hosting=files",
     };
     EXPECT_EQ(SettingsFieldLines(TSettings(m_ini)), expected);
     EXPECT_EQ(SettingsFieldLines(AllChanged(m_ini)),
               (Lines{"AlphaOrder=0", "CheckEYoWords=1", "ExclusionFolders=/data,\"/my files\"", "InitialFolder=/site",
-                     "ResursiveScan=0", "Html5Reading=1", "ShowUnusedAnchors=1", "ShowUnusedFiles=0",
-                     "YoEncoding=Windows-1251", "SiteUrl=", "Hosting=files"}));
+                     "ResursiveScan=0", "Html5Reading=1", "MaxPageSizeMB=300", "ShowUnusedAnchors=1",
+                     "ShowUnusedFiles=0", "YoEncoding=Windows-1251", "SiteUrl=", "Hosting=files"}));
 }
 
 struct ReadCase {
@@ -327,6 +328,15 @@ TEST_F(Settings, LoadIsLenient) {
         {"encoding letter case matters", "[CHECK]\r\nYoEncoding=windows-1251\r\n", [](TSettings&) {}},
         {"unknown encoding", "[CHECK]\r\nYoEncoding=KOI8-R\r\n", [](TSettings&) {}},
         {"keys under the wrong section", "[CHECK]\r\nAlphaOrder=0\r\n[SHOW]\r\nCheckEYoWords=1\r\n", [](TSettings&) {}},
+        {"page size limit", "[SCAN]\r\nmaxpagesizemb = 1 \r\n", [](TSettings& s) { s.MaxPageSizeMB = 1; }},
+        {"quoted page size limit", "[SCAN]\r\nMaxPageSizeMB='4096'\r\n", [](TSettings& s) { s.MaxPageSizeMB = 4096; }},
+        {"page size limits that are no whole number from 1",
+         "[SCAN]\r\nMaxPageSizeMB=0\r\nMaxPageSizeMB=300\r\n", [](TSettings&) {}},
+        {"negative page size limit", "[SCAN]\r\nMaxPageSizeMB=-5\r\n", [](TSettings&) {}},
+        {"page size limit with a unit", "[SCAN]\r\nMaxPageSizeMB=12MB\r\n", [](TSettings&) {}},
+        {"page size limit with a sign", "[SCAN]\r\nMaxPageSizeMB=+12\r\n", [](TSettings&) {}},
+        {"page size limit past an int", "[SCAN]\r\nMaxPageSizeMB=2147483648\r\n", [](TSettings&) {}},
+        {"empty page size limit", "[SCAN]\r\nMaxPageSizeMB=\r\n", [](TSettings&) {}},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,7 +379,9 @@ TEST_F(Settings, SaveWritesExactBytes) {
          "[SHOW]\r\nAlphaOrder=0\r\n\r\n"
          "[CHECK]\r\nCheckEYoWords=1\r\nExclusionFolders=/data,\"/my files\"\r\nShowUnusedAnchors=1\r\n"
          "ShowUnusedFiles=0\r\nYoEncoding=Windows-1251\r\n\r\n"
-         "[SCAN]\r\nInitialFolder=/site/\r\nResursiveScan=0\r\nHtml5Reading=1\r\n"},
+         "[SCAN]\r\nInitialFolder=/site/\r\nResursiveScan=0\r\nHtml5Reading=1\r\nMaxPageSizeMB=300\r\n"},
+        {"the page size limit, written only away from 256", [](TSettings& s) { s.MaxPageSizeMB = 1; },
+         "[SCAN]\r\nMaxPageSizeMB=1\r\n"},
         {"sections in the order of their first key",
          [](TSettings& s) {
              s.RecursiveScan = false;
