@@ -28,10 +28,11 @@ Report LinkListReport(const TPageLinks& links, bool alpha_order, std::string_vie
         const std::vector<std::string_view> removed = SplitLineViews(left_out);
         const size_t first = found.size();
         size_t index = 0;
-        for (const std::string_view e : SplitLineViews(text)) {
+        // The entries are walked, not listed: a page of millions of links holds them once.
+        ForEachEntry(text, [&](std::string_view e) {
             const LineNumber line = EntryLine(lines, index++);
             if (std::find(removed.begin(), removed.end(), e) == removed.end()) found.Add(kind, page, line, e);
-        }
+        });
         if (alpha_order) found.SortEntriesFrom(first);
     };
     section(FindingKind::ListedResource, links.LoadedResources, links.LoadedResourceLines, {});
