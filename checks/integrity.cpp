@@ -75,6 +75,24 @@ struct Target {
     bool Checked = false;    // the entry is local: external ones are never checked
 };
 
+// A Target as the first pass keeps it for the second, in 8 bytes rather than
+// 12: a page of millions of entries keeps one per entry. A place takes 31
+// bits, far more than a site has files, and a flag the bit left.
+class KeptTarget {
+public:
+    explicit KeptTarget(const Target& t) : m_file(Code(t.File, t.FileFound)), m_page(Code(t.Page, t.Checked)) {}
+    Target Get() const { return {PlaceOf(m_file), PlaceOf(m_page), (m_file & kFlag) != 0, (m_page & kFlag) != 0}; }
+
+private:
+    static constexpr std::uint32_t kFlag = std::uint32_t(1) << 31, kNoPlace = kFlag - 1;
+    static std::uint32_t Code(Place place, bool flag) {
+        return (place == kNone ? kNoPlace : place) | (flag ? kFlag : 0);
+    }
+    static Place PlaceOf(std::uint32_t code) { return (code & ~kFlag) == kNoPlace ? kNone : Place(code & ~kFlag); }
+
+    std::uint32_t m_file, m_page;
+};
+
 // Resolves the entries of pages to their targets. Each thread has its own: it
 // keeps directory listings and the answers it has given.
 class TargetResolver {
@@ -398,7 +416,7 @@ private:
                     m_unjudged[i] = true;
                     return false;
                 };
-                std::vector<Target>& targets = m_targets[i];
+                std::vector<KeptTarget>& targets = m_targets[i];
                 // Kept until the second pass for every page: no room to spare (the line lists count the entries).
                 targets.reserve(links.LoadedResourceLines.size() + links.LinkLines.size() +
                                 (m_site.Address ? links.MetaUrlLines.size() : 0));
@@ -409,7 +427,7 @@ private:
                         t = resolver.Resolve(e, false);
                         t.Checked = true;
                     }
-                    targets.push_back(t);
+                    targets.emplace_back(t);
                 });
                 ForEachEntry(links.Links, [&](std::string_view e) {
                     const bool local = IsChecked(e) && judgeable(e);
@@ -424,7 +442,7 @@ private:
                             references.DecodedAnchors.emplace_back(t.Page, PercentDecoded(anchor));
                     }
                     t.Checked = local;
-                    targets.push_back(t);
+                    targets.emplace_back(t);
                 });
                 if (m_site.Address) {
                     ForEachEntry(links.MetaUrls, [&](std::string_view e) {
@@ -435,7 +453,7 @@ private:
                             if (const std::string_view anchor = AnchorOf(e); record_anchors && !anchor.empty() && t.Page != kNone)
                                 references.Anchors.emplace_back(t.Page, anchor);
                         }
-                        targets.push_back(t);
+                        targets.emplace_back(t);
                     });
                 }
                 if (!links.StyleSheets.empty()) {
@@ -481,7 +499,7 @@ private:
         const Place own_place = m_site.FirstPlace[i];
         const std::string& page_path = m_site.PagePaths[i];
         // The targets of the page's entries, one per entry of its resources and then of its links.
-        std::vector<Target> targets = std::move(m_targets[i]);
+        std::vector<KeptTarget> targets = std::move(m_targets[i]);
         size_t next_target = 0;
         // The page's path is kept only when it has something to report.
         std::uint32_t path = FindingList::kNoPath;
@@ -501,7 +519,7 @@ private:
             size_t index = 0;
             ForEachEntry(text, [&](std::string_view e) {
                 const LineNumber line = EntryLine(lines, index++);
-                const Target& t = targets[next_target++];
+                const Target t = targets[next_target++].Get();
                 if (!t.Checked) return;
                 // A page's links to itself do not make its file referenced.
                 if (t.Page != own_place && t.File != kNone) f.Referenced.push_back(t.File);
@@ -746,7 +764,7 @@ private:
     std::vector<Place> m_next_equal_file;  // next place of the same path in all_files, or kNone
 
     // Per page, from the first pass to the second: what each entry resolves to.
-    std::vector<std::vector<Target>> m_targets;
+    std::vector<std::vector<KeptTarget>> m_targets;
     // Per page: the anchors some link of the site names, as views into the
     // links kept on the pages; only when unused anchors are reported.
     std::vector<std::vector<std::string_view>> m_referenced_anchors;
