@@ -239,7 +239,7 @@ TPageLinks ExtractStyleSheetLinks(const std::string& css_file) {
     });
     result.LoadedResources = resources.Take(KeepsResource, result.LoadedResourceLines);
     result.StyleSheets = sheets.Take(KeepsResource, result.StyleSheetLines);
-    if (css.capacity() > (64u << 20)) css = std::string();
+    if (css.capacity() > (64u << 20)) std::string().swap(css);  // assigning an empty one would keep the room
     return result;
 }
 

@@ -505,7 +505,7 @@ TPageLinks ExtractPageLinksHtml5(const std::string& page_file, std::uint64_t max
     tokenizer.Run(page, collector);
     collector.Finish(result);
     // A huge page's buffer is not kept for the small ones after it.
-    if (page.capacity() > (64u << 20)) page = std::string();
+    if (page.capacity() > (64u << 20)) std::string().swap(page);  // assigning an empty one would keep the room
     return result;
 }
 

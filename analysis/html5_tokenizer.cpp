@@ -79,7 +79,7 @@ void Html5Tokenizer::Run(std::string_view page, Html5TokenSink& sink) {
     m_page = page;
     m_sink = &sink;
     // A table grown by one hostile page is not kept for the next ones.
-    if (m_name_slots.size() > 4096) m_name_slots = {};
+    if (m_name_slots.size() > 4096) decltype(m_name_slots)().swap(m_name_slots);
     const size_t n = page.size();
     size_t p = 0;
     while (p < n) {

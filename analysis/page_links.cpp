@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/entry_list.h"
@@ -138,7 +139,8 @@ public:
         // What a page of very long lines needed is not kept for the pages after it.
         constexpr size_t kKeptRoom = 1 << 16;
         const auto let_go = [](auto& buffer) {
-            if (buffer.capacity() > kKeptRoom) buffer = {};
+            // Swapped with an empty one: assigning {} would keep the room.
+            if (buffer.capacity() > kKeptRoom) std::remove_reference_t<decltype(buffer)>().swap(buffer);
         };
         let_go(m_scan.Opens);
         let_go(m_scan.Closes);

@@ -15,9 +15,10 @@ void UniqueList::Clear() {
     m_arena.clear();
     m_starts.clear();
     m_lines.clear();
-    if (m_starts.capacity() > kKeptRoom) m_starts = {};
-    if (m_lines.capacity() > kKeptRoom) m_lines = {};
-    if (m_slots.size() > kKeptRoom) m_slots = {};
+    // Swapped with empty ones: assigning {} would keep the room.
+    if (m_starts.capacity() > kKeptRoom) std::vector<std::uint64_t>().swap(m_starts);
+    if (m_lines.capacity() > kKeptRoom) std::vector<LineNumber>().swap(m_lines);
+    if (m_slots.size() > kKeptRoom) std::vector<uint32_t>().swap(m_slots);
     else std::fill(m_slots.begin(), m_slots.end(), 0);
 }
 

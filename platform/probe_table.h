@@ -97,7 +97,7 @@ public:
 
     // Frees every slot and lets go of the memory.
     void Release() {
-        m_slots = {};
+        decltype(m_slots)().swap(m_slots);  // assigning {} would keep the room
         m_count = 0;
         m_mask = 0;
         m_shift = 64;
