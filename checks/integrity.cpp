@@ -317,9 +317,17 @@ class IntegrityRun {
 public:
     IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
                  const TSettings& settings, const ProgressStep& step)
-        : m_site{folder_text, pages, {}, {}, {}, {}, {}, Hosting::Files}, m_settings(settings), m_step(step),
-          m_reading(PageReadingOf(settings)), m_size_limit(PageSizeLimitOf(settings)), m_all_files(all_files),
-          m_struck(all_files.size(), false), m_sheets(folder_text, ParseSiteAddress(settings.SiteUrl)) {
+        : m_site{folder_text,
+                 pages,
+                 {},
+                 {},
+                 {},
+                 {},
+                 ParseSiteAddress(settings.SiteUrl),
+                 HostingFromName(settings.Hosting).value_or(Hosting::Files)},
+          m_settings(settings), m_step(step), m_reading(PageReadingOf(settings)),
+          m_size_limit(PageSizeLimitOf(settings)), m_all_files(all_files), m_struck(all_files.size(), false),
+          m_sheets(folder_text, m_site.Address) {
         // A path listed more than once (only a caller's own list can do that)
         // chains its later places behind the first.
         m_site.PlacesOf.reserve(all_files.size() + pages.size());
@@ -343,8 +351,6 @@ public:
             if (places.Page == kNone) places.Page = Place(i);
             m_site.FirstPlace.push_back(places.Page);
         }
-        m_site.Address = ParseSiteAddress(settings.SiteUrl);
-        m_site.HostingProfile = HostingFromName(settings.Hosting).value_or(Hosting::Files);
         m_targets.resize(pages.size());
         if (m_reading == PageReading::Html5) {
             m_site.Bases.resize(pages.size());

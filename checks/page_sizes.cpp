@@ -27,7 +27,7 @@ namespace {
 // With the site's address known, what a loaded entry names: an own-site one
 // becomes the entry from the folder's root (kept in `placed`), and one outside
 // the address's path or on another host names no file of the site (false).
-bool PlaceForSize(const SiteAddress* address, std::string_view& e, std::string& placed) {
+bool PlaceForSize(const std::optional<SiteAddress>& address, std::string_view& e, std::string& placed) {
     if (!address) return true;
     PlacedEntry p = PlaceEntry(*address, e);
     if (p.Place == EntryPlace::Outside || p.Place == EntryPlace::External) return false;
@@ -40,7 +40,7 @@ bool PlaceForSize(const SiteAddress* address, std::string_view& e, std::string& 
 
 // What the page read the HTML5 way loads with itself, each distinct file once.
 std::int64_t Html5LoadedSize(const TPageLinks& links, const std::string& page_path, std::string_view folder_text,
-                             SizeLookup& sizes, StyleSheetSet& sheets, const SiteAddress* address) {
+                             SizeLookup& sizes, StyleSheetSet& sheets, const std::optional<SiteAddress>& address) {
     const EntryBase base = ResolveBaseHref(page_path, folder_text, links.BaseHref);
     std::string file, placed;
     // Puts into `file` what a local entry names; false when it names nothing to count.
@@ -76,7 +76,8 @@ std::int64_t Html5LoadedSize(const TPageLinks& links, const std::string& page_pa
 }  // namespace
 
 std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageReading reading, SizeLookup* lookup,
-                          StyleSheetSet* sheets, std::uint64_t max_page_bytes, const SiteAddress* address) {
+                          StyleSheetSet* sheets, std::uint64_t max_page_bytes,
+                          const std::optional<SiteAddress>& address) {
     SizeLookup local;
     SizeLookup& sizes = lookup ? *lookup : local;
     const std::string page_path = PagePath(folder_text, entry);
@@ -85,7 +86,7 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageRe
     const TPageLinks& links = GetPageLinks(entry, folder_text, reading, max_page_bytes);
     if (reading == PageReading::Html5) {
         if (sheets) return total + Html5LoadedSize(links, page_path, folder_text, sizes, *sheets, address);
-        StyleSheetSet page_sheets(folder_text, address ? std::optional(*address) : std::nullopt);
+        StyleSheetSet page_sheets(folder_text, address);
         return total + Html5LoadedSize(links, page_path, folder_text, sizes, page_sheets, address);
     }
     std::string file, placed;  // one buffer for the paths of all the page's resources
@@ -111,12 +112,13 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageRe
 }
 
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, PageReading reading,
-                          const ProgressStep& step, std::uint64_t max_page_bytes, const SiteAddress* address) {
+                          const ProgressStep& step, std::uint64_t max_page_bytes,
+                          const std::optional<SiteAddress>& address) {
     // Pages are read and measured a batch at a time on every core; the sizes
     // are taken up in page order, one step per page.
     constexpr size_t kBatch = 256;
     std::vector<SizeLookup> lookups(WorkerCount());
-    StyleSheetSet sheets(folder_text, address ? std::optional(*address) : std::nullopt);
+    StyleSheetSet sheets(folder_text, address);
     std::vector<std::int64_t> sizes(kBatch);
     SizeSummary summary;
     ForEachInOrder(

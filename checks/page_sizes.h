@@ -43,7 +43,8 @@ class StyleSheetSet;
 // the integrity check.
 std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageReading reading = PageReading::Lines,
                           SizeLookup* lookup = nullptr, StyleSheetSet* sheets = nullptr,
-                          std::uint64_t max_page_bytes = kNoSizeLimit, const SiteAddress* address = nullptr);
+                          std::uint64_t max_page_bytes = kNoSizeLimit,
+                          const std::optional<SiteAddress>& address = std::nullopt);
 
 struct SizeSummary {
     std::int64_t Min = INT64_MAX;
@@ -57,7 +58,8 @@ struct SizeSummary {
 // there and the summary covers the pages measured so far.
 SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text,
                           PageReading reading = PageReading::Lines, const ProgressStep& step = {},
-                          std::uint64_t max_page_bytes = kNoSizeLimit, const SiteAddress* address = nullptr);
+                          std::uint64_t max_page_bytes = kNoSizeLimit,
+                          const std::optional<SiteAddress>& address = std::nullopt);
 
 // The message of the size calculation, lines separated by "\r":
 // "Размеры страниц в кбайтах:\r– минимальный: …;\r– средний: …;\r– максимальный: …."

@@ -346,9 +346,9 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
     SizeSummary summary;
     if (!site.Pages.empty()) {
         progress.Start("Подсчёт", (long long)site.Pages.size());
-        const std::optional<SiteAddress> address = ParseSiteAddress(s.SiteUrl);
-        summary = CalcPageSizes(site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); },
-                                PageSizeLimitOf(s), address ? &*address : nullptr);
+        summary = CalcPageSizes(
+            site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); }, PageSizeLimitOf(s),
+            ParseSiteAddress(s.SiteUrl));
         progress.Clear();
     }
     std::vector<ReadFailure> unreadable = site.Unreadable;

@@ -473,14 +473,13 @@ void TMainForm::CalcButtonClick() {
     int done = 0;
     SizeSummary summary;
     if (!operation.Run([&] {
-            const std::optional<SiteAddress> address = ParseSiteAddress(m_settings->SiteUrl);
             summary = CalcPageSizes(
                 m_pages, m_folder_text, PageReadingOf(*m_settings),
                 [this, &done] {
                     PageSizeChanged(done++);
                     return StepProgressBar();
                 },
-                PageSizeLimitOf(*m_settings), address ? &*address : nullptr);
+                PageSizeLimitOf(*m_settings), ParseSiteAddress(m_settings->SiteUrl));
         })) {
         CalcButton->setFocus();
         return;
@@ -499,9 +498,8 @@ void TMainForm::CalcPopupItemClick() {
     const int page = SelectedPage();
     if (page < 0) return;
     PageEntry& entry = m_pages[size_t(page)];
-    const std::optional<SiteAddress> address = ParseSiteAddress(m_settings->SiteUrl);
     entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings), nullptr, nullptr,
-                                                 PageSizeLimitOf(*m_settings), address ? &*address : nullptr));
+                                                 PageSizeLimitOf(*m_settings), ParseSiteAddress(m_settings->SiteUrl)));
     PageSizeChanged(page);
 }
 

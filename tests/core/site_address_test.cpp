@@ -238,7 +238,8 @@ TEST_F(PublishedSiteTest, StyleSheetsAndSizesUnderTheBasePath) {
         std::vector<PageEntry> one = {pages[0]};
         one[0].CachedLinks.reset();
         const std::int64_t css = reading == PageReading::Html5 ? 200 + 30 : 0;
-        EXPECT_EQ(CalcPageSize(one[0], site.Root(), reading, nullptr, nullptr, kNoSizeLimit, &*address), page + sheet + 1000 + css);
+        EXPECT_EQ(CalcPageSize(one[0], site.Root(), reading, nullptr, nullptr, kNoSizeLimit, address),
+                  page + sheet + 1000 + css);
         one[0].CachedLinks.reset();
         // Without the address the root-relative entries name no file under the folder.
         EXPECT_EQ(CalcPageSize(one[0], site.Root(), reading), page);
