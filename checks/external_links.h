@@ -16,12 +16,12 @@
 namespace lm {
 
 struct ExternalLinkOptions {
-    size_t MaxConcurrency = 32;                       // requests at once
-    size_t MaxPerHost = 4;                            // requests at once to one host
+    size_t MaxConcurrency = 32;  // requests at once
+    size_t MaxPerHost = 4;       // requests at once to one host
     std::chrono::milliseconds ConnectTimeout{10'000};
-    std::chrono::milliseconds RequestTimeout{20'000};  // per request, redirects included
-    std::chrono::milliseconds Deadline{300'000};       // the whole network phase; what is left is not checked
-    int Retries = 2;                                   // after a timeout, a connection reset or a 5xx
+    std::chrono::milliseconds RequestTimeout{20'000};     // per request, redirects included
+    std::chrono::milliseconds Deadline{300'000};          // the whole network phase; what is left is not checked
+    int Retries = 2;                                      // after a timeout, a connection reset or a 5xx
     std::vector<std::pair<int, int>> Accept{{200, 299}};  // the statuses (inclusive ranges) that count as success
     std::vector<std::string> ExcludeUrls;  // patterns (ECMAScript); a URL one of them finds is not checked at all
     bool UseCache = true;
