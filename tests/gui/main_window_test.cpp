@@ -36,6 +36,18 @@ using namespace lm::ui;
 class MainWindowTest : public WindowTest {
     Q_OBJECT
 
+    // While `guard` runs, every modal dialog is accepted the moment it shows, and `shown` says one did.
+    void AcceptDialogs(QTimer& guard, bool& shown) {
+        guard.setInterval(5);
+        connect(&guard, &QTimer::timeout, this, [&shown] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = true;
+                dialog->accept();
+            }
+        });
+        guard.start();
+    }
+
 private slots:
     // The enabling rules: after show without and with an initial folder,
     // during an operation, after EnableControls.
@@ -320,14 +332,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(MainForm));
         bool dialog_shown = false;
         QTimer guard;
-        guard.setInterval(5);
-        connect(&guard, &QTimer::timeout, this, [&] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                dialog_shown = true;
-                dialog->accept();
-            }
-        });
-        guard.start();
+        AcceptDialogs(guard, dialog_shown);
         const QString stopped = QStringLiteral("Операция прервана");
         struct Case {
             QPushButton* Button;
@@ -409,14 +414,7 @@ private slots:
         stop = true;
         bool dialog_shown = false;
         QTimer guard;
-        guard.setInterval(5);
-        connect(&guard, &QTimer::timeout, this, [&] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                dialog_shown = true;
-                dialog->accept();
-            }
-        });
-        guard.start();
+        AcceptDialogs(guard, dialog_shown);
         MainForm->ValidButton->click();
         QVERIFY(stopped);
         QVERIFY(!dialog_shown);
