@@ -22,29 +22,29 @@ std::string Redirect(const std::string& final_url, std::string_view why) {
 
 bool IsFailedExternal(ExternalOutcome outcome) {
     switch (outcome) {
-        case ExternalOutcome::Broken:
-        case ExternalOutcome::Timeout:
-        case ExternalOutcome::NoConnection:
-        case ExternalOutcome::BadRedirect: return true;
-        case ExternalOutcome::Ok:
-        case ExternalOutcome::Moved:
-        case ExternalOutcome::Unchecked: return false;
+    case ExternalOutcome::Broken:
+    case ExternalOutcome::Timeout:
+    case ExternalOutcome::NoConnection:
+    case ExternalOutcome::BadRedirect: return true;
+    case ExternalOutcome::Ok:
+    case ExternalOutcome::Moved:
+    case ExternalOutcome::Unchecked: return false;
     }
     return false;
 }
 
 std::optional<ExternalFinding> ExternalFindingOf(const ExternalResult& result) {
     switch (result.Outcome) {
-        case ExternalOutcome::Ok: return std::nullopt;
-        case ExternalOutcome::Broken: return ExternalFinding{FindingKind::BrokenExternal, std::to_string(result.Status)};
-        case ExternalOutcome::Timeout: return ExternalFinding{FindingKind::BrokenExternal, std::string(kTimeout)};
-        case ExternalOutcome::NoConnection:
-            return ExternalFinding{FindingKind::BrokenExternal, std::string(kNoConnection) + result.Error};
-        case ExternalOutcome::BadRedirect:
-            return ExternalFinding{FindingKind::BrokenExternal, Redirect(result.FinalUrl, kBadRedirect)};
-        case ExternalOutcome::Moved:
-            return ExternalFinding{FindingKind::RedirectedExternal, Redirect(result.FinalUrl, kMoved)};
-        case ExternalOutcome::Unchecked: return ExternalFinding{FindingKind::UncheckedExternal, std::string(kUnchecked)};
+    case ExternalOutcome::Ok: return std::nullopt;
+    case ExternalOutcome::Broken: return ExternalFinding{FindingKind::BrokenExternal, std::to_string(result.Status)};
+    case ExternalOutcome::Timeout: return ExternalFinding{FindingKind::BrokenExternal, std::string(kTimeout)};
+    case ExternalOutcome::NoConnection:
+        return ExternalFinding{FindingKind::BrokenExternal, std::string(kNoConnection) + result.Error};
+    case ExternalOutcome::BadRedirect:
+        return ExternalFinding{FindingKind::BrokenExternal, Redirect(result.FinalUrl, kBadRedirect)};
+    case ExternalOutcome::Moved:
+        return ExternalFinding{FindingKind::RedirectedExternal, Redirect(result.FinalUrl, kMoved)};
+    case ExternalOutcome::Unchecked: return ExternalFinding{FindingKind::UncheckedExternal, std::string(kUnchecked)};
     }
     return std::nullopt;
 }
@@ -62,7 +62,8 @@ ExternalDetails ExternalDetailsOf(FindingKind kind, std::string_view detail) {
         out.Error = "timeout";
     } else if (detail.starts_with(kNoConnection)) {
         out.Error = std::string(detail.substr(kNoConnection.size()));
-    } else if (!detail.empty() && detail.find_first_not_of("0123456789") == std::string_view::npos && detail.size() < 10) {
+    } else if (!detail.empty() && detail.find_first_not_of("0123456789") == std::string_view::npos &&
+               detail.size() < 10) {
         out.Status = std::stoi(std::string(detail));
     }
     return out;

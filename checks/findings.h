@@ -55,7 +55,7 @@ struct Finding {
     std::string_view Page;  // full path of the page (or style sheet); for an unreferenced file, that file; for an unreadable folder, the folder
     LineNumber Line = 0;    // 1-based line of the page where the entry first occurs; 0 when none
     std::string_view Entry; // the entry as the report line shows it, without its "- " or "+ "; the href of an unjudgeable base; why, for an unreadable one; the size in bytes, for a page too large
-    std::string Target;     // full path a local entry resolves to; empty when it names none; for an external address, what befell it
+    std::string Target;     // full path a local entry resolves to; empty when it names none; what befell an external one
 };
 
 // The findings of a report, kept compact: a report may hold millions of them.

@@ -443,7 +443,8 @@ private:
                                 (m_site.Address ? links.MetaUrlLines.size() : 0));
                 resolver.StartPage(i);
                 const auto note_external = [&](std::string_view e) {
-                    if (m_external_counts && IsExternalHttpUrl(e)) references.ExternalUrls.push_back(ExternalRequestUrl(e));
+                    if (m_external_counts && IsExternalHttpUrl(e))
+                        references.ExternalUrls.push_back(ExternalRequestUrl(e));
                 };
                 ForEachEntry(links.LoadedResources, [&](std::string_view e) {
                     Target t;

@@ -17,8 +17,9 @@ namespace lm {
 
 // What asks the network about the external addresses; CheckExternalUrls
 // unless a test puts its own in its place.
-using ExternalChecker = std::function<std::vector<ExternalResult>(
-    const std::vector<std::string>& urls, const ExternalLinkOptions& options, const ExternalProgress& progress)>;
+using ExternalChecker =
+    std::function<std::vector<ExternalResult>(const std::vector<std::string>& urls, const ExternalLinkOptions& options,
+                                              const ExternalProgress& progress)>;
 
 // The network phase of the check, which runs only when the settings'
 // CheckExternalLinks asks for it. `Progress` is called as the checker calls

@@ -46,8 +46,8 @@ SectionKey KeyOf(const FindingList& findings, size_t i) {
     const FindingKind kind = findings.KindAt(i);
     const SectionOf section = SectionOfKind(kind);
     const bool per_page = section == SectionOf::Resources || section == SectionOf::Links ||
-                          section == SectionOf::Anchors || section == SectionOf::External || section == SectionOf::YoWords ||
-                          section == SectionOf::Doubtful;
+                          section == SectionOf::Anchors || section == SectionOf::External ||
+                          section == SectionOf::YoWords || section == SectionOf::Doubtful;
     return {section, section == SectionOf::Listed ? kind : FindingKind::Unreadable, findings.InStyleSheetAt(i),
             per_page ? findings.PathIndexAt(i) : 0};
 }

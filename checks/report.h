@@ -58,7 +58,8 @@ struct Report {
     std::string FileName;   // the name the save dialog proposes
     FindingList Findings{};
     ReportLines Lines{};    // set by RenderLines from Kind, Findings and External
-    std::optional<ExternalCounts> External{};  // when external links were checked: the report's last line
+    // When external links were checked: their counts, the report's last line.
+    std::optional<ExternalCounts> External{};
 };
 
 // Lays out the report's lines from its findings: sections in the order of

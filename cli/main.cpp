@@ -414,9 +414,8 @@ void PrintFindings(std::string_view command, const ScannedSite& site, const TSet
         case OutputFormat::Json: {
             Json header = cli::JsonHeader(command, "folder", site.FolderText, s);
             if (report.External) header["external"] = cli::ExternalCountsJson(*report.External);
-            cli::WriteFindingsDocument(std::move(header), report.Findings, site.FolderText, [](std::string_view text) {
-                std::fwrite(text.data(), 1, text.size(), stdout);
-            });
+            cli::WriteFindingsDocument(std::move(header), report.Findings, site.FolderText,
+                                       [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
             std::fputc('\n', stdout);
             break;
         }

@@ -467,8 +467,9 @@ void TMainForm::ValidButtonClick() {
     external.Progress = [this](size_t done, size_t total) { return ShowExternalProgress(done, total); };
     external.Checker = ExternalLinksChecker;
     if (!operation.Run([&] {
-            report = CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); },
-                                    m_unreadable, external);
+            report = CheckIntegrity(
+                m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); }, m_unreadable,
+                external);
             // The check's last steps (the files nobody refers to, letting go
             // of its index of the site) and the filling of the report window
             // each take a while on a large site: the window is repainted

@@ -106,7 +106,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     UnusedAnchorsCheckBox =
         new QCheckBox(QStringLiteral("Показывать внутристраничные &якоря, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedAnchorsCheckBox, "UnusedAnchorsCheckBox", {8, 45, 336, 17});
-    ExternalLinksCheckBox = new QCheckBox(QStringLiteral("Проверять &внешние ссылки (http, https)"), CheckLinksGroupBox);
+    ExternalLinksCheckBox =
+        new QCheckBox(QStringLiteral("Проверять &внешние ссылки (http, https)"), CheckLinksGroupBox);
     inside(ExternalLinksCheckBox, "ExternalLinksCheckBox", {8, 45 + kRow, 336, 17});
 
     CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kBelowLinks, 361 + kWider, 82});
@@ -133,8 +134,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     layout->Place(CancelButton, {296 + kWider, 367 + kBelowLinks, 80, 25});
 
     SetTabOrder({FolderEdit, RecursiveCheckBox, HostingComboBox, Html5CheckBox, SiteUrlEdit, UnusedFilesCheckBox,
-                 ExclusionButton, UnusedAnchorsCheckBox, ExternalLinksCheckBox, Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
-                 AlphabetOrderRadioButton, OKButton, CancelButton});
+                 ExclusionButton, UnusedAnchorsCheckBox, ExternalLinksCheckBox, Windows1251RadioButton, EYoCheckBox,
+                 UTF8RadioButton, NaturalOrderRadioButton, AlphabetOrderRadioButton, OKButton, CancelButton});
 
     connect(OKButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { OKButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

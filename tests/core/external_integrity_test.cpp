@@ -145,10 +145,11 @@ TEST_F(ExternalLinks, SectionAfterThePagesOwnSectionsOneRequestPerAddress) {
 // another site's), nor what an exclusion pattern finds; a resource's query
 // is sent. Nothing at all without the setting.
 TEST_F(ExternalLinks, OwnSiteExcludedAndSettingOff) {
-    site.Write("docs/index.htm",
-               "<a href=\"https://site.example/docs/b.htm\">own</a> <a href=\"https://site.example/shop/\">outside</a>\n"
-               "<a href=\"https://other.example/page#f\">other</a> <a href=\"https://ads.example/x\">ads</a>\n"
-               "<img src=\"http://tracker.example/pixel.gif\"><script src=\"https://cdn.example/app.js?v=2\"></script>\n");
+    site.Write(
+        "docs/index.htm",
+        "<a href=\"https://site.example/docs/b.htm\">own</a> <a href=\"https://site.example/shop/\">outside</a>\n"
+        "<a href=\"https://other.example/page#f\">other</a> <a href=\"https://ads.example/x\">ads</a>\n"
+        "<img src=\"http://tracker.example/pixel.gif\"><script src=\"https://cdn.example/app.js?v=2\"></script>\n");
     site.Write("docs/b.htm", "");
     settings.SiteUrl = "https://site.example/docs/";
     external.Options.ExcludeUrls = {"^https://ads\\.", "pixel", "("};  // a broken pattern finds nothing
@@ -181,9 +182,10 @@ TEST_F(ExternalLinks, AllClearWithNotesAndNoAddresses) {
     site.Write("a.htm", "<a href=\"https://old.example/\">moved</a>\n");
     answers = {{"https://old.example/", Answer(ExternalOutcome::Moved, 200, {}, "https://new.example/")}};
     const Report notes = Check();
-    EXPECT_EQ(TextLines(notes), (Lines{kExternal + R("a.htm"), "- https://old.example/ (→ https://new.example/, перемещено навсегда)",
-                                       "", "Проверка целостности нарушений не выявила.", "",
-                                       "Внешние ссылки: проверено 1, недоступно 0, не проверено 0."}));
+    EXPECT_EQ(TextLines(notes),
+              (Lines{kExternal + R("a.htm"), "- https://old.example/ (→ https://new.example/, перемещено навсегда)", "",
+                     "Проверка целостности нарушений не выявила.", "",
+                     "Внешние ссылки: проверено 1, недоступно 0, не проверено 0."}));
     EXPECT_FALSE(FoundFaults(notes));
     EXPECT_EQ(LineText(notes, 3), "Проверка целостности нарушений не выявила.");
 
@@ -238,11 +240,20 @@ TEST(ExternalFindings, DetailsTakenBackFromTheLineText) {
     const Case cases[] = {
         {Answer(ExternalOutcome::Broken, 404), FindingKind::BrokenExternal, 404, {}, {}},
         {Answer(ExternalOutcome::Timeout, 0, "Operation timed out"), FindingKind::BrokenExternal, {}, "timeout", {}},
-        {Answer(ExternalOutcome::NoConnection, 0, "Connection refused"), FindingKind::BrokenExternal, {},
-         "Connection refused", {}},
-        {Answer(ExternalOutcome::BadRedirect, 302, {}, "ftp://x.example/a,b"), FindingKind::BrokenExternal, {},
-         "redirect to a scheme other than http or https", "ftp://x.example/a,b"},
-        {Answer(ExternalOutcome::Moved, 200, {}, "https://x.example/a, b"), FindingKind::RedirectedExternal, {}, {},
+        {Answer(ExternalOutcome::NoConnection, 0, "Connection refused"),
+         FindingKind::BrokenExternal,
+         {},
+         "Connection refused",
+         {}},
+        {Answer(ExternalOutcome::BadRedirect, 302, {}, "ftp://x.example/a,b"),
+         FindingKind::BrokenExternal,
+         {},
+         "redirect to a scheme other than http or https",
+         "ftp://x.example/a,b"},
+        {Answer(ExternalOutcome::Moved, 200, {}, "https://x.example/a, b"),
+         FindingKind::RedirectedExternal,
+         {},
+         {},
          "https://x.example/a, b"},
         {Answer(ExternalOutcome::Unchecked), FindingKind::UncheckedExternal, {}, {}, {}},
     };

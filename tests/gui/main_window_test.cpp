@@ -375,7 +375,8 @@ private slots:
     // phase stops the check with no report.
     void externalLinksPhase() {
         TempSite site;
-        site.Write("index.htm", "<a href=\"https://example.org/a#top\">a</a>\n<a href=\"https://example.org/a\">b</a>\n");
+        site.Write("index.htm",
+                   "<a href=\"https://example.org/a#top\">a</a>\n<a href=\"https://example.org/a\">b</a>\n");
         AppSettings->CheckExternalLinks = true;
         AppSettings->ShowUnusedFiles = false;
         MainForm->OpenFolder(site.Root());
@@ -406,10 +407,9 @@ private slots:
         MainForm->ValidButton->click();
         QCOMPARE(titles, (QStringList{"Проверка (50%)", "Внешние ссылки: 0 из 1"}));
         QCOMPARE(bar_maximum, 1);
-        QCOMPARE(shown.ReportLines,
-                 (Lines{"Недоступные внешние ссылки страницы " + site.Root() + "index.htm",
-                        "- https://example.org/a (404)", "- https://example.org/a#top (404)", "",
-                        "Внешние ссылки: проверено 1, недоступно 1, не проверено 0."}));
+        QCOMPARE(shown.ReportLines, (Lines{"Недоступные внешние ссылки страницы " + site.Root() + "index.htm",
+                                           "- https://example.org/a (404)", "- https://example.org/a#top (404)", "",
+                                           "Внешние ссылки: проверено 1, недоступно 1, не проверено 0."}));
 
         stop = true;
         bool dialog_shown = false;

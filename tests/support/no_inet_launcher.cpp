@@ -31,8 +31,7 @@ constexpr unsigned kArch = 0;
 constexpr int kSkipped = 77;
 
 // The low half of the first argument, the socket's domain.
-constexpr unsigned kDomainOffset =
-    offsetof(seccomp_data, args[0]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+constexpr unsigned kDomainOffset = offsetof(seccomp_data, args[0]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
 
 }  // namespace
 
