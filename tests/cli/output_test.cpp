@@ -68,9 +68,10 @@ const GithubCase kGithubCases[] = {
     {"BrokenExternalIsAnError", {FindingKind::BrokenExternal, "/repo/a.htm", 4, "https://x.example/a", "404"},
      "::error file=a.htm,line=4,title=Broken external link::https://x.example/a (404)"},
     {"MovedExternalIsANotice",
-     {FindingKind::RedirectedExternal, "/repo/a.htm", 2, "http://old.example/", "→ https://new.example/, перемещено навсегда"},
-     "::notice file=a.htm,line=2,title=External link moved::http://old.example/ (→ https://new.example/, перемещено навсегда)"},
-    {"UncheckedExternalIsANotice", {FindingKind::UncheckedExternal, "/repo/a.htm", 1, "https://x.example/", "не проверено"},
+     {FindingKind::RedirectedExternal, "/repo/a.htm", 2, "http://a.example/", "→ https://b.example/, перемещено навсегда"},
+     "::notice file=a.htm,line=2,title=External link moved::http://a.example/ (→ https://b.example/, перемещено навсегда)"},
+    {"UncheckedExternalIsANotice",
+     {FindingKind::UncheckedExternal, "/repo/a.htm", 1, "https://x.example/", "не проверено"},
      "::notice file=a.htm,line=1,title=External link not checked::https://x.example/ (не проверено)"},
 };
 
