@@ -48,6 +48,9 @@ std::string_view FindingKindName(FindingKind kind) {
         case FindingKind::DoubtfulWord: return "doubtful-word";
         case FindingKind::Unreadable: return "unreadable";
         case FindingKind::PageTooLarge: return "page-too-large";
+        case FindingKind::BrokenExternal: return "broken-external";
+        case FindingKind::RedirectedExternal: return "redirected-external";
+        case FindingKind::UncheckedExternal: return "unchecked-external";
         case FindingKind::ListedResource: return "loaded-resource";
         case FindingKind::ListedLink: return "link";
         case FindingKind::ListedAnchor: return "anchor";
@@ -57,7 +60,13 @@ std::string_view FindingKindName(FindingKind kind) {
 
 bool IsFault(FindingKind kind) {
     return kind != FindingKind::ListedResource && kind != FindingKind::ListedLink &&
-           kind != FindingKind::ListedAnchor;
+           kind != FindingKind::ListedAnchor && kind != FindingKind::RedirectedExternal &&
+           kind != FindingKind::UncheckedExternal;
+}
+
+bool IsExternalKind(FindingKind kind) {
+    return kind == FindingKind::BrokenExternal || kind == FindingKind::RedirectedExternal ||
+           kind == FindingKind::UncheckedExternal;
 }
 
 std::uint32_t FindingList::AddPath(std::string_view path) {

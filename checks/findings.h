@@ -25,6 +25,11 @@ enum class FindingKind : std::uint8_t {
     DoubtfulWord,      // a word that may need its "ё"
     Unreadable,        // a folder or page that exists but could not be read
     PageTooLarge,      // a page larger than the limit on the page size, left unread
+    // An http or https address of another site, asked over the network; the
+    // finding's target is the text in the parentheses of its report line.
+    BrokenExternal,      // no success status, no answer, or a redirect to another scheme
+    RedirectedExternal,  // moved for good to another address: a note, no fault
+    UncheckedExternal,   // the network phase ended before it came to the address: no fault
     // The entries of a page's link list: what it lists, not faults.
     ListedResource,    // a resource the page loads
     ListedLink,        // a link of the page
@@ -33,12 +38,16 @@ enum class FindingKind : std::uint8_t {
 
 // "missing-resource", "broken-link", "broken-anchor", "unused-anchor",
 // "unreferenced-file", "unjudgeable-base", "yo-word", "doubtful-word", "unreadable",
-// "page-too-large";
+// "page-too-large", "broken-external", "redirected-external", "unchecked-external";
 // "loaded-resource", "link", "anchor" for the entries of a link list.
 std::string_view FindingKindName(FindingKind kind);
 
-// Whether a finding of the kind is a fault found, rather than an entry a link list shows.
+// Whether a finding of the kind is a fault found, rather than an entry a link
+// list shows or a note (an address moved for good, one left unchecked).
 bool IsFault(FindingKind kind);
+
+// Whether a finding of the kind is about another site's address.
+bool IsExternalKind(FindingKind kind);
 
 // One finding as the front ends read it; the views live as long as the list it came from.
 struct Finding {
@@ -46,7 +55,7 @@ struct Finding {
     std::string_view Page;  // full path of the page (or style sheet); for an unreferenced file, that file; for an unreadable folder, the folder
     LineNumber Line = 0;    // 1-based line of the page where the entry first occurs; 0 when none
     std::string_view Entry; // the entry as the report line shows it, without its "- " or "+ "; the href of an unjudgeable base; why, for an unreadable one; the size in bytes, for a page too large
-    std::string Target;     // full path a local entry resolves to; empty when it names none
+    std::string Target;     // full path a local entry resolves to; empty when it names none; what befell an external one
 };
 
 // The findings of a report, kept compact: a report may hold millions of them.

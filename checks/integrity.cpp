@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,6 +15,7 @@
 #include "analysis/page_list.h"
 #include "analysis/site_address.h"
 #include "analysis/sitemap.h"
+#include "checks/external_findings.h"
 #include "checks/page_reading.h"
 #include "checks/read_failures.h"
 #include "checks/report_lines.h"
@@ -316,7 +318,7 @@ private:
 class IntegrityRun {
 public:
     IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
-                 const TSettings& settings, const ProgressStep& step)
+                 const TSettings& settings, const ProgressStep& step, const ExternalLinkCheck& external)
         : m_site{folder_text,
                  pages,
                  {},
@@ -327,7 +329,7 @@ public:
                  HostingFromName(settings.Hosting).value_or(Hosting::Files)},
           m_settings(settings), m_step(step), m_reading(PageReadingOf(settings)),
           m_size_limit(PageSizeLimitOf(settings)), m_all_files(all_files), m_struck(all_files.size(), false),
-          m_sheets(folder_text, m_site.Address) {
+          m_sheets(folder_text, m_site.Address), m_external(external) {
         // A path listed more than once (only a caller's own list can do that)
         // chains its later places behind the first.
         m_site.PlacesOf.reserve(all_files.size() + pages.size());
@@ -358,10 +360,20 @@ public:
         }
         if (m_settings.ShowUnusedAnchors) m_referenced_anchors.resize(pages.size());
         for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
+        if (m_settings.CheckExternalLinks) {
+            m_external_counts.emplace();
+            // The front ends refuse a pattern that is no regular expression; one that gets here anyway finds nothing.
+            for (const std::string& pattern : external.Options.ExcludeUrls) {
+                try {
+                    m_excluded_urls.emplace_back(pattern, std::regex::ECMAScript);
+                } catch (const std::regex_error&) {
+                }
+            }
+        }
     }
 
     Report Run(std::vector<ReadFailure> unreadable) {
-        if (!FirstPass()) return {};
+        if (!FirstPass() || !AskAboutExternalUrls()) return {};
         // Every page has been read: what could not be read comes first.
         const std::vector<ReadFailure> pages = UnreadablePages(m_site.Pages, m_site.FolderText);
         unreadable.insert(unreadable.end(), pages.begin(), pages.end());
@@ -374,6 +386,7 @@ public:
         Report report{ReportKind::Integrity, "Отчёт о целостности " + std::string(m_site.FolderText),
                       "Сохранение отчёта о целостности", SiteFolderName(m_site.FolderText) + ".txt",
                       std::move(m_findings)};
+        report.External = m_external_counts;
         RenderLines(report);
         return report;
     }
@@ -391,6 +404,7 @@ private:
         std::vector<std::pair<Place, std::string_view>> Anchors;  // the anchors its links name, with their pages
         std::vector<std::pair<Place, std::string>> DecodedAnchors;  // those with escapes, decoded
         std::vector<const StyleSheet*> StyleSheets;  // the style sheets it loads, imported ones after their importer
+        std::vector<std::string> ExternalUrls;       // the addresses its external entries ask for
     };
 
     // First pass: every page's links are extracted (and kept on the page), its
@@ -410,6 +424,7 @@ private:
                 references.Anchors.clear();
                 references.DecodedAnchors.clear();
                 references.StyleSheets.clear();
+                references.ExternalUrls.clear();
                 const TPageLinks& links = GetPageLinks(m_site.Pages[i], m_site.FolderText, m_reading, m_size_limit);
                 bool unjudgeable = false;
                 if (html5 && !links.BaseHref.empty()) {
@@ -427,16 +442,24 @@ private:
                 targets.reserve(links.LoadedResourceLines.size() + links.LinkLines.size() +
                                 (m_site.Address ? links.MetaUrlLines.size() : 0));
                 resolver.StartPage(i);
+                const auto note_external = [&](std::string_view e) {
+                    if (m_external_counts && IsExternalHttpUrl(e))
+                        references.ExternalUrls.push_back(ExternalRequestUrl(e));
+                };
                 ForEachEntry(links.LoadedResources, [&](std::string_view e) {
                     Target t;
-                    if (IsChecked(e) && judgeable(e)) {
+                    const bool checked = IsChecked(e);
+                    if (checked && judgeable(e)) {
                         t = resolver.Resolve(e, false);
                         t.Checked = true;
                     }
+                    if (!checked) note_external(e);
                     targets.emplace_back(t);
                 });
                 ForEachEntry(links.Links, [&](std::string_view e) {
-                    const bool local = IsChecked(e) && judgeable(e);
+                    const bool checked = IsChecked(e);
+                    const bool local = checked && judgeable(e);
+                    if (!checked) note_external(e);
                     // Any link that names an anchor uses it, whether or not it is checked.
                     const std::string_view anchor = record_anchors ? AnchorOf(e) : std::string_view();
                     Target t;
@@ -480,6 +503,7 @@ private:
                 // Style sheets are reported in the order pages first load them.
                 for (const StyleSheet* sheet : references.StyleSheets)
                     if (m_sheet_known.insert(sheet).second) m_sheet_order.push_back(sheet);
+                for (std::string& url : references.ExternalUrls) AddExternalUrl(std::move(url));
                 return Step();
             });
         if (!goes_on) return false;
@@ -489,6 +513,65 @@ private:
             anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
         }
         return true;
+    }
+
+    // An address to ask about, unless it is known already or an exclusion pattern finds it.
+    void AddExternalUrl(std::string url) {
+        const auto [it, added] = m_external_index.try_emplace(std::move(url), kExcludedUrl);
+        if (!added) return;
+        for (const std::regex& pattern : m_excluded_urls)
+            if (std::regex_search(it->first, pattern)) return;
+        it->second = std::uint32_t(m_external_urls.size());
+        m_external_urls.push_back(it->first);
+    }
+
+    // Whether an entry of a page or style sheet is another site's http or https address.
+    bool IsExternalEntry(std::string_view e) const { return IsExternalHttpUrl(e) && !IsChecked(e); }
+
+    // The network phase, between the passes: every address the pages and
+    // their style sheets ask for, each once. Gives false when the caller
+    // asked for a stop. Without external links it asks nobody anything.
+    bool AskAboutExternalUrls() {
+        if (!m_external_counts) return true;
+        for (const StyleSheet* sheet : m_sheet_order)
+            ForEachEntry(sheet->Links.LoadedResources, [&](std::string_view e) {
+                if (IsExternalEntry(e)) AddExternalUrl(ExternalRequestUrl(e));
+            });
+        if (m_external_urls.empty()) return true;
+        bool stopped = false;
+        const ExternalProgress progress = [&](size_t done, size_t total) {
+            stopped = stopped || (m_external.Progress && !m_external.Progress(done, total));
+            return !stopped;
+        };
+        m_external_results = m_external.Checker(m_external_urls, m_external.Options, progress);
+        if (stopped) return false;
+        // An address the checker gave no answer for was not checked.
+        m_external_results.resize(m_external_urls.size());
+        for (const ExternalResult& result : m_external_results) {
+            if (result.Outcome == ExternalOutcome::Unchecked) {
+                ++m_external_counts->Unchecked;
+                continue;
+            }
+            ++m_external_counts->Checked;
+            if (IsFailedExternal(result.Outcome)) ++m_external_counts->Failed;
+        }
+        return true;
+    }
+
+    // Adds a finding for each external entry of `text` (lines `lines`) that
+    // did not succeed, an entry once, at its first line.
+    void AddExternalFindings(FindingList& found, const std::function<std::uint32_t()>& path, std::string_view text,
+                             const std::vector<LineNumber>& lines, bool in_style_sheet, StringSet& seen) const {
+        size_t index = 0;
+        ForEachEntry(text, [&](std::string_view e) {
+            const LineNumber line = EntryLine(lines, index++);
+            if (!IsExternalEntry(e)) return;
+            const auto it = m_external_index.find(ExternalRequestUrl(e));
+            if (it == m_external_index.end() || it->second == kExcludedUrl) return;
+            const std::optional<ExternalFinding> finding = ExternalFindingOf(m_external_results[it->second]);
+            if (finding && seen.insert(std::string(e)).second)
+                found.Add(finding->Kind, path(), line, e, finding->Detail, in_style_sheet);
+        });
     }
 
     // What the second pass finds on one page: the failing entries of its
@@ -554,6 +637,12 @@ private:
                     return;
                 f.Found.Add(FindingKind::UnusedAnchor, page(), line, e);
             });
+            take();
+        }
+        if (!m_external_results.empty()) {
+            StringSet seen;
+            AddExternalFindings(f.Found, page, links.LoadedResources, links.LoadedResourceLines, false, seen);
+            AddExternalFindings(f.Found, page, links.Links, links.LinkLines, false, seen);
             take();
         }
     }
@@ -643,6 +732,18 @@ private:
                                 target, true);
                 });
                 if (m_settings.AlphaOrder) f.Found.SortEntriesFrom(0);
+                if (!m_external_results.empty()) {
+                    const size_t external_start = f.Found.size();
+                    StringSet seen;
+                    AddExternalFindings(
+                        f.Found,
+                        [&] {
+                            if (path == FindingList::kNoPath) path = f.Found.AddPath(sheet.Path);
+                            return path;
+                        },
+                        sheet.Links.LoadedResources, sheet.Links.LoadedResourceLines, true, seen);
+                    if (m_settings.AlphaOrder) f.Found.SortEntriesFrom(external_start);
+                }
             },
             [&](size_t k) {
                 SheetFindings& f = found[k % kBatch];
@@ -783,6 +884,17 @@ private:
     std::vector<const StyleSheet*> m_sheet_order;
     std::unordered_set<const StyleSheet*> m_sheet_known;
     FindingList m_findings;
+
+    // External links, when the settings ask for them: every address asked
+    // for, its place among the addresses to check (kExcludedUrl when an
+    // exclusion pattern finds it), and what each came to.
+    static constexpr std::uint32_t kExcludedUrl = UINT32_MAX;
+    const ExternalLinkCheck& m_external;
+    std::vector<std::regex> m_excluded_urls;
+    StringMap<std::uint32_t> m_external_index;
+    std::vector<std::string> m_external_urls;
+    std::vector<ExternalResult> m_external_results;
+    std::optional<ExternalCounts> m_external_counts;
 };
 
 }  // namespace
@@ -798,8 +910,8 @@ int ProgressPercent(long long k, long long total) {
 
 Report CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
                       const std::vector<std::string>& all_files, const TSettings& settings, const ProgressStep& step,
-                      const std::vector<ReadFailure>& unreadable_folders) {
-    return IntegrityRun(pages, folder_text, all_files, settings, step).Run(unreadable_folders);
+                      const std::vector<ReadFailure>& unreadable_folders, const ExternalLinkCheck& external) {
+    return IntegrityRun(pages, folder_text, all_files, settings, step, external).Run(unreadable_folders);
 }
 
 }  // namespace lm

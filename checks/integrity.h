@@ -2,16 +2,34 @@
 // The link integrity check: missing resources, links to no file or to an
 // undeclared anchor, optionally unused anchors and files nothing refers to.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/folder_scan.h"
+#include "checks/external_links.h"
 #include "checks/report.h"
 #include "platform/progress.h"
 #include "settings/settings.h"
 
 namespace lm {
+
+// What asks the network about the external addresses; CheckExternalUrls
+// unless a test puts its own in its place.
+using ExternalChecker =
+    std::function<std::vector<ExternalResult>(const std::vector<std::string>& urls, const ExternalLinkOptions& options,
+                                              const ExternalProgress& progress)>;
+
+// The network phase of the check, which runs only when the settings'
+// CheckExternalLinks asks for it. `Progress` is called as the checker calls
+// its own: addresses done of all; false stops the check, which then gives an
+// empty report.
+struct ExternalLinkCheck {
+    ExternalLinkOptions Options;
+    ExternalProgress Progress;
+    ExternalChecker Checker = CheckExternalUrls;
+};
 
 // Checks every page of `pages` in list order. `all_files` is the full list of
 // the last scan; the check only reads it, so every run starts from the whole
@@ -23,9 +41,15 @@ namespace lm {
 // the folders the scan could not read (`unreadable_folders`) and the pages the
 // check could not read. Its caption is "Отчёт о целостности " and the folder
 // text; the name proposed for saving it, the site folder's own name + ".txt".
+// With external links, the http and https addresses the pages (and the style
+// sheets they load) write, other than the site's own, are asked about between
+// the two passes, each once, unless an exclusion pattern of the options finds
+// it; a section per page or style sheet after its own others reports those
+// that failed, moved or went unchecked, and a last line counts them.
 Report CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
                       const std::vector<std::string>& all_files, const TSettings& settings,
-                      const ProgressStep& step = {}, const std::vector<ReadFailure>& unreadable_folders = {});
+                      const ProgressStep& step = {}, const std::vector<ReadFailure>& unreadable_folders = {},
+                      const ExternalLinkCheck& external = {});
 
 // Percentage shown after step k of total: 100 × k / total rounded to the
 // nearest whole number, exact halves to the even one.

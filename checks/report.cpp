@@ -9,7 +9,7 @@ namespace lm {
 namespace {
 
 // Findings of one section share its header; the kinds of a page's links share one.
-enum class SectionOf { Resources, Links, Anchors, Files, Unjudged, YoWords, Doubtful, Unreadable, Listed };
+enum class SectionOf { Resources, Links, Anchors, External, Files, Unjudged, YoWords, Doubtful, Unreadable, Listed };
 
 SectionOf SectionOfKind(FindingKind kind) {
     switch (kind) {
@@ -17,6 +17,9 @@ SectionOf SectionOfKind(FindingKind kind) {
         case FindingKind::BrokenLink:
         case FindingKind::BrokenAnchor: return SectionOf::Links;
         case FindingKind::UnusedAnchor: return SectionOf::Anchors;
+        case FindingKind::BrokenExternal:
+        case FindingKind::RedirectedExternal:
+        case FindingKind::UncheckedExternal: return SectionOf::External;
         case FindingKind::UnreferencedFile: return SectionOf::Files;
         case FindingKind::UnjudgeableBase: return SectionOf::Unjudged;
         case FindingKind::YoWord: return SectionOf::YoWords;
@@ -43,8 +46,8 @@ SectionKey KeyOf(const FindingList& findings, size_t i) {
     const FindingKind kind = findings.KindAt(i);
     const SectionOf section = SectionOfKind(kind);
     const bool per_page = section == SectionOf::Resources || section == SectionOf::Links ||
-                          section == SectionOf::Anchors || section == SectionOf::YoWords ||
-                          section == SectionOf::Doubtful;
+                          section == SectionOf::Anchors || section == SectionOf::External ||
+                          section == SectionOf::YoWords || section == SectionOf::Doubtful;
     return {section, section == SectionOf::Listed ? kind : FindingKind::Unreadable, findings.InStyleSheetAt(i),
             per_page ? findings.PathIndexAt(i) : 0};
 }
@@ -61,6 +64,12 @@ void AppendHeader(const FindingList& findings, size_t i, std::string& out) {
         case FindingKind::BrokenLink:
         case FindingKind::BrokenAnchor: out += "Недействительные ссылки страницы "; break;
         case FindingKind::UnusedAnchor: out += "Неиспользуемые якори страницы "; break;
+        case FindingKind::BrokenExternal:
+        case FindingKind::RedirectedExternal:
+        case FindingKind::UncheckedExternal:
+            out += findings.InStyleSheetAt(i) ? "Недоступные внешние ссылки файла стилей "
+                                              : "Недоступные внешние ссылки страницы ";
+            break;
         case FindingKind::UnreferencedFile: out += "Файлы, на которые нет ссылок вообще"; return;
         case FindingKind::YoWord: out += "Ошибочные слова с буквой «ё» на странице "; break;
         case FindingKind::DoubtfulWord: out += "Сомнительные слова с буквой «е»/«ё» на странице "; break;
@@ -86,6 +95,15 @@ void AppendFindingLine(const FindingList& findings, size_t i, std::string& out) 
         case FindingKind::ListedResource:
         case FindingKind::ListedLink:
         case FindingKind::ListedAnchor: break;
+        case FindingKind::BrokenExternal:
+        case FindingKind::RedirectedExternal:
+        case FindingKind::UncheckedExternal:
+            out += "- ";
+            out += findings.EntryAt(i);
+            out += " (";
+            out += findings[i].Target;
+            out += ')';
+            return;
         case FindingKind::UnjudgeableBase:
             out += "Ссылки страницы ";
             out += findings.PageAt(i);
@@ -109,6 +127,28 @@ std::string_view EmptyReportLine(ReportKind kind) {
     }
     return {};
 }
+
+// The lines after the sections: the all-clear line of a report that found no
+// fault, the counts of the external addresses; each after a blank line unless
+// it comes first.
+std::vector<std::string> TailLines(const Report& report, bool has_sections) {
+    std::vector<std::string> tail;
+    const auto add = [&](std::string line) {
+        if (has_sections || !tail.empty()) tail.emplace_back();
+        tail.push_back(std::move(line));
+    };
+    // An integrity report of notes alone still says it found no fault; a link list lists no faults at all.
+    const bool clear = report.Kind == ReportKind::Integrity ? !FoundFaults(report) : !has_sections;
+    if (clear && !EmptyReportLine(report.Kind).empty()) add(std::string(EmptyReportLine(report.Kind)));
+    if (report.External) {
+        const ExternalCounts& c = *report.External;
+        add("Внешние ссылки: проверено " + std::to_string(c.Checked) + ", недоступно " + std::to_string(c.Failed) +
+            ", не проверено " + std::to_string(c.Unchecked) + ".");
+    }
+    return tail;
+}
+
+size_t SectionLinesEnd(const Report& report) { return report.Lines.Count - report.Lines.Tail.size(); }
 
 // Line k of a section (counted from its blank line, when it has one).
 void AppendSectionLine(const Report& report, size_t section, size_t k, std::string& out) {
@@ -146,14 +186,15 @@ void RenderLines(Report& report) {
         lines.Sections.push_back(s);
         last = key;
     }
-    if (lines.Sections.empty() && !EmptyReportLine(report.Kind).empty()) lines.Count = 1;
+    lines.Tail = TailLines(report, !lines.Sections.empty());
+    lines.Count += lines.Tail.size();
     report.Lines = std::move(lines);
 }
 
 std::string LineText(const Report& report, size_t i) {
     std::string out;
     const auto& sections = report.Lines.Sections;
-    if (sections.empty()) return std::string(EmptyReportLine(report.Kind));
+    if (i >= SectionLinesEnd(report)) return report.Lines.Tail[i - SectionLinesEnd(report)];
     const auto after = std::upper_bound(sections.begin(), sections.end(), i,
                                         [](size_t line, const ReportSection& s) { return line < s.FirstLine; });
     const size_t section = size_t(after - sections.begin()) - 1;
@@ -162,10 +203,6 @@ std::string LineText(const Report& report, size_t i) {
 }
 
 void ForEachLine(const Report& report, const std::function<void(std::string_view)>& on_line) {
-    if (report.Lines.Sections.empty()) {
-        if (report.Lines.Count > 0) on_line(EmptyReportLine(report.Kind));
-        return;
-    }
     std::string line;
     for (size_t s = 0; s < report.Lines.Sections.size(); ++s) {
         const size_t count = SectionLineCount(report, s);
@@ -175,6 +212,7 @@ void ForEachLine(const Report& report, const std::function<void(std::string_view
             on_line(line);
         }
     }
+    for (const std::string& tail : report.Lines.Tail) on_line(tail);
 }
 
 std::vector<std::string> TextLines(const Report& report) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +33,22 @@ struct ReportSection {
 };
 
 // Where each text line comes from: a few values per section, not the text.
+// The few lines after the sections (blank lines among them) are kept as text.
 struct ReportLines {
     std::vector<ReportSection> Sections;
+    std::vector<std::string> Tail;
     size_t Count = 0;
     size_t size() const { return Count; }
     bool empty() const { return Count == 0; }
+};
+
+// What the network phase of an integrity check came to, in distinct
+// addresses: those that got an answer or failed (Checked), those of them that
+// failed (Failed), and those the phase did not reach (Unchecked).
+struct ExternalCounts {
+    size_t Checked = 0;
+    size_t Failed = 0;
+    size_t Unchecked = 0;
 };
 
 struct Report {
@@ -45,11 +57,15 @@ struct Report {
     std::string SaveTitle;  // the title of the save dialog
     std::string FileName;   // the name the save dialog proposes
     FindingList Findings{};
-    ReportLines Lines{};    // set by RenderLines from Kind and Findings
+    ReportLines Lines{};    // set by RenderLines from Kind, Findings and External
+    // When external links were checked: their counts, the report's last line.
+    std::optional<ExternalCounts> External{};
 };
 
 // Lays out the report's lines from its findings: sections in the order of
 // their findings, a new one where the page or the kind of section changes.
+// An integrity report without faults then says so, and one that checked
+// external links ends with their counts.
 void RenderLines(Report& report);
 
 // The text of line i of the report.

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,107 @@ struct CommonOptions {
     bool Quiet = false;
     OutputFormat Format = OutputFormat::Text;
 };
+
+// The options of the network phase of `check`.
+struct ExternalOptions {
+    bool External = false;
+    std::vector<std::string> ExcludeUrls;
+    std::string MaxConcurrency;
+    std::string MaxPerHost;
+    std::string TimeoutSeconds;
+    std::string Accept;
+    std::string DeadlineSeconds;
+    std::string CacheTtlSeconds;
+    bool NoCache = false;
+};
+
+void AddExternalOptions(CLI::App& cmd, ExternalOptions& o) {
+    cmd.add_flag("--external", o.External, "Also check http and https links to other sites over the network");
+    cmd.add_option("--exclude-url", o.ExcludeUrls,
+                   "Do not check external addresses this regular expression (ECMAScript) finds (repeatable)")
+        ->type_name("REGEX");
+    cmd.add_option("--max-concurrency", o.MaxConcurrency, "Requests at once, at most (default 32)")->type_name("N");
+    cmd.add_option("--max-per-host", o.MaxPerHost, "Requests at once to one host, at most (default 4)")->type_name("N");
+    cmd.add_option("--timeout", o.TimeoutSeconds, "Seconds one request may take (default 20)")->type_name("SECONDS");
+    cmd.add_option("--accept", o.Accept, "HTTP statuses that count as success, e.g. 200..299,403 (default 200..299)")
+        ->type_name("LIST");
+    cmd.add_option("--external-deadline", o.DeadlineSeconds,
+                   "Seconds the whole network phase may take; what is left is not checked (default 300)")
+        ->type_name("SECONDS");
+    cmd.add_option("--cache-ttl", o.CacheTtlSeconds, "Seconds a cached answer stays good (default 86400)")
+        ->type_name("SECONDS");
+    cmd.add_flag("--no-cache", o.NoCache, "Neither read nor write the cache of answers");
+}
+
+// A status of --accept: a whole number from 100 to 599.
+std::optional<int> ParseStatus(std::string_view text) {
+    const std::optional<int> status = ParsePositiveInt(text);
+    if (!status || *status < 100 || *status > 599) return std::nullopt;
+    return status;
+}
+
+// "200..299,403": ranges and single statuses, separated by commas.
+std::vector<std::pair<int, int>> ParseAccept(std::string_view list) {
+    std::vector<std::pair<int, int>> ranges;
+    const auto bad = [&] {
+        return UsageError("invalid --accept list \"" + std::string(list) +
+                          "\"; use statuses and ranges from 100 to 599, such as 200..299,403");
+    };
+    std::string_view rest = list;
+    while (true) {
+        const size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        const size_t dots = item.find("..");
+        const std::optional<int> low = ParseStatus(item.substr(0, dots));
+        const std::optional<int> high = dots == std::string_view::npos ? low : ParseStatus(item.substr(dots + 2));
+        if (!low || !high || *low > *high) throw bad();
+        ranges.emplace_back(*low, *high);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return ranges;
+}
+
+// A count of an option: a whole number from 1.
+size_t CountOption(std::string_view option, const std::string& text) {
+    const std::optional<int> count = ParsePositiveInt(text);
+    if (!count) throw UsageError("invalid " + std::string(option) + " \"" + text + "\"; use a whole number from 1");
+    return size_t(*count);
+}
+
+// Seconds of an option: a number above 0 (with a fraction, if need be) or, where `zero` allows it, 0.
+std::chrono::milliseconds SecondsOption(std::string_view option, const std::string& text, bool zero = false) {
+    double seconds = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !(seconds > 0 || (zero && seconds == 0)) ||
+        seconds > 1e9)
+        throw UsageError("invalid " + std::string(option) + " \"" + text + "\"; use a number of seconds" +
+                         (zero ? "" : " above 0"));
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
+}
+
+// The options of the network phase; a pattern that is no regular expression is a usage error.
+ExternalLinkOptions EffectiveExternalOptions(const ExternalOptions& o) {
+    ExternalLinkOptions options;
+    for (const std::string& pattern : o.ExcludeUrls) {
+        try {
+            std::regex(pattern, std::regex::ECMAScript);
+        } catch (const std::regex_error& e) {
+            throw UsageError("invalid --exclude-url pattern \"" + pattern + "\": " + e.what());
+        }
+    }
+    options.ExcludeUrls = o.ExcludeUrls;
+    if (!o.MaxConcurrency.empty()) options.MaxConcurrency = CountOption("--max-concurrency", o.MaxConcurrency);
+    if (!o.MaxPerHost.empty()) options.MaxPerHost = CountOption("--max-per-host", o.MaxPerHost);
+    if (!o.TimeoutSeconds.empty()) options.RequestTimeout = SecondsOption("--timeout", o.TimeoutSeconds);
+    if (!o.Accept.empty()) options.Accept = ParseAccept(o.Accept);
+    if (!o.DeadlineSeconds.empty()) options.Deadline = SecondsOption("--external-deadline", o.DeadlineSeconds);
+    if (!o.CacheTtlSeconds.empty())
+        options.CacheTtl =
+            std::chrono::duration_cast<std::chrono::seconds>(SecondsOption("--cache-ttl", o.CacheTtlSeconds, true));
+    options.UseCache = !o.NoCache;
+    return options;
+}
 
 void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_option("--settings", o.SettingsFile, "Read settings from this INI file (otherwise defaults)");
@@ -152,6 +255,10 @@ public:
     }
     void Step() {
         ++m_done;
+        Show(false);
+    }
+    void Set(long long done) {
+        m_done = done;
         Show(false);
     }
     void Clear() {
@@ -304,13 +411,14 @@ void PrintFindings(std::string_view command, const ScannedSite& site, const TSet
     switch (format) {
         case OutputFormat::Text: PrintReport(report); break;
         case OutputFormat::Github: PrintGithub(report.Findings); break;
-        case OutputFormat::Json:
-            cli::WriteFindingsDocument(cli::JsonHeader(command, "folder", site.FolderText, s), report.Findings,
-                                       site.FolderText, [](std::string_view text) {
-                                           std::fwrite(text.data(), 1, text.size(), stdout);
-                                       });
+        case OutputFormat::Json: {
+            Json header = cli::JsonHeader(command, "folder", site.FolderText, s);
+            if (report.External) header["external"] = cli::ExternalCountsJson(*report.External);
+            cli::WriteFindingsDocument(std::move(header), report.Findings, site.FolderText,
+                                       [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
             std::fputc('\n', stdout);
             break;
+        }
     }
 }
 
@@ -329,12 +437,31 @@ int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
     return kExitOk;
 }
 
-int RunCheck(const std::string& folder, const TSettings& s, OutputFormat format, const std::vector<std::string>& ignore,
-             Progress& progress) {
+int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOptions& external_options,
+             OutputFormat format, const std::vector<std::string>& ignore, Progress& progress) {
     ScannedSite site = ScanSite(folder, s, progress);
-    progress.Start("Проверка", 2 * (long long)site.Pages.size());
-    Report report =
-        CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, [&] { progress.Step(); }, site.Unreadable);
+    const long long steps = 2 * (long long)site.Pages.size();
+    progress.Start("Проверка", steps);
+    // The network phase comes between the two passes and shows a count of its own.
+    bool external_shown = false;
+    ExternalLinkCheck external;
+    external.Options = external_options;
+    external.Progress = [&](size_t done, size_t total) {
+        if (!external_shown) progress.Start("Внешние ссылки", (long long)total);
+        external_shown = true;
+        progress.Set((long long)done);
+        return true;
+    };
+    const auto step = [&] {
+        if (external_shown) {
+            progress.Start("Проверка", steps);
+            progress.Set((long long)site.Pages.size());
+            external_shown = false;
+        }
+        progress.Step();
+        return true;
+    };
+    Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, step, site.Unreadable, external);
     progress.Clear();
     cli::DropIgnored(report, site.FolderText, ignore);
     PrintFindings("check", site, s, format, report);
@@ -464,6 +591,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     CommonOptions common;
+    ExternalOptions external;
     std::string folder, page, save_file;
     bool force_save = false;
 
@@ -487,6 +615,7 @@ int main(int argc, char** argv) {
                         "Read --ignore patterns from this file, one per line; a line starting with # is a comment")
             ->type_name("FILE");
     }
+    AddExternalOptions(*check, external);
     links->add_option("PAGE", page, "Page file")->required();
     auto* save = settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
     settings->add_flag("--force", force_save, "Write over a settings file that cannot be read")->needs(save);
@@ -504,14 +633,16 @@ int main(int argc, char** argv) {
 
     try {
         CheckOptionValues(common);
-        const TSettings s = EffectiveSettings(common);
+        TSettings s = EffectiveSettings(common);
+        if (external.External) s.CheckExternalLinks = true;
         Progress progress(common.Quiet);
         int rc = kExitOk;
         const OutputFormat format = common.Format;
         if (*pages) rc = RunPages(folder, s, format, progress);
         else if (*links) rc = RunLinks(page, s, format);
         else if (*settings) rc = RunSettings(s, save_file, force_save);
-        else if (*check) rc = RunCheck(folder, s, format, IgnorePatterns(common), progress);
+        else if (*check)
+            rc = RunCheck(folder, s, EffectiveExternalOptions(external), format, IgnorePatterns(common), progress);
         else if (*sizes) rc = RunSizes(folder, s, format, progress);
         else if (*yo) rc = RunYo(folder, s, format, IgnorePatterns(common), progress);
         return FinishOutput(rc);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "checks/external_findings.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -60,6 +61,9 @@ GithubKind GithubKindOf(FindingKind kind) {
         case FindingKind::DoubtfulWord: return {"warning", "Doubtful word"};
         case FindingKind::Unreadable: return {"error", "Unreadable"};
         case FindingKind::PageTooLarge: return {"error", "Page too large"};
+        case FindingKind::BrokenExternal: return {"error", "Broken external link"};
+        case FindingKind::RedirectedExternal: return {"notice", "External link moved"};
+        case FindingKind::UncheckedExternal: return {"notice", "External link not checked"};
         // A link list's entries are no faults: no workflow command shows them.
         case FindingKind::ListedResource:
         case FindingKind::ListedLink:
@@ -103,6 +107,7 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     // Only when given, so the settings of a run without them read as before.
     if (!settings.SiteUrl.empty()) PutBytes(s, "site_url", settings.SiteUrl);
     if (settings.Hosting != kHostingFiles) s["hosting"] = settings.Hosting;
+    if (settings.CheckExternalLinks) s["external_links"] = true;
     doc["settings"] = std::move(s);
     return doc;
 }
@@ -114,6 +119,16 @@ Json FindingJson(const Finding& f, std::string_view folder) {
     item["line"] = f.Line > 0 ? Json(f.Line) : Json(nullptr);
     // An unreferenced file is its own entry, named like the pages.
     PutBytes(item, "entry", f.Kind == FindingKind::UnreferencedFile ? RelativeToFolder(folder, f.Entry) : f.Entry);
+    if (IsExternalKind(f.Kind)) {
+        // The text a report line shows in parentheses, as fields of their own.
+        const ExternalDetails details = ExternalDetailsOf(f.Kind, f.Target);
+        item["status"] = details.Status ? Json(*details.Status) : Json(nullptr);
+        item["error"] = nullptr;
+        if (details.Error) PutBytes(item, "error", *details.Error);
+        item["final_url"] = nullptr;
+        if (details.FinalUrl) PutBytes(item, "final_url", *details.FinalUrl);
+        return item;
+    }
     if (!f.Target.empty()) PutBytes(item, "target", RelativeToFolder(folder, f.Target));
     return item;
 }
@@ -131,7 +146,8 @@ constexpr FindingKind kSummaryKinds[] = {
     FindingKind::MissingResource, FindingKind::BrokenLink,       FindingKind::BrokenAnchor,
     FindingKind::UnusedAnchor,    FindingKind::UnreferencedFile, FindingKind::UnjudgeableBase,
     FindingKind::YoWord,          FindingKind::DoubtfulWord,     FindingKind::Unreadable,
-    FindingKind::PageTooLarge,
+    FindingKind::PageTooLarge,    FindingKind::BrokenExternal,   FindingKind::RedirectedExternal,
+    FindingKind::UncheckedExternal,
 };
 
 // The summary of findings counted by kind: counts[k] of the kind k of kSummaryKinds.
@@ -213,6 +229,14 @@ void DropIgnored(Report& report, std::string_view folder, const std::vector<std:
     });
 }
 
+Json ExternalCountsJson(const ExternalCounts& counts) {
+    Json out = Json::object();
+    out["checked"] = counts.Checked;
+    out["failed"] = counts.Failed;
+    out["unchecked"] = counts.Unchecked;
+    return out;
+}
+
 std::string GithubEscapeData(std::string_view text) { return Escape(text, false); }
 
 std::string GithubEscapeProperty(std::string_view text) { return Escape(text, true); }
@@ -237,6 +261,8 @@ std::string GithubCommand(const Finding& finding, std::string_view current_folde
     } else if (finding.Kind == FindingKind::UnjudgeableBase) {
         line += GithubEscapeData("relative links not checked: <base href=\"" + std::string(finding.Entry) +
                                  "\"> leads outside the site");
+    } else if (IsExternalKind(finding.Kind)) {
+        line += GithubEscapeData(std::string(finding.Entry) + " (" + finding.Target + ")");
     } else {
         line += GithubEscapeData(finding.Entry);
     }

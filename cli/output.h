@@ -37,9 +37,14 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
 
 // One object per finding, in the given order: kind, page, line (null when
 // unknown), entry and, for an entry that names one, target; paths (and the
-// entry of an unreferenced file) relative to `folder`.
+// entry of an unreferenced file) relative to `folder`. An external address
+// has status, error and final_url instead of a target, each null when it
+// does not apply.
 Json FindingJson(const Finding& finding, std::string_view folder);
 Json FindingsJson(const FindingList& findings, std::string_view folder);
+
+// {"checked": N, "failed": M, "unchecked": K}: the counts of a run that checked external links.
+Json ExternalCountsJson(const ExternalCounts& counts);
 
 // Adds "summary" to the end of a document: the number of its findings of each
 // kind, every kind named (0 when none), and "total".

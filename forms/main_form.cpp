@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 #include "analysis/page_list.h"
@@ -420,11 +421,26 @@ void TMainForm::ScanButtonClick() {
 }
 
 bool TMainForm::ShowProgress() {
+    if (m_external_progress_shown) {
+        m_external_progress_shown = false;
+        ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
+        ProgressBar->setValue(Tag);
+    }
     ++Tag;
     const int percent = ProgressPercent(Tag, 2 * (long long)m_pages.size());
     const QString title = QStringLiteral("Проверка (%1%)").arg(percent);
     if (windowTitle() != title) setWindowTitle(title);
     return StepProgressBar();
+}
+
+bool TMainForm::ShowExternalProgress(size_t done, size_t total) {
+    // The bar counts addresses for a while; the pages' steps take it back (ShowProgress).
+    m_external_progress_shown = true;
+    ProgressBar->setMaximum(int(std::min<size_t>(std::max<size_t>(total, 1), INT_MAX)));
+    ProgressBar->setValue(int(std::min<size_t>(done, INT_MAX)));
+    const QString title = QStringLiteral("Внешние ссылки: %1 из %2").arg(done).arg(total);
+    if (windowTitle() != title) setWindowTitle(title);
+    return ProcessPendingEvents();
 }
 
 bool TMainForm::StepProgressBar() {
@@ -447,9 +463,13 @@ void TMainForm::ValidButtonClick() {
     // The window is minimized before the check indexes the site's files.
     QCoreApplication::processEvents();
     Report report;  // let go of once the report window is closed
+    ExternalLinkCheck external;
+    external.Progress = [this](size_t done, size_t total) { return ShowExternalProgress(done, total); };
+    external.Checker = ExternalLinksChecker;
     if (!operation.Run([&] {
-            report = CheckIntegrity(m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); },
-                                    m_unreadable);
+            report = CheckIntegrity(
+                m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); }, m_unreadable,
+                external);
             // The check's last steps (the files nobody refers to, letting go
             // of its index of the site) and the filling of the report window
             // each take a while on a large site: the window is repainted

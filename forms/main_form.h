@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/folder_scan.h"
+#include "checks/integrity.h"
 #include "settings/settings.h"
 
 class QAction;
@@ -74,6 +75,10 @@ public:
     const TPageLinks& GetPageLinks(int page_index);
     // One completed step of the integrity check; false once the user stopped it.
     bool ShowProgress();
+    // The integrity check's network phase: `done` of `total` addresses; false once the user stopped it.
+    bool ShowExternalProgress(size_t done, size_t total);
+    // What asks the network about the site's external links; tests answer in its place.
+    ExternalChecker ExternalLinksChecker = CheckExternalUrls;
 
     // The site folder text (FolderEdit shows it); page paths are it followed by a caption.
     const std::string& FolderText() const { return m_folder_text; }
@@ -155,6 +160,7 @@ private:
     bool m_shown_once = false;
     bool m_operation_running = false;
     bool m_cancel_requested = false;
+    bool m_external_progress_shown = false;  // the progress bar counts external addresses
     QShortcut* m_cancel_key = nullptr;
     QElapsedTimer m_since_events;  // since events were last taken up; invalid at the start of an operation
 };

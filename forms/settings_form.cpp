@@ -39,7 +39,12 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     // The site's address takes one more row; a second would not leave the
     // dialog room on a 1280×1024 screen at twice the density.
     constexpr int kAddressRow = kRow;
-    auto* layout = new DesignLayout(this, QSize(392 + kWider, 408 + kRow + kAddressRow));
+    // The external links take one more row of the link check's group, in
+    // the room its last row left below it and 16 more: a whole row more would
+    // not fit the small screen either.
+    constexpr int kExternalRow = 16;
+    constexpr int kBelowLinks = kRow + kAddressRow + kExternalRow;
+    auto* layout = new DesignLayout(this, QSize(392 + kWider, 408 + kBelowLinks));
     // Only the weight is set on the group boxes and on the controls inside
     // them, so that they keep following the dialog's own font and its size;
     // the weight is set on the controls too, or they would take the bold of
@@ -92,7 +97,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     HostingLabel->setBuddy(HostingComboBox);
     inside(HostingComboBox, "HostingComboBox", {372, 39, kWider - 28, 21});
 
-    CheckLinksGroupBox = group("CheckLinksGroupBox", "Проверка ссылок", {16, 110 + kRow + kAddressRow, 360 + kWider, 88});
+    CheckLinksGroupBox =
+        group("CheckLinksGroupBox", "Проверка ссылок", {16, 110 + kRow + kAddressRow, 360 + kWider, 88 + kExternalRow});
     UnusedFilesCheckBox = new QCheckBox(QStringLiteral("Показывать &файлы, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedFilesCheckBox, "UnusedFilesCheckBox", {8, 10, 245, 25});
     ExclusionButton = NewPushButton(CheckLinksGroupBox, "ExclusionButton", QStringLiteral("&Исключения"));
@@ -100,8 +106,11 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     UnusedAnchorsCheckBox =
         new QCheckBox(QStringLiteral("Показывать внутристраничные &якоря, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedAnchorsCheckBox, "UnusedAnchorsCheckBox", {8, 45, 336, 17});
+    ExternalLinksCheckBox =
+        new QCheckBox(QStringLiteral("Проверять &внешние ссылки (http, https)"), CheckLinksGroupBox);
+    inside(ExternalLinksCheckBox, "ExternalLinksCheckBox", {8, 45 + kRow, 336, 17});
 
-    CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kRow + kAddressRow, 361 + kWider, 82});
+    CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kBelowLinks, 361 + kWider, 82});
     EncodingLabel = new QLabel(QStringLiteral("Кодировка файлов:"), CheckYoGroupBox);
     inside(EncodingLabel, "EncodingLabel", {8, 10, 100, 17});
     UTF8RadioButton = new QRadioButton(QStringLiteral("UTF-8"), CheckYoGroupBox);
@@ -111,7 +120,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     EYoCheckBox = new QCheckBox(QStringLiteral("Проверять сомнительные слова с буквой «е»/«ё»"), CheckYoGroupBox);
     inside(EYoCheckBox, "EYoCheckBox", {8, 39, 336, 17});
 
-    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300 + kRow + kAddressRow, 361 + kWider, 51});
+    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300 + kBelowLinks, 361 + kWider, 51});
     NaturalOrderRadioButton = new QRadioButton(QStringLiteral("В естественном порядке"), OrderGroupBox);
     inside(NaturalOrderRadioButton, "NaturalOrderRadioButton", {8, 8, 180, 17});
     AlphabetOrderRadioButton = new QRadioButton(QStringLiteral("В алфавитном порядке"), OrderGroupBox);
@@ -120,13 +129,13 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     // The buttons are as wide as the style draws them at the smallest font the
     // dialog may take, so they keep their captions on a small screen.
     OKButton = NewPushButton(this, "OKButton", QStringLiteral("О&К"), true);
-    layout->Place(OKButton, {200 + kWider, 367 + kRow + kAddressRow, 80, 25});
+    layout->Place(OKButton, {200 + kWider, 367 + kBelowLinks, 80, 25});
     CancelButton = NewPushButton(this, "CancelButton", QStringLiteral("&Отмена"));
-    layout->Place(CancelButton, {296 + kWider, 367 + kRow + kAddressRow, 80, 25});
+    layout->Place(CancelButton, {296 + kWider, 367 + kBelowLinks, 80, 25});
 
     SetTabOrder({FolderEdit, RecursiveCheckBox, HostingComboBox, Html5CheckBox, SiteUrlEdit, UnusedFilesCheckBox,
-                 ExclusionButton, UnusedAnchorsCheckBox, Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
-                 AlphabetOrderRadioButton, OKButton, CancelButton});
+                 ExclusionButton, UnusedAnchorsCheckBox, ExternalLinksCheckBox, Windows1251RadioButton, EYoCheckBox,
+                 UTF8RadioButton, NaturalOrderRadioButton, AlphabetOrderRadioButton, OKButton, CancelButton});
 
     connect(OKButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { OKButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -149,6 +158,7 @@ void TSettingsForm::Fill(const TSettings& settings) {
     SetHosting(settings.Hosting);
     UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
     UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
+    ExternalLinksCheckBox->setChecked(settings.CheckExternalLinks);
     UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
     Windows1251RadioButton->setChecked(settings.YoEncoding == kYoEncodingWindows1251);
     EYoCheckBox->setChecked(settings.CheckEYoWords);
@@ -164,6 +174,7 @@ void TSettingsForm::Apply(TSettings& settings) const {
     settings.Hosting = Hosting();
     settings.ShowUnusedFiles = UnusedFilesCheckBox->isChecked();
     settings.ShowUnusedAnchors = UnusedAnchorsCheckBox->isChecked();
+    settings.CheckExternalLinks = ExternalLinksCheckBox->isChecked();
     if (UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;
     else if (Windows1251RadioButton->isChecked()) settings.YoEncoding = kYoEncodingWindows1251;
     settings.CheckEYoWords = EYoCheckBox->isChecked();

@@ -40,6 +40,7 @@ public:
     QCheckBox* UnusedFilesCheckBox;
     QPushButton* ExclusionButton;
     QCheckBox* UnusedAnchorsCheckBox;
+    QCheckBox* ExternalLinksCheckBox;
     QGroupBox* CheckYoGroupBox;
     QLabel* EncodingLabel;
     QRadioButton* UTF8RadioButton;

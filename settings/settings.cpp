@@ -64,6 +64,7 @@ void TSettings::Load() {
 
     AlphaOrder = ReadBool(ini, kShow, "AlphaOrder", true);
     CheckEYoWords = ReadBool(ini, kCheck, "CheckEYoWords", false);
+    CheckExternalLinks = ReadBool(ini, kCheck, "CheckExternalLinks", false);
     // The quotes of the exclusion list belong to its comma text: a single
     // quoted folder must not lose them.
     ExclusionFolders = ini.Value(kCheck, "ExclusionFolders").value_or(std::string());
@@ -87,6 +88,7 @@ void TSettings::Save(UnreadFile unread) {
     const std::vector<IniOwnKey> keys = {
         {kShow, "AlphaOrder", when(!AlphaOrder, "0")},
         {kCheck, "CheckEYoWords", when(CheckEYoWords, "1")},
+        {kCheck, "CheckExternalLinks", when(CheckExternalLinks, "1")},
         {kCheck, "ExclusionFolders", when(!ExclusionFolders.empty(), ExclusionFolders)},
         {kScan, "InitialFolder", when(!InitialFolder.empty(), QuoteIniValue(WithTrailingDelimiter(InitialFolder)))},
         {kScan, "ResursiveScan", when(!RecursiveScan, "0")},
@@ -140,6 +142,7 @@ std::vector<std::string> SettingsFieldLines(const TSettings& settings) {
     return {
         "AlphaOrder=" + flag(settings.AlphaOrder),
         "CheckEYoWords=" + flag(settings.CheckEYoWords),
+        "CheckExternalLinks=" + flag(settings.CheckExternalLinks),
         "ExclusionFolders=" + settings.ExclusionFolders,
         "InitialFolder=" + settings.InitialFolder,
         "ResursiveScan=" + flag(settings.RecursiveScan),

@@ -46,6 +46,7 @@ public:
 
     bool AlphaOrder = true;          // link lists sorted alphabetically, not in page order
     bool CheckEYoWords = false;      // the ё check also reports doubtful words
+    bool CheckExternalLinks = false; // the integrity check also asks the network about http and https links
     std::string ExclusionFolders;    // comma text of folders whose files always count as used
     std::string InitialFolder;       // empty, or a folder ending with a delimiter
     bool RecursiveScan = true;

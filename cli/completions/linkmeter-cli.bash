@@ -39,6 +39,8 @@ _linkmeter_cli()
             return ;;
         --ignore | --max-page-size)
             return ;;
+        --exclude-url | --max-concurrency | --max-per-host | --timeout | --accept | --external-deadline | --cache-ttl)
+            return ;;
     esac
 
     if [[ -z $command ]]; then
@@ -54,7 +56,9 @@ _linkmeter_cli()
         local options=$common
         case $command in
             settings) options+=" --save --force" ;;
-            check | yo) options+=" --format --ignore --ignore-file" ;;
+            check) options+=" --format --ignore --ignore-file --external --exclude-url --max-concurrency
+                --max-per-host --timeout --accept --external-deadline --cache-ttl --no-cache" ;;
+            yo) options+=" --format --ignore --ignore-file" ;;
             *) options+=" --format" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

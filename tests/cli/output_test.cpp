@@ -65,6 +65,14 @@ const GithubCase kGithubCases[] = {
      "::error file=../elsewhere/a.htm,line=5,title=Word without ё::еще"},
     {"LineBeyondInt", {FindingKind::BrokenLink, "/repo/a.htm", 3'000'000'000, "b.htm", ""},
      "::error file=a.htm,line=3000000000,title=Broken link::b.htm"},
+    {"BrokenExternalIsAnError", {FindingKind::BrokenExternal, "/repo/a.htm", 4, "https://x.example/a", "404"},
+     "::error file=a.htm,line=4,title=Broken external link::https://x.example/a (404)"},
+    {"MovedExternalIsANotice",
+     {FindingKind::RedirectedExternal, "/repo/a.htm", 2, "http://a.example/", "→ https://b.example/, перемещено навсегда"},
+     "::notice file=a.htm,line=2,title=External link moved::http://a.example/ (→ https://b.example/, перемещено навсегда)"},
+    {"UncheckedExternalIsANotice",
+     {FindingKind::UncheckedExternal, "/repo/a.htm", 1, "https://x.example/", "не проверено"},
+     "::notice file=a.htm,line=1,title=External link not checked::https://x.example/ (не проверено)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, OutputGithubCommand, ::testing::ValuesIn(kGithubCases), test::RowName());
@@ -90,6 +98,28 @@ TEST(Output, JsonFindingsLineBeyondIntAsItIs) {
     const Json back = Json::parse(DumpJson(FindingsJson(findings, "/site")));
     EXPECT_EQ(back[0]["line"], 3'000'000'000LL);
     EXPECT_TRUE(back[1]["line"].is_null());
+}
+
+// An external address has its status, error and final address, each null
+// when it does not apply, instead of a target.
+TEST(Output, JsonExternalFindingsFields) {
+    const FindingList findings = ListOf({
+        {FindingKind::BrokenExternal, "/site/a.htm", 3, "https://x.example/a#f", "404"},
+        {FindingKind::BrokenExternal, "/site/a.htm", 4, "https://y.example/", "нет соединения: Connection refused"},
+        {FindingKind::RedirectedExternal, "/site/a.htm", 5, "http://old.example/", "→ https://new.example/, перемещено навсегда"},
+        {FindingKind::UncheckedExternal, "/site/a.htm", 6, "https://z.example/", "не проверено"},
+    });
+    const Json back = Json::parse(DumpJson(FindingsJson(findings, "/site/")));
+    const auto fields = [&](size_t i) {
+        return std::vector<Json>{back[i]["kind"], back[i]["status"], back[i]["error"], back[i]["final_url"]};
+    };
+    EXPECT_EQ(fields(0), (std::vector<Json>{"broken-external", 404, nullptr, nullptr}));
+    EXPECT_EQ(fields(1), (std::vector<Json>{"broken-external", nullptr, "Connection refused", nullptr}));
+    EXPECT_EQ(fields(2), (std::vector<Json>{"redirected-external", nullptr, nullptr, "https://new.example/"}));
+    EXPECT_EQ(fields(3), (std::vector<Json>{"unchecked-external", nullptr, nullptr, nullptr}));
+    EXPECT_EQ(back[0]["entry"], "https://x.example/a#f");
+    EXPECT_EQ(back[0]["page"], "a.htm");
+    EXPECT_FALSE(back[0].contains("target"));
 }
 
 // The findings of a JSON document against the text report of the same run:
@@ -234,7 +264,7 @@ TEST(Output, PutSummaryCountsEveryKind) {
     PutSummary(doc);
     EXPECT_EQ(doc["summary"]["total"], 0);
     EXPECT_EQ(doc["summary"]["broken-link"], 0);
-    EXPECT_EQ(doc["summary"].size(), 11u);
+    EXPECT_EQ(doc["summary"].size(), 14u);
     doc["findings"] = FindingsJson(ListOf({{FindingKind::YoWord, "/s/a", 1, "еще", ""},
                                            {FindingKind::YoWord, "/s/b", 1, "ее", ""},
                                            {FindingKind::Unreadable, "/s/c", 0, "Permission denied", ""}}),

@@ -14,11 +14,13 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
 
+#include "checks/external_links.h"
 #include "checks/page_sizes.h"
 #include "forms/globals.h"
 #include "forms/main_form.h"
@@ -33,6 +35,18 @@ using namespace lm::ui;
 
 class MainWindowTest : public WindowTest {
     Q_OBJECT
+
+    // While `guard` runs, every modal dialog is accepted the moment it shows, and `shown` says one did.
+    void AcceptDialogs(QTimer& guard, bool& shown) {
+        guard.setInterval(5);
+        connect(&guard, &QTimer::timeout, this, [&shown] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = true;
+                dialog->accept();
+            }
+        });
+        guard.start();
+    }
 
 private slots:
     // The enabling rules: after show without and with an initial folder,
@@ -318,14 +332,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(MainForm));
         bool dialog_shown = false;
         QTimer guard;
-        guard.setInterval(5);
-        connect(&guard, &QTimer::timeout, this, [&] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                dialog_shown = true;
-                dialog->accept();
-            }
-        });
-        guard.start();
+        AcceptDialogs(guard, dialog_shown);
         const QString stopped = QStringLiteral("Операция прервана");
         struct Case {
             QPushButton* Button;
@@ -360,6 +367,60 @@ private slots:
         QTest::keyClick(MainForm, Qt::Key_Escape);
         QCOMPARE(MainForm->Pages().size(), size_t(4));
         QVERIFY(!dialog_shown);
+    }
+
+    // External links: the bar and the title count addresses during the
+    // network phase, the report has their section and their count; Esc
+    // (the window is minimized: CancelOperation, as Esc calls it) during the
+    // phase stops the check with no report.
+    void externalLinksPhase() {
+        TempSite site;
+        site.Write("index.htm",
+                   "<a href=\"https://example.org/a#top\">a</a>\n<a href=\"https://example.org/a\">b</a>\n");
+        AppSettings->CheckExternalLinks = true;
+        AppSettings->ShowUnusedFiles = false;
+        MainForm->OpenFolder(site.Root());
+        QStringList titles;
+        int bar_maximum = 0;
+        bool stop = false, stopped = false;
+        MainForm->ExternalLinksChecker = [&](const std::vector<std::string>& urls, const ExternalLinkOptions&,
+                                             const ExternalProgress& progress) {
+            titles << MainForm->windowTitle();
+            std::vector<ExternalResult> results(urls.size());
+            if (!progress(0, urls.size())) return results;
+            titles << MainForm->windowTitle();
+            bar_maximum = MainForm->ProgressBar->maximum();
+            if (stop) {
+                QTimer::singleShot(0, MainForm, [] { MainForm->CancelOperation(); });
+                QElapsedTimer waited;
+                waited.start();
+                while (!stopped && waited.elapsed() < 5000) stopped = !progress(0, urls.size());
+                return results;
+            }
+            results[0].Outcome = ExternalOutcome::Broken;
+            results[0].Status = 404;
+            progress(1, urls.size());
+            return results;
+        };
+        ShownReport shown;
+        CaptureNextReport(shown);
+        MainForm->ValidButton->click();
+        QCOMPARE(titles, (QStringList{"Проверка (50%)", "Внешние ссылки: 0 из 1"}));
+        QCOMPARE(bar_maximum, 1);
+        QCOMPARE(shown.ReportLines, (Lines{"Недоступные внешние ссылки страницы " + site.Root() + "index.htm",
+                                           "- https://example.org/a (404)", "- https://example.org/a#top (404)", "",
+                                           "Внешние ссылки: проверено 1, недоступно 1, не проверено 0."}));
+
+        stop = true;
+        bool dialog_shown = false;
+        QTimer guard;
+        AcceptDialogs(guard, dialog_shown);
+        MainForm->ValidButton->click();
+        QVERIFY(stopped);
+        QVERIFY(!dialog_shown);
+        QCOMPARE(MainForm->StatusBar->currentMessage(), QStringLiteral("Операция прервана"));
+        QCOMPARE(MainForm->ProgressBar->value(), 0);
+        QCOMPARE(MainForm->windowTitle(), QStringLiteral("Проверка веб-страниц"));
     }
 
     // "Под&считать": the size column and the message with the locale's separator.

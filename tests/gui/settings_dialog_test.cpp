@@ -66,10 +66,12 @@ private slots:
             form->Windows1251RadioButton->setChecked(true);
             form->NaturalOrderRadioButton->setChecked(true);
             form->Html5CheckBox->setChecked(true);
+            form->ExternalLinksCheckBox->setChecked(true);
             return int(QDialog::Accepted);
         });
         MainForm->SettingsButtonClick();
         QVERIFY(AppSettings->Html5Reading);
+        QVERIFY(AppSettings->CheckExternalLinks);
         QCOMPARE(MainForm->Pages().size(), size_t(4));
         TSettings saved(Ini());
         saved.Load();
@@ -77,6 +79,7 @@ private slots:
         QCOMPARE(saved.ExclusionFolders, Site().Path("img/"));
         QCOMPARE(saved.YoEncoding, std::string(kYoEncodingWindows1251));
         QVERIFY(!saved.AlphaOrder);
+        QVERIFY(saved.CheckExternalLinks);
 
         // Another folder: the main window switches to it with an empty list.
         test::TempSite other;
@@ -120,6 +123,7 @@ private slots:
         flipped.ShowUnusedFiles = !defaults.ShowUnusedFiles;
         flipped.ShowUnusedAnchors = !defaults.ShowUnusedAnchors;
         flipped.CheckEYoWords = !defaults.CheckEYoWords;
+        flipped.CheckExternalLinks = !defaults.CheckExternalLinks;
         flipped.AlphaOrder = !defaults.AlphaOrder;
         flipped.YoEncoding = kYoEncodingWindows1251;
         flipped.ExclusionFolders = "/elsewhere/";

@@ -1,0 +1,72 @@
+#include "checks/external_findings.h"
+
+namespace lm {
+
+namespace {
+
+constexpr std::string_view kTimeout = "тайм-аут";
+constexpr std::string_view kNoConnection = "нет соединения: ";
+constexpr std::string_view kRedirectTo = "→ ";
+constexpr std::string_view kMoved = ", перемещено навсегда";
+constexpr std::string_view kBadRedirect = ", перенаправление не по http";
+constexpr std::string_view kUnchecked = "не проверено";
+
+std::string Redirect(const std::string& final_url, std::string_view why) {
+    std::string out(kRedirectTo);
+    out += final_url;
+    out += why;
+    return out;
+}
+
+}  // namespace
+
+bool IsFailedExternal(ExternalOutcome outcome) {
+    switch (outcome) {
+    case ExternalOutcome::Broken:
+    case ExternalOutcome::Timeout:
+    case ExternalOutcome::NoConnection:
+    case ExternalOutcome::BadRedirect: return true;
+    case ExternalOutcome::Ok:
+    case ExternalOutcome::Moved:
+    case ExternalOutcome::Unchecked: return false;
+    }
+    return false;
+}
+
+std::optional<ExternalFinding> ExternalFindingOf(const ExternalResult& result) {
+    switch (result.Outcome) {
+    case ExternalOutcome::Ok: return std::nullopt;
+    case ExternalOutcome::Broken: return ExternalFinding{FindingKind::BrokenExternal, std::to_string(result.Status)};
+    case ExternalOutcome::Timeout: return ExternalFinding{FindingKind::BrokenExternal, std::string(kTimeout)};
+    case ExternalOutcome::NoConnection:
+        return ExternalFinding{FindingKind::BrokenExternal, std::string(kNoConnection) + result.Error};
+    case ExternalOutcome::BadRedirect:
+        return ExternalFinding{FindingKind::BrokenExternal, Redirect(result.FinalUrl, kBadRedirect)};
+    case ExternalOutcome::Moved:
+        return ExternalFinding{FindingKind::RedirectedExternal, Redirect(result.FinalUrl, kMoved)};
+    case ExternalOutcome::Unchecked: return ExternalFinding{FindingKind::UncheckedExternal, std::string(kUnchecked)};
+    }
+    return std::nullopt;
+}
+
+ExternalDetails ExternalDetailsOf(FindingKind kind, std::string_view detail) {
+    ExternalDetails out;
+    if (kind == FindingKind::UncheckedExternal) return out;
+    if (detail.starts_with(kRedirectTo)) {
+        // The address ends before the fixed text, so a comma inside it stays.
+        const bool moved = detail.ends_with(kMoved);
+        const std::string_view rest = detail.substr(kRedirectTo.size());
+        out.FinalUrl = std::string(rest.substr(0, rest.size() - (moved ? kMoved.size() : kBadRedirect.size())));
+        if (!moved) out.Error = "redirect to a scheme other than http or https";
+    } else if (detail == kTimeout) {
+        out.Error = "timeout";
+    } else if (detail.starts_with(kNoConnection)) {
+        out.Error = std::string(detail.substr(kNoConnection.size()));
+    } else if (!detail.empty() && detail.find_first_not_of("0123456789") == std::string_view::npos &&
+               detail.size() < 10) {
+        out.Status = std::stoi(std::string(detail));
+    }
+    return out;
+}
+
+}  // namespace lm
