@@ -4,9 +4,11 @@
 
 #include <string_view>
 
+#include "analysis/link_resolve.h"
 #include "analysis/page_links.h"
 #include "analysis/unique_list.h"
 #include "platform/line_number.h"
+#include "platform/text.h"
 
 namespace lm {
 
@@ -14,6 +16,12 @@ namespace lm {
 // ("dir/"), server script ("<%") or a lone "#" is nothing a browser loads.
 inline bool KeepsResource(std::string_view e) {
     return e.back() != '/' && e.find("<%") == std::string_view::npos && e != "#";
+}
+
+// What a link of the page adds besides its entry: an http or https address
+// is also kept whole, query and all, for the check of external links.
+inline void AddExternalLink(UniqueList& external, std::string_view link, LineNumber line) {
+    if (IsHttpAddress(link) && link.find("<%") == std::string_view::npos) external.Add(TrimView(link), line);
 }
 
 // Moves a page's entry lists into the texts of `result` through the final

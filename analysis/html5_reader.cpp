@@ -128,7 +128,7 @@ public:
     void Start(std::string_view page, bool asp) {
         m_page = page;
         m_lines.Reset(page);
-        for (UniqueList* list : {&m_resources, &m_links, &m_anchors, &m_forms, &m_ids, &m_sheets, &m_meta_urls})
+        for (UniqueList* list : {&m_resources, &m_links, &m_anchors, &m_forms, &m_ids, &m_sheets, &m_meta_urls, &m_external})
             list->Clear();
         m_base.clear();
         m_base_line = 0;
@@ -145,6 +145,7 @@ public:
         JoinPageEntries(m_resources, m_links, m_anchors, m_forms, m_ids, result);
         result.StyleSheets = m_sheets.Take(KeepsResource, result.StyleSheetLines);
         result.MetaUrls = m_meta_urls.Take([](std::string_view) { return true; }, result.MetaUrlLines);
+        result.ExternalLinks = m_external.Take([](std::string_view) { return true; }, result.ExternalLinkLines);
         result.BaseHref = m_base;
         result.BaseLine = m_base_line;
         result.Reading = PageReading::Html5;
@@ -269,6 +270,7 @@ private:
     void AddLink(std::string_view value, LineNumber line) {
         const std::string_view url = CleanUrl(value);
         m_links.Add(url.substr(0, url.find('?')), line);
+        AddExternalLink(m_external, url, line);
     }
     void Link(const Html5Attribute* a) {
         if (a) AddLink(a->Value, LineAt(*a));
@@ -405,7 +407,7 @@ private:
 
     std::string_view m_page;
     LineCounter m_lines;
-    UniqueList m_resources, m_links, m_anchors, m_forms, m_ids, m_sheets, m_meta_urls;
+    UniqueList m_resources, m_links, m_anchors, m_forms, m_ids, m_sheets, m_meta_urls, m_external;
     const std::vector<Html5Attribute>* m_attrs = nullptr;
     std::string m_url;  // a cleaned URL, when cleaning had to copy
     std::string m_base;

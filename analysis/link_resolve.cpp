@@ -43,6 +43,14 @@ bool IsLocalLink(std::string_view link) {
     return is_file;
 }
 
+bool IsHttpAddress(std::string_view text) {
+    const std::string_view t = TrimView(text);
+    const auto starts = [&](std::string_view scheme) {
+        return t.size() >= scheme.size() && EqualsIgnoringAsciiCase(t.substr(0, scheme.size()), scheme);
+    };
+    return starts("http:") || starts("https:");
+}
+
 bool StartsWithWebScheme(std::string_view text) {
     const std::string_view t = TrimView(text);
     // Only ASCII can lower-case to the ASCII letters of a scheme, so the

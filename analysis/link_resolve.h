@@ -20,6 +20,10 @@ bool HasScheme(std::string_view link);
 // rule: a name such as sec:intro is no address.
 bool StartsWithWebScheme(std::string_view text);
 
+// Whether the text is an http: or https: address (any letter case, blanks
+// around it ignored): what the check of external links asks the network about.
+bool IsHttpAddress(std::string_view text);
+
 struct ResolvedLink {
     std::string Path;    // full path of the target
     std::string Anchor;  // text after the first "#", without it; empty when none

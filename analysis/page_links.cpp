@@ -121,7 +121,7 @@ public:
     // Makes ready for the page; the buffers of the last page are reused.
     void Start(const std::string& page_file) {
         m_asp = IsAspPage(page_file);
-        for (UniqueList* list : {&m_resources, &m_links, &m_anchors, &m_forms, &m_ids}) list->Clear();
+        for (UniqueList* list : {&m_resources, &m_links, &m_anchors, &m_forms, &m_ids, &m_external}) list->Clear();
         m_in_script = m_in_server_script = false;
         m_n = 0;
     }
@@ -136,6 +136,7 @@ public:
 
     void Finish(TPageLinks& result) {
         JoinPageEntries(m_resources, m_links, m_anchors, m_forms, m_ids, result);
+        result.ExternalLinks = m_external.Take([](std::string_view) { return true; }, result.ExternalLinkLines);
         // What a page of very long lines needed is not kept for the pages after it.
         constexpr size_t kKeptRoom = 1 << 16;
         const auto let_go = [](auto& buffer) {
@@ -180,6 +181,7 @@ private:
     void AddLink(const LinkTag& row, std::string_view tag) {
         const std::string_view link = GetAttrValueView(tag, row.LinkAttr, m_value);
         m_links.Add(link.substr(0, link.find('?')), m_n);
+        AddExternalLink(m_external, link, m_n);
         const std::string_view name = GetAttrValueView(tag, row.NameAttr, m_value);
         if (&row == &kLinkTags[kFormRow]) m_forms.Add(name, m_n);
         m_anchors.Add(name, m_n);
@@ -273,7 +275,7 @@ private:
     }
 
     bool m_asp = false;
-    UniqueList m_resources, m_links, m_anchors, m_forms, m_ids;
+    UniqueList m_resources, m_links, m_anchors, m_forms, m_ids, m_external;
     bool m_in_script = false;
     bool m_in_server_script = false;
     LineNumber m_n = 0;  // the number of the line being read, from 1

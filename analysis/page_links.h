@@ -59,6 +59,12 @@ struct TPageLinks {
     // that address is known. A line text, with lines as the other texts.
     std::string MetaUrls;
     std::vector<LineNumber> MetaUrlLines;
+    // The links that are http or https addresses, whole: the "?" cut of Links
+    // leaves their query off, and to another site an address with a query is
+    // a resource of its own. Only the check of external links reads them. A
+    // line text, with lines as the other texts.
+    std::string ExternalLinks;
+    std::vector<LineNumber> ExternalLinkLines;
 
     // Why the page file could not be read (the system's text for the error);
     // empty when it was read, and when there is no file at the path. A page

@@ -459,7 +459,6 @@ private:
                 ForEachEntry(links.Links, [&](std::string_view e) {
                     const bool checked = IsChecked(e);
                     const bool local = checked && judgeable(e);
-                    if (!checked) note_external(e);
                     // Any link that names an anchor uses it, whether or not it is checked.
                     const std::string_view anchor = record_anchors ? AnchorOf(e) : std::string_view();
                     Target t;
@@ -472,6 +471,10 @@ private:
                     }
                     t.Checked = local;
                     targets.emplace_back(t);
+                });
+                // Another site's links are asked about whole, with their query.
+                ForEachEntry(links.ExternalLinks, [&](std::string_view e) {
+                    if (!IsChecked(e)) note_external(e);
                 });
                 if (m_site.Address) {
                     ForEachEntry(links.MetaUrls, [&](std::string_view e) {
@@ -642,7 +645,7 @@ private:
         if (!m_external_results.empty()) {
             StringSet seen;
             AddExternalFindings(f.Found, page, links.LoadedResources, links.LoadedResourceLines, false, seen);
-            AddExternalFindings(f.Found, page, links.Links, links.LinkLines, false, seen);
+            AddExternalFindings(f.Found, page, links.ExternalLinks, links.ExternalLinkLines, false, seen);
             take();
         }
     }

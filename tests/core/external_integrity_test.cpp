@@ -144,6 +144,27 @@ TEST_F(ExternalLinks, SectionAfterThePagesOwnSectionsOneRequestPerAddress) {
 // address is known (they are judged as files; one outside its path is
 // another site's), nor what an exclusion pattern finds; a resource's query
 // is sent. Nothing at all without the setting.
+// A link's query is cut off for the local check, but to another site an
+// address with a query is a resource of its own: each is asked about whole,
+// in both readings.
+TEST_F(ExternalLinks, QueryKeptInBothReadings) {
+    site.Write("a.htm",
+               "<a href=\"https://q.example/s?a=1#f\">1</a> <a href=\"https://q.example/s?a=2\">2</a>\n"
+               "<a href=\"https://q.example/s\">3</a> <a href=\"local.htm?x=1\">4</a>\n");
+    site.Write("local.htm", "");
+    answers = {{"https://q.example/s?a=2", Answer(ExternalOutcome::Broken, 404)}};
+    for (const bool html5 : {false, true}) {
+        SCOPED_TRACE(html5 ? "HTML5 reading" : "line reading");
+        settings.Html5Reading = html5;
+        asked.clear();
+        const Report report = Check();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], (Lines{"https://q.example/s?a=1", "https://q.example/s?a=2", "https://q.example/s"}));
+        EXPECT_EQ(TextLines(report), (Lines{kExternal + R("a.htm"), "- https://q.example/s?a=2 (404)", "",
+                                            "Внешние ссылки: проверено 3, недоступно 1, не проверено 0."}));
+    }
+}
+
 TEST_F(ExternalLinks, OwnSiteExcludedAndSettingOff) {
     site.Write(
         "docs/index.htm",
