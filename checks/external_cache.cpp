@@ -103,9 +103,13 @@ const CachedAnswer* ExternalCache::Find(const std::string& url, std::int64_t now
     return it != m_answers.end() && Young(it->second, now, ttl_seconds) ? &it->second : nullptr;
 }
 
-void ExternalCache::Put(const std::string& url, CachedAnswer answer) { m_answers[url] = std::move(answer); }
+void ExternalCache::Put(const std::string& url, CachedAnswer answer) {
+    m_answers[url] = std::move(answer);
+    m_changed = true;
+}
 
 bool ExternalCache::Save(std::int64_t now, std::int64_t ttl_seconds) const {
+    if (!m_changed) return true;
     if (m_path.empty()) return false;
     Json entries = Json::object();
     for (const auto& [url, answer] : m_answers) {

@@ -40,11 +40,12 @@ public:
     void Put(const std::string& url, CachedAnswer answer);
 
     // Writes the answers still young at `now` over the file, whole or not at
-    // all, creating its folder. False when it cannot be written.
+    // all, creating its folder, when Put added any. False when it cannot be written.
     bool Save(std::int64_t now, std::int64_t ttl_seconds) const;
 
 private:
     std::string m_path;
+    bool m_changed = false;
     std::unordered_map<std::string, CachedAnswer> m_answers;
 };
 

@@ -206,7 +206,8 @@ private:
                 std::chrono::ceil<milliseconds>(job.RequestStart + m_options.RequestTimeout - now);
             std::string error;
             if (left <= milliseconds(0)) {
-                Finish(job.Index, Failure(ExternalOutcome::Timeout, {}));
+                // The redirects used up the request's time; worded as the transfer library words it.
+                Finish(job.Index, Failure(ExternalOutcome::Timeout, "Timeout was reached"));
             } else if (m_probes.Start(*it, job.Url, job.Method, left, error)) {
                 ++m_in_flight[job.Host];
             } else {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +46,15 @@ std::int64_t NowSeconds() {
         .count();
 }
 
+class ExternalLinks : public ::testing::Test {
+protected:
+    // A proxy from the environment would carry the requests off this machine.
+    static void SetUpTestSuite() {
+        ::setenv("no_proxy", "*", 1);
+        ::setenv("NO_PROXY", "*", 1);
+    }
+};
+
 const char* Name(ExternalOutcome outcome) {
     switch (outcome) {
     case ExternalOutcome::Ok: return "Ok";
@@ -58,7 +68,7 @@ const char* Name(ExternalOutcome outcome) {
     return "?";
 }
 
-TEST(ExternalLinks, EachKindOfAnswerHasItsOutcome) {
+TEST_F(ExternalLinks, EachKindOfAnswerHasItsOutcome) {
     HttpTestServer server;
     TempSite folder;
     const std::string base = server.Url("");
@@ -123,7 +133,7 @@ TEST(ExternalLinks, EachKindOfAnswerHasItsOutcome) {
     EXPECT_EQ(last_total, urls.size());
 }
 
-TEST(ExternalLinks, AcceptedStatusesDecideSuccess) {
+TEST_F(ExternalLinks, AcceptedStatusesDecideSuccess) {
     HttpTestServer server;
     TempSite folder;
     ExternalLinkOptions options = TestOptions(folder);
@@ -136,7 +146,7 @@ TEST(ExternalLinks, AcceptedStatusesDecideSuccess) {
     EXPECT_EQ(results[1].Status, 404);
 }
 
-TEST(ExternalLinks, RequestsAtOnceStayWithinTheLimits) {
+TEST_F(ExternalLinks, RequestsAtOnceStayWithinTheLimits) {
     struct Row {
         const char* name;
         size_t hosts, max_total, max_per_host;
@@ -163,7 +173,7 @@ TEST(ExternalLinks, RequestsAtOnceStayWithinTheLimits) {
     }
 }
 
-TEST(ExternalLinks, SecondRunAnswersFromTheCache) {
+TEST_F(ExternalLinks, SecondRunAnswersFromTheCache) {
     HttpTestServer server;
     TempSite folder;
     const std::vector<std::string> urls = {server.Url("/ok"), server.Url("/chain"), server.Url("/missing"),
@@ -197,7 +207,7 @@ TEST(ExternalLinks, SecondRunAnswersFromTheCache) {
     EXPECT_FALSE(std::filesystem::exists(no_cache.CacheFile));
 }
 
-TEST(ExternalLinks, CachedAnswersLiveTheirTimeAndAreJudgedAgain) {
+TEST_F(ExternalLinks, CachedAnswersLiveTheirTimeAndAreJudgedAgain) {
     HttpTestServer server;
     const std::string url = server.Url("/ok");
     struct Row {
@@ -231,7 +241,7 @@ TEST(ExternalLinks, CachedAnswersLiveTheirTimeAndAreJudgedAgain) {
     }
 }
 
-TEST(ExternalLinks, ABadCacheFileNeverStopsTheRun) {
+TEST_F(ExternalLinks, ABadCacheFileNeverStopsTheRun) {
     HttpTestServer server;
     TempSite folder;
     const ExternalLinkOptions options = TestOptions(folder);
@@ -250,7 +260,7 @@ TEST(ExternalLinks, ABadCacheFileNeverStopsTheRun) {
     EXPECT_EQ(results.at(0).Outcome, ExternalOutcome::Broken);
 }
 
-TEST(ExternalLinks, TheDeadlineAndAStopLeaveTheRestUnchecked) {
+TEST_F(ExternalLinks, TheDeadlineAndAStopLeaveTheRestUnchecked) {
     struct Row {
         const char* name;
         std::chrono::milliseconds deadline;
