@@ -61,7 +61,8 @@ bool ReadAnswers(const std::string& text, std::unordered_map<std::string, Cached
         if (!entry.is_object()) return false;
         CachedAnswer answer;
         const auto outcome = entry.find("outcome");
-        if (outcome == entry.end() || !outcome->is_string() || !OutcomeNamed(outcome->get<std::string>(), answer.Outcome))
+        if (outcome == entry.end() || !outcome->is_string() ||
+            !OutcomeNamed(outcome->get<std::string>(), answer.Outcome))
             return false;
         answer.Status = entry.value("status", 0);
         answer.MovedTo = entry.value("final_url", std::string());

@@ -87,10 +87,7 @@ struct Job {
 class Checker {
 public:
     Checker(const std::vector<std::string>& urls, const ExternalLinkOptions& options, const ExternalProgress& progress)
-        : m_urls(urls),
-          m_options(options),
-          m_progress(progress),
-          m_results(urls.size()),
+        : m_urls(urls), m_options(options), m_progress(progress), m_results(urls.size()),
           m_probes(HttpProbeSettings{options.ConnectTimeout, "linkmeter/" LINKMETER_VERSION}) {}
 
     std::vector<ExternalResult> Run() {
@@ -237,17 +234,14 @@ private:
         Job& job = m_jobs[j];
         --m_in_flight[job.Host];
         switch (answer.Failure) {
-        case HttpFailure::None:
-            break;
+        case HttpFailure::None: break;
         case HttpFailure::Timeout:
             if (!RetryWithBackoff(j)) Finish(job.Index, Failure(ExternalOutcome::Timeout, answer.Error));
             return;
         case HttpFailure::Broken:
             if (!RetryWithBackoff(j)) Finish(job.Index, Failure(ExternalOutcome::NoConnection, answer.Error));
             return;
-        case HttpFailure::Other:
-            Finish(job.Index, Failure(ExternalOutcome::NoConnection, answer.Error));
-            return;
+        case HttpFailure::Other: Finish(job.Index, Failure(ExternalOutcome::NoConnection, answer.Error)); return;
         }
 
         const int status = answer.Status;
@@ -309,7 +303,7 @@ private:
     Clock::time_point m_last_report;
     HttpProbes m_probes;
     std::vector<Job> m_jobs;
-    std::deque<size_t> m_ready;    // jobs to start, in order
+    std::deque<size_t> m_ready;     // jobs to start, in order
     std::vector<size_t> m_delayed;  // jobs waiting for a retry
     std::unordered_map<std::string, size_t> m_host_ids;
     std::vector<size_t> m_in_flight;  // requests under way per host id

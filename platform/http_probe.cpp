@@ -55,15 +55,12 @@ std::string GetPart(CURLU* h, CURLUPart part) {
 
 HttpFailure FailureOf(CURLcode code) {
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return HttpFailure::Timeout;
+    case CURLE_OPERATION_TIMEDOUT: return HttpFailure::Timeout;
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-        return HttpFailure::Broken;
-    default:
-        return HttpFailure::Other;
+    case CURLE_PARTIAL_FILE: return HttpFailure::Broken;
+    default: return HttpFailure::Other;
     }
 }
 
@@ -195,7 +192,8 @@ std::vector<HttpAnswer> HttpProbes::Poll(std::chrono::milliseconds wait) {
         if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && t->BodyStarted && status > 0)) {
             a.Status = static_cast<int>(status);
             const char* location = nullptr;
-            if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) a.Location = location;
+            if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+                a.Location = location;
             curl_off_t retry_after = 0;
             if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK) a.RetryAfter = retry_after;
         } else {

@@ -37,7 +37,7 @@ enum class HttpFailure : std::uint8_t {
 struct HttpAnswer {
     size_t Token = 0;  // as given to Start
     int Status = 0;
-    std::string Location;    // a redirect's target, made absolute; empty when none
+    std::string Location;      // a redirect's target, made absolute; empty when none
     long long RetryAfter = 0;  // seconds the server asked to wait; 0 when it did not say
     HttpFailure Failure = HttpFailure::None;
     std::string Error;  // the transfer library's message when no answer came

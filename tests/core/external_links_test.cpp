@@ -101,6 +101,9 @@ TEST_F(ExternalLinks, EachKindOfAnswerHasItsOutcome) {
         {"http://user:secret@127.0.0.1:" + std::to_string(server.Port()) + "/auth", ExternalOutcome::Ok, 200, "",
          "/auth", 1},
         {base + "/excluded", ExternalOutcome::Unchecked, 0, "", "/excluded", 0},
+        // A scheme in capitals, a blank and Cyrillic letters as a page may write them.
+        {"HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/status/200?q=ё ж", ExternalOutcome::Ok, 200, "",
+         "/status/200", 1},
         {"http://[oops/", ExternalOutcome::NoConnection, 0, "", "", 0},
     };
     std::vector<std::string> urls;
@@ -122,7 +125,8 @@ TEST_F(ExternalLinks, EachKindOfAnswerHasItsOutcome) {
         EXPECT_STREQ(Name(r.Outcome), Name(row.outcome));
         EXPECT_EQ(r.Status, row.status);
         EXPECT_EQ(r.FinalUrl, row.final_url);
-        EXPECT_EQ(r.Error.empty(), row.outcome != ExternalOutcome::NoConnection && row.outcome != ExternalOutcome::Timeout)
+        EXPECT_EQ(r.Error.empty(),
+                  row.outcome != ExternalOutcome::NoConnection && row.outcome != ExternalOutcome::Timeout)
             << r.Error;
         if (!row.endpoint.empty()) {
             EXPECT_EQ(server.Requests(row.endpoint), row.requests);
@@ -278,7 +282,8 @@ TEST_F(ExternalLinks, TheDeadlineAndAStopLeaveTheRestUnchecked) {
         urls.push_back(server.Url("/busy-long"));
         int calls = 0;
         const auto start = Clock::now();
-        const auto results = CheckExternalUrls(urls, options, [&](size_t, size_t) { return ++calls != row.stop_at_call; });
+        const auto results =
+            CheckExternalUrls(urls, options, [&](size_t, size_t) { return ++calls != row.stop_at_call; });
         EXPECT_LT(Clock::now() - start, 3s);
         ASSERT_EQ(results.size(), urls.size());
         for (size_t i = 0; i + 1 < urls.size(); ++i) EXPECT_EQ(results[i].Outcome, ExternalOutcome::Unchecked);

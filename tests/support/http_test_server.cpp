@@ -225,8 +225,8 @@ bool HttpTestServer::FirstTime(const std::string& target) {
     return ++m_seen_targets[target] == 1;
 }
 
-HttpTestServer::Ending HttpTestServer::Answer(int fd, const std::string& method, const std::string& target, const std::string& host,
-                            bool has_credentials) {
+HttpTestServer::Ending HttpTestServer::Answer(int fd, const std::string& method, const std::string& target,
+                                              const std::string& host, bool has_credentials) {
     const size_t q = target.find('?');
     const std::string path = target.substr(0, q);
     const std::string query = q == std::string::npos ? "" : target.substr(q + 1);

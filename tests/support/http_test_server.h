@@ -79,7 +79,7 @@ private:
     void AcceptLoop();
     void Serve(Connection& connection);
     Ending Answer(int fd, const std::string& method, const std::string& target, const std::string& host,
-                bool has_credentials);
+                  bool has_credentials);
     void Enter(const std::string& endpoint, const std::string& host);
     void Leave(const std::string& endpoint, const std::string& host);
     // Sleeps, but wakes when the server stops; false then.
