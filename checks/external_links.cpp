@@ -99,7 +99,14 @@ public:
         const std::int64_t ttl = m_options.CacheTtl.count();
 
         std::vector<std::regex> excluded;
-        for (const std::string& pattern : m_options.ExcludeUrls) excluded.emplace_back(pattern, std::regex::ECMAScript);
+        for (const std::string& pattern : m_options.ExcludeUrls) {
+            // The caller leaves excluded addresses out already; these are a safety net, and a
+            // pattern that is no regular expression finds nothing.
+            try {
+                excluded.emplace_back(pattern, std::regex::ECMAScript);
+            } catch (const std::regex_error&) {
+            }
+        }
 
         m_jobs.reserve(m_urls.size());
         for (size_t i = 0; i < m_urls.size(); ++i) {
@@ -191,9 +198,10 @@ private:
         const size_t max_total = std::max<size_t>(1, m_options.MaxConcurrency);
         const size_t max_host = std::max<size_t>(1, m_options.MaxPerHost);
         auto keep = m_ready.begin();
-        for (auto it = m_ready.begin(); it != m_ready.end(); ++it) {
+        auto it = m_ready.begin();
+        for (; it != m_ready.end() && m_probes.Running() < max_total; ++it) {
             Job& job = m_jobs[*it];
-            if (m_probes.Running() >= max_total || m_in_flight[job.Host] >= max_host) {
+            if (m_in_flight[job.Host] >= max_host) {
                 *keep++ = *it;
                 continue;
             }
@@ -211,7 +219,7 @@ private:
                 Finish(job.Index, Failure(ExternalOutcome::NoConnection, std::move(error)));
             }
         }
-        m_ready.erase(keep, m_ready.end());
+        m_ready.erase(keep, it);
     }
 
     void Retry(size_t j, milliseconds delay) {

@@ -109,7 +109,7 @@ TEST_F(ExternalLinks, EachKindOfAnswerHasItsOutcome) {
     std::vector<std::string> urls;
     for (const Row& row : rows) urls.push_back(row.url);
     ExternalLinkOptions options = TestOptions(folder);
-    options.ExcludeUrls = {"/excluded$"};
+    options.ExcludeUrls = {"/excluded$", "(unclosed"};
     size_t last_done = 0, last_total = 0;
     const auto results = CheckExternalUrls(urls, options, [&](size_t done, size_t total) {
         last_done = done;
