@@ -2,7 +2,8 @@
 # The external links' row: a generated site of 2,000 pages whose pages link to
 # 5,000 distinct external addresses (each used by two pages, spread over 200
 # host names under .localhost), all served by the tests' local HTTP server
-# with 50 ms of latency per request. Nothing leaves the machine.
+# with 50 ms of latency per request. Nothing leaves the machine: the
+# generator's own links to made-up hosts are excluded with --exclude-url.
 #
 #   bench/external.sh [--runs N]
 #
@@ -21,7 +22,7 @@ runs=3
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="${2:-}"; shift 2 || { echo "external: --runs needs a number" >&2; exit 2; } ;;
-    -h|--help) sed -n '2,17s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h|--help) sed -n '2,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) echo "external: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -59,16 +60,19 @@ port=$(cat "$work/port")
 # is made afresh each time.
 "$build/bench/gen_site" "$work/site" "$pages" >/dev/null
 awk -v port="$port" -v urls="$urls" -v hosts="$hosts" 'BEGIN {
-  for (n = 0; n < urls; ++n) printf "http://h%d.localhost:%d/ok?u=%d\n", n % hosts, port, n }' >"$work/urls.txt"
+  for (n = 0; n < urls; ++n) printf "http://h%d.localhost:%d/ok/%d\n", n % hosts, port, n }' >"$work/urls.txt"
 # Page i links to addresses 5i+2 .. 5i+6 (mod 5,000): each address twice, some with a fragment.
 "$cli" pages -q "$work/site" | sed "s|^|$work/site/|" | awk -v urls="$urls" '
   NR == FNR { url[FNR - 1] = $0; next }
   { page = FNR - 1; line = "";
     for (k = 2; k <= 6; ++k) line = line sprintf("<a href=\"%s%s\">x</a>\n", url[(5 * page + k) % urls], k == 3 ? "#part" : "");
     printf "%s", line >> $0; close($0) }' "$work/urls.txt" -
-linked=$(grep -rho 'http://h[0-9]*\.localhost:[0-9]*/ok?u=[0-9]*' "$work/site" | sort -u | wc -l)
+linked=$(grep -rho 'http://h[0-9]*\.localhost:[0-9]*/ok/[0-9]*' "$work/site" | sort -u | wc -l)
 echo "external: $pages pages, $linked distinct external addresses on 127.0.0.1:$port" >&2
 
+# The generator's own pages link to made-up hosts elsewhere: they are left out,
+# so that only the local server is asked.
+others="^(?!http://h[0-9]+\\.localhost:$port/)"
 external=1
 "$cli" check --help 2>/dev/null | grep -q -- '--external' || external=0
 
@@ -87,8 +91,8 @@ first_s="" cached_s=""
 for _ in $(seq 1 "$runs"); do
   rm -rf "$work/cache"
   if [ "$external" = 1 ]; then
-    first_s+="$(XDG_CACHE_HOME="$work/cache" seconds "$cli" check -q --external "$work/site")"$'\n'
-    cached_s+="$(XDG_CACHE_HOME="$work/cache" seconds "$cli" check -q --external "$work/site")"$'\n'
+    first_s+="$(XDG_CACHE_HOME="$work/cache" seconds "$cli" check -q --external --exclude-url "$others" "$work/site")"$'\n'
+    cached_s+="$(XDG_CACHE_HOME="$work/cache" seconds "$cli" check -q --external --exclude-url "$others" "$work/site")"$'\n'
   else
     net=$(seconds "$build/bench/external_check" "$work/urls.txt" --cache-file "$work/cache/external.json")
     first_s+="$(awk -v a="$local_s" -v b="$net" 'BEGIN { printf "%.3f", a + b }')"$'\n'

@@ -167,7 +167,10 @@ private:
 
     size_t HostId(const std::string& host) {
         const auto [it, added] = m_host_ids.emplace(host, m_host_ids.size());
-        if (added) m_in_flight.push_back(0);
+        if (added) {
+            m_in_flight.push_back(0);
+            m_no_host.emplace_back();
+        }
         return it->second;
     }
 
@@ -203,6 +206,11 @@ private:
             Job& job = m_jobs[*it];
             if (m_in_flight[job.Host] >= max_host) {
                 *keep++ = *it;
+                continue;
+            }
+            if (!m_no_host[job.Host].empty()) {
+                // The name did not resolve a moment ago: no need to ask the resolver again.
+                Finish(job.Index, Failure(ExternalOutcome::NoConnection, m_no_host[job.Host]));
                 continue;
             }
             if (job.NewRequest) job.RequestStart = now;
@@ -248,6 +256,10 @@ private:
             return;
         case HttpFailure::Broken:
             if (!RetryWithBackoff(j)) Finish(job.Index, Failure(ExternalOutcome::NoConnection, answer.Error));
+            return;
+        case HttpFailure::NoHost:
+            m_no_host[job.Host] = answer.Error;
+            Finish(job.Index, Failure(ExternalOutcome::NoConnection, answer.Error));
             return;
         case HttpFailure::Other: Finish(job.Index, Failure(ExternalOutcome::NoConnection, answer.Error)); return;
         }
@@ -314,7 +326,8 @@ private:
     std::deque<size_t> m_ready;     // jobs to start, in order
     std::vector<size_t> m_delayed;  // jobs waiting for a retry
     std::unordered_map<std::string, size_t> m_host_ids;
-    std::vector<size_t> m_in_flight;  // requests under way per host id
+    std::vector<size_t> m_in_flight;     // requests under way per host id
+    std::vector<std::string> m_no_host;  // per host id: why its name did not resolve, once it did not
 };
 
 }  // namespace

@@ -60,6 +60,7 @@ HttpFailure FailureOf(CURLcode code) {
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE: return HttpFailure::Broken;
+    case CURLE_COULDNT_RESOLVE_HOST: return HttpFailure::NoHost;
     default: return HttpFailure::Other;
     }
 }

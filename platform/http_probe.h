@@ -31,7 +31,8 @@ enum class HttpFailure : std::uint8_t {
     None,     // an answer came (Status is set)
     Timeout,  // no connection or no answer in time
     Broken,   // the connection broke: reset, or closed without an answer
-    Other,    // no answer for any other reason (no such host, refused, TLS)
+    NoHost,   // the host name did not resolve
+    Other,    // no answer for any other reason (refused, TLS, ...)
 };
 
 struct HttpAnswer {

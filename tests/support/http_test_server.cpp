@@ -246,7 +246,7 @@ HttpTestServer::Ending HttpTestServer::Answer(int fd, const std::string& method,
         return SendAll(fd, Head(status, extra, get)) ? Ending::KeepAlive : Ending::Close;
     };
     const auto redirect = [&](int status, const std::string& to) { return send(status, "Location: " + to + "\r\n"); };
-    if (path == "/ok") return send(200);
+    if (path == "/ok" || path.rfind("/ok/", 0) == 0) return send(200);
     if (path == "/missing") return send(404);
     if (path == "/no-head") return send(get ? 200 : 405);
     if (path == "/forbidden-head") return send(get ? 200 : 403);

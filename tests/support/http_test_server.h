@@ -7,7 +7,7 @@
 //
 // Endpoints (the query is ignored, except that the "first time" endpoints
 // count per path and query, so a fresh query gives a fresh start):
-//   /ok                 200
+//   /ok, /ok/...        200 (each path counted apart)
 //   /missing            404
 //   /no-head            405 to HEAD, 200 to GET
 //   /forbidden-head     403 to HEAD, 200 to GET
