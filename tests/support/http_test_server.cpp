@@ -80,22 +80,20 @@ std::string HttpTestServer::Url(std::string_view path, std::string_view host) co
     return "http://" + std::string(host) + ":" + std::to_string(m_port) + std::string(path);
 }
 
-size_t HttpTestServer::Requests(const std::string& endpoint) const {
+HttpTestServer::Count HttpTestServer::CountOf(const std::string& endpoint) const {
     std::lock_guard lock(m_mutex);
     const auto it = m_endpoints.find(endpoint);
-    return it == m_endpoints.end() ? 0 : it->second.Requests;
+    return it == m_endpoints.end() ? Count{} : it->second;
 }
+
+size_t HttpTestServer::Requests(const std::string& endpoint) const { return CountOf(endpoint).Requests; }
 
 size_t HttpTestServer::TotalRequests() const {
     std::lock_guard lock(m_mutex);
     return m_total.Requests;
 }
 
-size_t HttpTestServer::MaxInFlight(const std::string& endpoint) const {
-    std::lock_guard lock(m_mutex);
-    const auto it = m_endpoints.find(endpoint);
-    return it == m_endpoints.end() ? 0 : it->second.MaxInFlight;
-}
+size_t HttpTestServer::MaxInFlight(const std::string& endpoint) const { return CountOf(endpoint).MaxInFlight; }
 
 size_t HttpTestServer::MaxInFlightPerHost() const {
     std::lock_guard lock(m_mutex);

@@ -80,6 +80,7 @@ private:
     void Serve(Connection& connection);
     Ending Answer(int fd, const std::string& method, const std::string& target, const std::string& host,
                   bool has_credentials);
+    Count CountOf(const std::string& endpoint) const;
     void Enter(const std::string& endpoint, const std::string& host);
     void Leave(const std::string& endpoint, const std::string& host);
     // Sleeps, but wakes when the server stops; false then.
