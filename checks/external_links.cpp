@@ -1,21 +1,335 @@
 #include "checks/external_links.h"
 
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <regex>
+#include <unordered_map>
+
+#include "analysis/link_resolve.h"
+#include "checks/external_cache.h"
+#include "platform/http_probe.h"
 #include "platform/text.h"
 
 namespace lm {
 
 namespace {
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && EqualsIgnoringAsciiCase(s.substr(0, prefix.size()), prefix);
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int kMaxRedirects = 10;
+constexpr std::chrono::seconds kLongestRetryAfter{60};
+constexpr milliseconds kFirstBackoff{500};
+// The loop wakes at least this often, so progress and a stop are never late.
+constexpr milliseconds kLongestWait{50};
+
+bool Accepted(const ExternalLinkOptions& options, int status) {
+    return std::any_of(options.Accept.begin(), options.Accept.end(),
+                       [status](const auto& range) { return status >= range.first && status <= range.second; });
 }
+
+// The outcome of a status under this run's accepted statuses; `moved_to` is
+// where a permanent redirect on the way led.
+ExternalResult JudgeStatus(const ExternalLinkOptions& options, int status, const std::string& moved_to) {
+    ExternalResult r;
+    r.Status = status;
+    if (!Accepted(options, status)) {
+        r.Outcome = ExternalOutcome::Broken;
+    } else if (moved_to.empty()) {
+        r.Outcome = ExternalOutcome::Ok;
+    } else {
+        r.Outcome = ExternalOutcome::Moved;
+        r.FinalUrl = moved_to;
+    }
+    return r;
+}
+
+ExternalResult FromCache(const ExternalLinkOptions& options, const CachedAnswer& answer) {
+    if (answer.Outcome != ExternalOutcome::BadRedirect) return JudgeStatus(options, answer.Status, answer.MovedTo);
+    ExternalResult r;
+    r.Outcome = ExternalOutcome::BadRedirect;
+    r.Status = answer.Status;
+    r.FinalUrl = answer.MovedTo;
+    return r;
+}
+
+ExternalResult Failure(ExternalOutcome outcome, std::string error) {
+    ExternalResult r;
+    r.Outcome = outcome;
+    r.Error = std::move(error);
+    return r;
+}
+
+// The server's answer on the state of the address, worth keeping for a day.
+// Timeouts, lost connections, overload (5xx, 408, 429) pass and are asked again.
+bool Lasting(int status) { return status < 500 && status != 408 && status != 429; }
+
+// One address on its way through retries and redirects.
+struct Job {
+    size_t Index = 0;
+    std::string Url;  // the address of the current step
+    std::string CacheKey;
+    size_t Host = 0;
+    HttpMethod Method = HttpMethod::Head;
+    int Redirects = 0;
+    int RetriesUsed = 0;
+    bool WaitedForBusy = false;
+    bool NewRequest = true;          // false for the next step of a redirect
+    std::string MovedTo;             // set once a permanent redirect was met
+    Clock::time_point RequestStart;  // the timeout of a request covers its redirects
+    Clock::time_point NotBefore;
+};
+
+class Checker {
+public:
+    Checker(const std::vector<std::string>& urls, const ExternalLinkOptions& options, const ExternalProgress& progress)
+        : m_urls(urls), m_options(options), m_progress(progress), m_results(urls.size()),
+          m_probes(HttpProbeSettings{options.ConnectTimeout, "linkmeter/" LINKMETER_VERSION}) {}
+
+    std::vector<ExternalResult> Run() {
+        const Clock::time_point deadline = Clock::now() + m_options.Deadline;
+        const std::int64_t now_s = WallSeconds();
+        std::optional<ExternalCache> cache;
+        const std::string cache_path = m_options.CacheFile.empty() ? DefaultExternalCachePath() : m_options.CacheFile;
+        if (m_options.UseCache && !cache_path.empty()) cache.emplace(cache_path);
+        const std::int64_t ttl = m_options.CacheTtl.count();
+
+        std::vector<std::regex> excluded;
+        for (const std::string& pattern : m_options.ExcludeUrls) {
+            // The caller leaves excluded addresses out already; these are a safety net, and a
+            // pattern that is no regular expression finds nothing.
+            try {
+                excluded.emplace_back(pattern, std::regex::ECMAScript);
+            } catch (const std::regex_error&) {
+            }
+        }
+
+        m_jobs.reserve(m_urls.size());
+        for (size_t i = 0; i < m_urls.size(); ++i) {
+            if (std::any_of(excluded.begin(), excluded.end(),
+                            [&](const std::regex& re) { return std::regex_search(m_urls[i], re); })) {
+                ++m_done;
+                continue;
+            }
+            HttpAddress address = ParseHttpAddress(m_urls[i]);
+            if (!address.Error.empty()) {
+                Finish(i, Failure(ExternalOutcome::NoConnection, std::move(address.Error)));
+                continue;
+            }
+            if (cache) {
+                if (const CachedAnswer* known = cache->Find(address.Url, now_s, ttl)) {
+                    Finish(i, FromCache(m_options, *known));
+                    continue;
+                }
+            }
+            Job job;
+            job.Index = i;
+            job.Host = HostId(address.Host);
+            job.CacheKey = address.Url;
+            job.Url = std::move(address.Url);
+            m_jobs.push_back(std::move(job));
+            m_ready.push_back(m_jobs.size() - 1);
+        }
+
+        bool stopped = !Report(true);
+        while (!stopped && m_done < m_results.size() && Clock::now() < deadline) {
+            const Clock::time_point now = Clock::now();
+            WakeDelayed(now);
+            StartReady(now);
+            milliseconds wait = kLongestWait;
+            if (!m_delayed.empty()) {
+                const auto first = std::min_element(m_delayed.begin(), m_delayed.end(), [&](size_t a, size_t b) {
+                    return m_jobs[a].NotBefore < m_jobs[b].NotBefore;
+                });
+                wait = std::min(wait, std::chrono::ceil<milliseconds>(m_jobs[*first].NotBefore - now));
+            }
+            wait = std::clamp(std::min(wait, std::chrono::ceil<milliseconds>(deadline - now)), milliseconds(0),
+                              kLongestWait);
+            for (HttpAnswer& answer : m_probes.Poll(wait)) Handle(answer, cache);
+            stopped = !Report(false);
+        }
+        // What is still under way, waiting or queued stays Unchecked.
+        m_probes.AbortAll();
+        if (cache) cache->Save(WallSeconds(), ttl);
+        if (!stopped && m_done == m_results.size()) Report(true);
+        return std::move(m_results);
+    }
+
+private:
+    static std::int64_t WallSeconds() {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+
+    size_t HostId(const std::string& host) {
+        const auto [it, added] = m_host_ids.emplace(host, m_host_ids.size());
+        if (added) {
+            m_in_flight.push_back(0);
+            m_no_host.emplace_back();
+        }
+        return it->second;
+    }
+
+    // Calls progress when it is due (or `now_anyway`); false when it asks to stop.
+    bool Report(bool now_anyway) {
+        if (!m_progress) return true;
+        const Clock::time_point now = Clock::now();
+        if (!now_anyway && now - m_last_report < kLongestWait) return true;
+        m_last_report = now;
+        return m_progress(m_done, m_results.size());
+    }
+
+    void Finish(size_t index, ExternalResult result) {
+        m_results[index] = std::move(result);
+        ++m_done;
+    }
+
+    void WakeDelayed(Clock::time_point now) {
+        auto waiting = std::stable_partition(m_delayed.begin(), m_delayed.end(),
+                                             [&](size_t j) { return m_jobs[j].NotBefore > now; });
+        m_ready.insert(m_ready.end(), waiting, m_delayed.end());
+        m_delayed.erase(waiting, m_delayed.end());
+    }
+
+    // Starts queued requests in their order as far as the limits allow;
+    // those whose host is busy keep their place.
+    void StartReady(Clock::time_point now) {
+        const size_t max_total = std::max<size_t>(1, m_options.MaxConcurrency);
+        const size_t max_host = std::max<size_t>(1, m_options.MaxPerHost);
+        auto keep = m_ready.begin();
+        auto it = m_ready.begin();
+        for (; it != m_ready.end() && m_probes.Running() < max_total; ++it) {
+            Job& job = m_jobs[*it];
+            if (m_in_flight[job.Host] >= max_host) {
+                *keep++ = *it;
+                continue;
+            }
+            if (!m_no_host[job.Host].empty()) {
+                // The name did not resolve a moment ago: no need to ask the resolver again.
+                Finish(job.Index, Failure(ExternalOutcome::NoConnection, m_no_host[job.Host]));
+                continue;
+            }
+            if (job.NewRequest) job.RequestStart = now;
+            job.NewRequest = false;
+            const milliseconds left =
+                std::chrono::ceil<milliseconds>(job.RequestStart + m_options.RequestTimeout - now);
+            std::string error;
+            if (left <= milliseconds(0)) {
+                // The redirects used up the request's time; worded as the transfer library words it.
+                Finish(job.Index, Failure(ExternalOutcome::Timeout, "Timeout was reached"));
+            } else if (m_probes.Start(*it, job.Url, job.Method, left, error)) {
+                ++m_in_flight[job.Host];
+            } else {
+                Finish(job.Index, Failure(ExternalOutcome::NoConnection, std::move(error)));
+            }
+        }
+        m_ready.erase(keep, it);
+    }
+
+    void Retry(size_t j, milliseconds delay) {
+        Job& job = m_jobs[j];
+        job.NotBefore = Clock::now() + delay;
+        job.NewRequest = true;
+        m_delayed.push_back(j);
+    }
+
+    bool RetryWithBackoff(size_t j) {
+        Job& job = m_jobs[j];
+        if (job.RetriesUsed >= m_options.Retries) return false;
+        Retry(j, kFirstBackoff * (1 << job.RetriesUsed));
+        ++job.RetriesUsed;
+        return true;
+    }
+
+    void Handle(const HttpAnswer& answer, std::optional<ExternalCache>& cache) {
+        const size_t j = answer.Token;
+        Job& job = m_jobs[j];
+        --m_in_flight[job.Host];
+        switch (answer.Failure) {
+        case HttpFailure::None: break;
+        case HttpFailure::Timeout:
+            if (!RetryWithBackoff(j)) Finish(job.Index, Failure(ExternalOutcome::Timeout, answer.Error));
+            return;
+        case HttpFailure::Broken:
+            if (!RetryWithBackoff(j)) Finish(job.Index, Failure(ExternalOutcome::NoConnection, answer.Error));
+            return;
+        case HttpFailure::NoHost:
+            m_no_host[job.Host] = answer.Error;
+            Finish(job.Index, Failure(ExternalOutcome::NoConnection, answer.Error));
+            return;
+        case HttpFailure::Other: Finish(job.Index, Failure(ExternalOutcome::NoConnection, answer.Error)); return;
+        }
+
+        const int status = answer.Status;
+        if (status >= 300 && status < 400 && !answer.Location.empty()) {
+            FollowRedirect(j, status, answer.Location, cache);
+            return;
+        }
+        if (job.Method == HttpMethod::Head && (status == 405 || status == 403 || status == 501)) {
+            // Servers that will not say without a body: ask again with GET.
+            job.Method = HttpMethod::Get;
+            job.NewRequest = true;
+            m_ready.push_back(j);
+            return;
+        }
+        if (status == 429 && !job.WaitedForBusy && answer.RetryAfter <= kLongestRetryAfter.count()) {
+            job.WaitedForBusy = true;
+            Retry(j, std::max<milliseconds>(std::chrono::seconds(answer.RetryAfter), kFirstBackoff));
+            return;
+        }
+        if (status >= 500 && RetryWithBackoff(j)) return;
+        ExternalResult result = JudgeStatus(m_options, status, job.MovedTo);
+        if (cache && Lasting(status)) cache->Put(job.CacheKey, {result.Outcome, status, job.MovedTo, WallSeconds()});
+        Finish(job.Index, std::move(result));
+    }
+
+    void FollowRedirect(size_t j, int status, const std::string& location, std::optional<ExternalCache>& cache) {
+        Job& job = m_jobs[j];
+        if (!IsExternalHttpUrl(location)) {
+            // ftp:, file:, mailto: ...: reported, never followed.
+            ExternalResult r;
+            r.Outcome = ExternalOutcome::BadRedirect;
+            r.Status = status;
+            r.FinalUrl = location;
+            if (cache) cache->Put(job.CacheKey, {ExternalOutcome::BadRedirect, status, location, WallSeconds()});
+            Finish(job.Index, std::move(r));
+            return;
+        }
+        if (++job.Redirects > kMaxRedirects) {
+            Finish(job.Index, Failure(ExternalOutcome::NoConnection,
+                                      "Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed"));
+            return;
+        }
+        HttpAddress next = ParseHttpAddress(location);
+        if (!next.Error.empty()) {
+            Finish(job.Index, Failure(ExternalOutcome::NoConnection, std::move(next.Error)));
+            return;
+        }
+        job.Url = std::move(next.Url);
+        job.Host = HostId(next.Host);
+        if (status == 301 || status == 308 || !job.MovedTo.empty()) job.MovedTo = job.Url;
+        m_ready.push_front(j);
+    }
+
+    const std::vector<std::string>& m_urls;
+    const ExternalLinkOptions& m_options;
+    const ExternalProgress& m_progress;
+    std::vector<ExternalResult> m_results;
+    size_t m_done = 0;
+    Clock::time_point m_last_report;
+    HttpProbes m_probes;
+    std::vector<Job> m_jobs;
+    std::deque<size_t> m_ready;     // jobs to start, in order
+    std::vector<size_t> m_delayed;  // jobs waiting for a retry
+    std::unordered_map<std::string, size_t> m_host_ids;
+    std::vector<size_t> m_in_flight;     // requests under way per host id
+    std::vector<std::string> m_no_host;  // per host id: why its name did not resolve, once it did not
+};
 
 }  // namespace
 
-bool IsExternalHttpUrl(std::string_view entry) {
-    const std::string_view e = TrimView(entry);
-    return StartsWithNoCase(e, "http:") || StartsWithNoCase(e, "https:");
-}
+bool IsExternalHttpUrl(std::string_view entry) { return IsHttpAddress(entry); }
 
 std::string ExternalRequestUrl(std::string_view entry) {
     std::string_view e = TrimView(entry);
@@ -23,11 +337,9 @@ std::string ExternalRequestUrl(std::string_view entry) {
     return std::string(e);
 }
 
-// Not yet connected to the network: every address is left unchecked.
-std::vector<ExternalResult> CheckExternalUrls(const std::vector<std::string>& urls, const ExternalLinkOptions&,
+std::vector<ExternalResult> CheckExternalUrls(const std::vector<std::string>& urls, const ExternalLinkOptions& options,
                                               const ExternalProgress& progress) {
-    if (progress) progress(0, urls.size());
-    return std::vector<ExternalResult>(urls.size());
+    return Checker(urls, options, progress).Run();
 }
 
 }  // namespace lm

@@ -2,8 +2,8 @@
 # Runs linkmeter-cli under a filter that kills it at its first IPv4 or IPv6
 # socket: the checks of sites with links to other sites open none unless
 # external links are asked for. First the filter itself is shown to work, on
-# a shell that opens a TCP socket.
-#   no_network.sh LAUNCHER CLI DEMO_SITE OTHER_SITE...
+# a shell that opens a TCP socket; last, on a run that asks the network.
+#   no_network.sh LAUNCHER CLI DEMO_SITE OTHER_SITE...   (DEMO_SITE links to other sites)
 set -u
 launcher=$1 cli=$2
 shift 2
@@ -32,4 +32,9 @@ for site in "$@"; do
   # Asked for, but every address excluded: nothing is left to ask the network.
   expect_clean check --external --exclude-url . "$site"
 done
+# And the filter sees the socket that external links do open (on the first
+# site, which links to other sites), so the clean runs above prove something.
+XDG_CACHE_HOME=$(mktemp -d) "$launcher" "$cli" check --external --no-cache "$1" >/dev/null 2>&1
+rc=$?
+[ "$rc" = "$sigsys" ] || { echo "linkmeter-cli check --external $1: status $rc, expected $sigsys"; fail=1; }
 exit $fail

@@ -27,9 +27,9 @@ ExternalResult Answer(ExternalOutcome outcome, int status = 0, std::string error
 
 const std::string kExternal = "Недоступные внешние ссылки страницы ";
 
-class ExternalLinks : public ::testing::Test {
+class ExternalIntegrity : public ::testing::Test {
 protected:
-    ExternalLinks() {
+    ExternalIntegrity() {
         settings.CheckExternalLinks = true;
         settings.ShowUnusedFiles = false;
         external.Checker = [this](const std::vector<std::string>& urls, const ExternalLinkOptions& options,
@@ -68,7 +68,7 @@ protected:
 // Every outcome's line; the section after the page's local ones; each
 // address asked once, without its fragment, however many pages use it; the
 // entry as the page wrote it, at its first line; the last line's counts.
-TEST_F(ExternalLinks, SectionAfterThePagesOwnSectionsOneRequestPerAddress) {
+TEST_F(ExternalIntegrity, SectionAfterThePagesOwnSectionsOneRequestPerAddress) {
     site.Write("a.htm",
                "<img src=\"missing.gif\"><script src=\"https://cdn.example/lib.js\"></script>\n"
                "<a href=\"nope.htm\">x</a> <a name=\"spare\"></a>\n"
@@ -147,7 +147,7 @@ TEST_F(ExternalLinks, SectionAfterThePagesOwnSectionsOneRequestPerAddress) {
 // A link's query is cut off for the local check, but to another site an
 // address with a query is a resource of its own: each is asked about whole,
 // in both readings.
-TEST_F(ExternalLinks, QueryKeptInBothReadings) {
+TEST_F(ExternalIntegrity, QueryKeptInBothReadings) {
     site.Write("a.htm",
                "<a href=\"https://q.example/s?a=1#f\">1</a> <a href=\"https://q.example/s?a=2\">2</a>\n"
                "<a href=\"https://q.example/s\">3</a> <a href=\"local.htm?x=1\">4</a>\n");
@@ -165,7 +165,7 @@ TEST_F(ExternalLinks, QueryKeptInBothReadings) {
     }
 }
 
-TEST_F(ExternalLinks, OwnSiteExcludedAndSettingOff) {
+TEST_F(ExternalIntegrity, OwnSiteExcludedAndSettingOff) {
     site.Write(
         "docs/index.htm",
         "<a href=\"https://site.example/docs/b.htm\">own</a> <a href=\"https://site.example/shop/\">outside</a>\n"
@@ -199,7 +199,7 @@ TEST_F(ExternalLinks, OwnSiteExcludedAndSettingOff) {
 
 // Notes alone are no faults: the all-clear line stays, the count comes last.
 // A page without external links asks nobody.
-TEST_F(ExternalLinks, AllClearWithNotesAndNoAddresses) {
+TEST_F(ExternalIntegrity, AllClearWithNotesAndNoAddresses) {
     site.Write("a.htm", "<a href=\"https://old.example/\">moved</a>\n");
     answers = {{"https://old.example/", Answer(ExternalOutcome::Moved, 200, {}, "https://new.example/")}};
     const Report notes = Check();
@@ -219,7 +219,7 @@ TEST_F(ExternalLinks, AllClearWithNotesAndNoAddresses) {
 
 // A stop asked during the network phase ends the check with no report; the
 // progress counts addresses.
-TEST_F(ExternalLinks, StopDuringTheNetworkPhaseGivesNoReport) {
+TEST_F(ExternalIntegrity, StopDuringTheNetworkPhaseGivesNoReport) {
     site.Write("a.htm", "<a href=\"https://one.example/\">1</a><a href=\"https://two.example/\">2</a>\n");
     std::vector<std::pair<size_t, size_t>> shown;
     external.Progress = [&](size_t done, size_t total) {
@@ -234,7 +234,7 @@ TEST_F(ExternalLinks, StopDuringTheNetworkPhaseGivesNoReport) {
 
 // The url() addresses of the style sheets the pages load are asked about too,
 // and reported under the style sheet.
-TEST_F(ExternalLinks, StyleSheetAddresses) {
+TEST_F(ExternalIntegrity, StyleSheetAddresses) {
     site.Write("css/site.css", ".a { background: url(https://img.example/bg.png) }\n");
     site.Write("a.htm", "");
     answers = {{"https://img.example/bg.png", Answer(ExternalOutcome::Broken, 404)}};

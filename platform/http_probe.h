@@ -1,0 +1,81 @@
+#pragma once
+// Our small layer over the transfer library: single HTTP requests that ask a
+// server whether an address answers, many at once on the calling thread, and
+// nothing more. It never follows a redirect, sends no credentials, cookies or
+// body, and reads no more of an answer than its head. What an answer means is
+// the caller's question.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lm {
+
+// An address as it will be requested: user name and password left out, bytes
+// a request line cannot carry (blanks, controls, non-ASCII) percent-encoded.
+// Error is the transfer library's message when it cannot request the address.
+struct HttpAddress {
+    std::string Url;
+    std::string Host;  // in lower case, for counting requests per host
+    std::string Error;
+};
+HttpAddress ParseHttpAddress(std::string_view url);
+
+enum class HttpMethod : std::uint8_t { Head, Get };
+
+enum class HttpFailure : std::uint8_t {
+    None,     // an answer came (Status is set)
+    Timeout,  // no connection or no answer in time
+    Broken,   // the connection broke: reset, or closed without an answer
+    NoHost,   // the host name did not resolve
+    Other,    // no answer for any other reason (refused, TLS, ...)
+};
+
+struct HttpAnswer {
+    size_t Token = 0;  // as given to Start
+    int Status = 0;
+    std::string Location;      // a redirect's target, made absolute; empty when none
+    long long RetryAfter = 0;  // seconds the server asked to wait; 0 when it did not say
+    HttpFailure Failure = HttpFailure::None;
+    std::string Error;  // the transfer library's message when no answer came
+};
+
+struct HttpProbeSettings {
+    std::chrono::milliseconds ConnectTimeout{10'000};
+    std::string UserAgent;
+};
+
+// Requests under way on the calling thread; their answers are collected by
+// Poll. Not for sharing between threads.
+class HttpProbes {
+public:
+    explicit HttpProbes(HttpProbeSettings settings);
+    ~HttpProbes();
+    HttpProbes(const HttpProbes&) = delete;
+    HttpProbes& operator=(const HttpProbes&) = delete;
+
+    // Sends a request to a parsed address (HttpAddress::Url) that must be
+    // answered within `timeout`. False, with the message in `error`, when it
+    // cannot be sent at all.
+    bool Start(size_t token, const std::string& url, HttpMethod method, std::chrono::milliseconds timeout,
+               std::string& error);
+
+    // Waits at most `wait` for the requests to move on, and gives those that
+    // ended since the last call. A GET ends once its head is in.
+    std::vector<HttpAnswer> Poll(std::chrono::milliseconds wait);
+
+    size_t Running() const;
+
+    // Drops every request under way, unanswered.
+    void AbortAll();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace lm

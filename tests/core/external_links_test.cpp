@@ -1,0 +1,296 @@
+// External links against the local test server: what each kind of answer
+// becomes, the limits on requests at once, the cache, the deadline and a stop.
+// Nothing here reaches beyond 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "checks/external_links.h"
+#include "support/http_test_server.h"
+#include "support/temp_site.h"
+
+namespace lm {
+namespace {
+
+using namespace std::chrono_literals;
+using test::HttpTestServer;
+using test::TempSite;
+using Clock = std::chrono::steady_clock;
+
+// Short timeouts keep the suite quick; the cache is always the test's own.
+ExternalLinkOptions TestOptions(const TempSite& folder) {
+    ExternalLinkOptions options;
+    options.ConnectTimeout = 1s;
+    options.RequestTimeout = 600ms;
+    options.Deadline = 20s;
+    options.CacheFile = folder.Path("cache/external.json");
+    return options;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::int64_t NowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+class ExternalLinks : public ::testing::Test {
+protected:
+    // A proxy from the environment would carry the requests off this machine.
+    static void SetUpTestSuite() {
+        ::setenv("no_proxy", "*", 1);
+        ::setenv("NO_PROXY", "*", 1);
+    }
+};
+
+const char* Name(ExternalOutcome outcome) {
+    switch (outcome) {
+    case ExternalOutcome::Ok: return "Ok";
+    case ExternalOutcome::Moved: return "Moved";
+    case ExternalOutcome::Broken: return "Broken";
+    case ExternalOutcome::Timeout: return "Timeout";
+    case ExternalOutcome::NoConnection: return "NoConnection";
+    case ExternalOutcome::BadRedirect: return "BadRedirect";
+    case ExternalOutcome::Unchecked: return "Unchecked";
+    }
+    return "?";
+}
+
+TEST_F(ExternalLinks, EachKindOfAnswerHasItsOutcome) {
+    HttpTestServer server;
+    TempSite folder;
+    const std::string base = server.Url("");
+    struct Row {
+        std::string url;
+        ExternalOutcome outcome;
+        int status;
+        std::string final_url;
+        std::string endpoint;  // the server's count of requests to it must be `requests`
+        size_t requests;
+    };
+    const Row rows[] = {
+        {base + "/ok", ExternalOutcome::Ok, 200, "", "/ok", 1},
+        {base + "/missing", ExternalOutcome::Broken, 404, "", "/missing", 1},
+        {base + "/no-head", ExternalOutcome::Ok, 200, "", "/no-head", 2},
+        {base + "/forbidden-head", ExternalOutcome::Ok, 200, "", "/forbidden-head", 2},
+        {base + "/chain", ExternalOutcome::Moved, 200, base + "/chain/3", "/chain/3", 1},
+        {base + "/temporary", ExternalOutcome::Ok, 200, "", "/temporary", 1},
+        {base + "/loop", ExternalOutcome::NoConnection, 0, "", "/loop", 11},
+        {base + "/busy?a", ExternalOutcome::Ok, 200, "", "/busy", 2},
+        {base + "/busy-long", ExternalOutcome::Broken, 429, "", "/busy-long", 1},
+        {base + "/flaky?a", ExternalOutcome::Ok, 200, "", "/flaky", 2},
+        {base + "/down", ExternalOutcome::Broken, 503, "", "/down", 3},
+        {base + "/slow?ms=10000", ExternalOutcome::Timeout, 0, "", "/slow", 3},
+        // A host of its own: a reset on a connection kept from another request
+        // is retried at once by the transfer library, which would blur the count.
+        {server.Url("/reset", "reset.localhost"), ExternalOutcome::NoConnection, 0, "", "/reset", 3},
+        {base + "/endless", ExternalOutcome::Ok, 200, "", "/endless", 2},
+        {base + "/ftp", ExternalOutcome::BadRedirect, 302, "ftp://127.0.0.1/file", "/ftp", 1},
+        {"http://user:secret@127.0.0.1:" + std::to_string(server.Port()) + "/auth", ExternalOutcome::Ok, 200, "",
+         "/auth", 1},
+        {base + "/excluded", ExternalOutcome::Unchecked, 0, "", "/excluded", 0},
+        // A scheme in capitals, a blank and Cyrillic letters as a page may write them.
+        {"HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/status/200?q=ё ж", ExternalOutcome::Ok, 200, "",
+         "/status/200", 1},
+        {"http://[oops/", ExternalOutcome::NoConnection, 0, "", "", 0},
+    };
+    std::vector<std::string> urls;
+    for (const Row& row : rows) urls.push_back(row.url);
+    ExternalLinkOptions options = TestOptions(folder);
+    options.ExcludeUrls = {"/excluded$", "(unclosed"};
+    size_t last_done = 0, last_total = 0;
+    const auto results = CheckExternalUrls(urls, options, [&](size_t done, size_t total) {
+        last_done = done;
+        last_total = total;
+        return true;
+    });
+
+    ASSERT_EQ(results.size(), std::size(rows));
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Row& row = rows[i];
+        const ExternalResult& r = results[i];
+        SCOPED_TRACE(row.url);
+        EXPECT_STREQ(Name(r.Outcome), Name(row.outcome));
+        EXPECT_EQ(r.Status, row.status);
+        EXPECT_EQ(r.FinalUrl, row.final_url);
+        EXPECT_EQ(r.Error.empty(),
+                  row.outcome != ExternalOutcome::NoConnection && row.outcome != ExternalOutcome::Timeout)
+            << r.Error;
+        if (!row.endpoint.empty()) {
+            EXPECT_EQ(server.Requests(row.endpoint), row.requests);
+        }
+    }
+    EXPECT_EQ(results[6].Error, "Maximum (10) redirects followed");
+    EXPECT_EQ(last_done, urls.size());
+    EXPECT_EQ(last_total, urls.size());
+}
+
+TEST_F(ExternalLinks, AcceptedStatusesDecideSuccess) {
+    HttpTestServer server;
+    TempSite folder;
+    ExternalLinkOptions options = TestOptions(folder);
+    options.UseCache = false;
+    options.Accept = {{200, 299}, {403, 403}};
+    const auto results = CheckExternalUrls({server.Url("/status/403"), server.Url("/status/404")}, options);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].Outcome, ExternalOutcome::Ok);
+    EXPECT_EQ(results[1].Outcome, ExternalOutcome::Broken);
+    EXPECT_EQ(results[1].Status, 404);
+}
+
+TEST_F(ExternalLinks, RequestsAtOnceStayWithinTheLimits) {
+    struct Row {
+        const char* name;
+        size_t hosts, max_total, max_per_host;
+    };
+    for (const Row row : {Row{"one host", 1, 32, 3}, Row{"six hosts", 6, 5, 4}}) {
+        SCOPED_TRACE(row.name);
+        HttpTestServer server(50ms);
+        TempSite folder;
+        std::vector<std::string> urls;
+        for (size_t h = 0; h < row.hosts; ++h)
+            for (int n = 0; n < 12; ++n)
+                urls.push_back(server.Url("/ok?n=" + std::to_string(n), "h" + std::to_string(h) + ".localhost"));
+        ExternalLinkOptions options = TestOptions(folder);
+        options.UseCache = false;
+        options.MaxConcurrency = row.max_total;
+        options.MaxPerHost = row.max_per_host;
+        const auto results = CheckExternalUrls(urls, options);
+        for (const ExternalResult& r : results) EXPECT_EQ(r.Outcome, ExternalOutcome::Ok) << r.Error;
+        EXPECT_EQ(server.Requests("/ok"), urls.size());
+        EXPECT_LE(server.MaxInFlightPerHost(), row.max_per_host);
+        EXPECT_LE(server.MaxInFlightTotal(), row.max_total);
+        // Within the limits, requests do run side by side.
+        EXPECT_GE(server.MaxInFlightTotal(), 2u);
+    }
+}
+
+TEST_F(ExternalLinks, SecondRunAnswersFromTheCache) {
+    HttpTestServer server;
+    TempSite folder;
+    const std::vector<std::string> urls = {server.Url("/ok"), server.Url("/chain"), server.Url("/missing"),
+                                           server.Url("/ftp"), server.Url("/reset", "reset.localhost")};
+    ExternalLinkOptions options = TestOptions(folder);
+    options.Retries = 0;
+    const auto first = CheckExternalUrls(urls, options);
+    const size_t requests = server.TotalRequests();
+    const size_t resets = server.Requests("/reset");
+    ASSERT_TRUE(std::filesystem::exists(options.CacheFile));
+
+    const auto second = CheckExternalUrls(urls, options);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(urls[i]);
+        EXPECT_EQ(second[i].Outcome, first[i].Outcome);
+        EXPECT_EQ(second[i].Status, first[i].Status);
+        EXPECT_EQ(second[i].FinalUrl, first[i].FinalUrl);
+    }
+    // A lost connection is no answer about the address: it is asked again.
+    EXPECT_EQ(server.TotalRequests() - requests, server.Requests("/reset") - resets);
+    EXPECT_EQ(server.Requests("/reset"), 2 * resets);
+
+    // Without the cache, everything is asked again and no file is written.
+    ExternalLinkOptions no_cache = options;
+    no_cache.UseCache = false;
+    no_cache.CacheFile = folder.Path("other/external.json");
+    const size_t before = server.Requests("/ok");
+    CheckExternalUrls(urls, no_cache);
+    EXPECT_EQ(server.Requests("/ok"), before + 1);
+    EXPECT_FALSE(std::filesystem::exists(no_cache.CacheFile));
+}
+
+TEST_F(ExternalLinks, CachedAnswersLiveTheirTimeAndAreJudgedAgain) {
+    HttpTestServer server;
+    const std::string url = server.Url("/ok");
+    struct Row {
+        const char* name;
+        std::chrono::seconds ttl;
+        std::vector<std::pair<int, int>> accept;
+        ExternalOutcome outcome;
+        int status;
+        size_t requests;
+    };
+    // The cache says 404 a hundred seconds ago; the server now says 200.
+    const Row rows[] = {
+        {"young", 1000s, {{200, 299}}, ExternalOutcome::Broken, 404, 0},
+        {"expired", 50s, {{200, 299}}, ExternalOutcome::Ok, 200, 1},
+        {"accepted now", 1000s, {{200, 499}}, ExternalOutcome::Ok, 404, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempSite folder;
+        ExternalLinkOptions options = TestOptions(folder);
+        options.CacheTtl = row.ttl;
+        options.Accept = row.accept;
+        folder.Write("cache/external.json", R"({"version": 1, "entries": {")" + url +
+                                                R"(": {"outcome": "broken", "status": 404, "checked_at": )" +
+                                                std::to_string(NowSeconds() - 100) + "}}}");
+        const size_t before = server.Requests("/ok");
+        const auto results = CheckExternalUrls({url}, options);
+        EXPECT_STREQ(Name(results.at(0).Outcome), Name(row.outcome));
+        EXPECT_EQ(results[0].Status, row.status);
+        EXPECT_EQ(server.Requests("/ok") - before, row.requests);
+    }
+}
+
+TEST_F(ExternalLinks, ABadCacheFileNeverStopsTheRun) {
+    HttpTestServer server;
+    TempSite folder;
+    const ExternalLinkOptions options = TestOptions(folder);
+    const std::string damaged = "{\"version\": 1, \"entries\": [";
+    folder.Write("cache/external.json", damaged);
+    auto results = CheckExternalUrls({server.Url("/ok")}, options);
+    EXPECT_EQ(results.at(0).Outcome, ExternalOutcome::Ok);
+    EXPECT_EQ(ReadText(options.CacheFile + ".damaged"), damaged);
+    EXPECT_NE(ReadText(options.CacheFile).find("/ok"), std::string::npos);
+
+    // A cache that cannot be written (its folder would be a file) costs only the cache.
+    ExternalLinkOptions unwritable = options;
+    folder.Write("file", "");
+    unwritable.CacheFile = folder.Path("file/external.json");
+    results = CheckExternalUrls({server.Url("/missing")}, unwritable);
+    EXPECT_EQ(results.at(0).Outcome, ExternalOutcome::Broken);
+}
+
+TEST_F(ExternalLinks, TheDeadlineAndAStopLeaveTheRestUnchecked) {
+    struct Row {
+        const char* name;
+        std::chrono::milliseconds deadline;
+        int stop_at_call;  // progress asks to stop at this call; 0 never
+    };
+    for (const Row row : {Row{"deadline", 300ms, 0}, Row{"stop", 20s, 3}}) {
+        SCOPED_TRACE(row.name);
+        HttpTestServer server;
+        TempSite folder;
+        ExternalLinkOptions options = TestOptions(folder);
+        options.RequestTimeout = 20s;
+        options.Deadline = row.deadline;
+        std::vector<std::string> urls;
+        for (int n = 0; n < 8; ++n) urls.push_back(server.Url("/slow?ms=20000&n=" + std::to_string(n)));
+        urls.push_back(server.Url("/busy-long"));
+        int calls = 0;
+        const auto start = Clock::now();
+        const auto results =
+            CheckExternalUrls(urls, options, [&](size_t, size_t) { return ++calls != row.stop_at_call; });
+        EXPECT_LT(Clock::now() - start, 3s);
+        ASSERT_EQ(results.size(), urls.size());
+        for (size_t i = 0; i + 1 < urls.size(); ++i) EXPECT_EQ(results[i].Outcome, ExternalOutcome::Unchecked);
+        // Never cached: the next run asks again.
+        EXPECT_EQ(ReadText(options.CacheFile).find("/slow"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace lm
