@@ -142,7 +142,6 @@ public:
     void EndPage() {
         FlushServerPaths(m_page.size());
         m_page = {};
-        m_lines.Reset({});
     }
 
     void Finish(TPageLinks& result) {

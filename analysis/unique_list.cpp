@@ -1,6 +1,7 @@
 #include "analysis/unique_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/string_hash.h"
@@ -11,7 +12,14 @@ namespace {
 // Tables (in entries) and arenas (in bytes) larger than this are let go at
 // Clear rather than kept for the next page.
 constexpr size_t kKeptRoom = 4096;
-constexpr size_t kKeptArenaBytes = size_t(1) << 20;
+constexpr size_t kKeptArenaBytes = size_t(256) << 10;
+
+// A slot holds its entry's number from 1 in the bits that number the slots
+// (`mask`), which is room enough in a table at most 3/4 full, and in the bits
+// above, high bits of the entry's hash. Entries that meet in a run of slots
+// are then mostly told apart without reading their texts, which on a table
+// of millions lie far apart in the arena.
+std::uint32_t HashBits(std::uint64_t hash, size_t mask) { return std::uint32_t(hash >> 32) & ~std::uint32_t(mask); }
 }  // namespace
 
 void UniqueList::Clear() {
@@ -34,10 +42,12 @@ void UniqueList::Add(std::string_view value, LineNumber line, bool fetched) {
     if (value.empty()) return;
     // At most 3/4 full: at 1/2 the table of a page of millions of links took
     // as much as their texts, and xxHash spreads the entries well enough that
-    // the probes stay short.
+    // the runs of slots stay short.
     if (4 * (m_starts.size() + 1) > 3 * m_slots.size()) Grow();
     const size_t mask = m_slots.size() - 1;
-    for (size_t i = StringHash{}(value) & mask;; i = (i + 1) & mask) {
+    const std::uint64_t hash = StringHash{}(value);
+    const std::uint32_t hash_bits = HashBits(hash, mask);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const uint32_t slot = m_slots[i];
         if (slot == 0) {
             const size_t start = m_arena_size;
@@ -45,10 +55,11 @@ void UniqueList::Add(std::string_view value, LineNumber line, bool fetched) {
             m_starts.push_back((std::uint32_t(start) & LowMask()) | (fetched ? kFetched : 0));
             m_lines.push_back(line);
             AppendEntry(value);
-            m_slots[i] = uint32_t(m_starts.size());
+            m_slots[i] = hash_bits | uint32_t(m_starts.size());
             return;
         }
-        const size_t k = slot - 1;
+        if ((slot & ~std::uint32_t(mask)) != hash_bits) continue;
+        const size_t k = (slot & std::uint32_t(mask)) - 1;
         if (View(k) == value) {
             if (fetched) m_starts[k] |= kFetched;
             return;
@@ -79,9 +90,10 @@ void UniqueList::Grow() {
     m_slots.assign(std::max<size_t>(16, m_slots.size() * 2), 0);
     const size_t mask = m_slots.size() - 1;
     for (size_t k = 0; k < m_starts.size(); ++k) {
-        size_t i = StringHash{}(View(k)) & mask;
+        const std::uint64_t hash = StringHash{}(View(k));
+        size_t i = hash & mask;
         while (m_slots[i] != 0) i = (i + 1) & mask;
-        m_slots[i] = uint32_t(k + 1);
+        m_slots[i] = HashBits(hash, mask) | uint32_t(k + 1);
     }
 }
 

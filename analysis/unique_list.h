@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,13 +103,13 @@ private:
     std::unique_ptr<char, FreeBytes> m_arena;
     size_t m_arena_size = 0, m_arena_room = 0;
     // Where each entry starts in the arena, its low m_start_bits bits, with
-    // kFetched: 4 bytes an entry rather than 8.
+    // kFetched: 4 bytes an entry, where a full start would take 8.
     std::vector<std::uint32_t> m_starts;
     // The entry numbers from which the starts lie 2^m_start_bits further on,
     // one number for each such step; empty unless the arena passed that size.
     std::vector<size_t> m_wraps;
     std::vector<LineNumber> m_lines;  // the line each entry was first added from
-    std::vector<uint32_t> m_slots;    // open addressing: entry numbers from 1 (0 = free), at most 3/4 full
+    std::vector<uint32_t> m_slots;    // open addressing: entry numbers from 1 and hash bits (0 = free), at most 3/4 full
 };
 
 }  // namespace lm
