@@ -95,6 +95,13 @@ void UniqueList::Grow() {
         while (m_slots[i] != 0) i = (i + 1) & mask;
         m_slots[i] = HashBits(hash, mask) | uint32_t(k + 1);
     }
+    // Room for as many entries as the table takes, so the starts and lines
+    // never grow on their own: on the page of 10 million links they doubled
+    // at 8.4 million, a copy beside every list near its largest; here they
+    // are smaller, and the table's old slots are already gone.
+    const size_t room = m_slots.size() / 4 * 3;
+    m_starts.reserve(room);
+    m_lines.reserve(room);
 }
 
 }  // namespace lm
