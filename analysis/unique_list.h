@@ -16,9 +16,9 @@ namespace lm {
 
 // An unsorted list of unique texts (exact comparison). The entries are kept
 // as the line text they end up in, one after another in one arena, each
-// followed by CR LF; the lookup table holds entry numbers only, so adding
-// costs no allocation per entry, and a page of millions of entries needs
-// little more than its own bytes.
+// followed by CR LF; the lookup table holds entry numbers (with a few bits
+// of their hashes) only, so adding costs no allocation per entry, and a page
+// of millions of entries needs little more than its own bytes.
 class UniqueList {
 public:
     // `start_bits` is how many bits of an entry's start each entry keeps

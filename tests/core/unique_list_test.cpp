@@ -24,8 +24,8 @@ struct Addition {
     bool fetched;
 };
 
-// Entries of many lengths (one of 70 bytes passes several steps of a small
-// start width at once), some again with other lines and fetched states.
+// Entries of many lengths (those of over 70 bytes pass several steps of a
+// small start width at once), some again with other lines and fetched states.
 std::vector<Addition> Additions(int count) {
     std::vector<Addition> out;
     for (int i = 0; i < count; ++i) {
