@@ -138,8 +138,13 @@ public:
         else m_server_paths.clear();
     }
 
-    void Finish(TPageLinks& result) {
+    // The last of what is read from the page; the page may go after it.
+    void EndPage() {
         FlushServerPaths(m_page.size());
+        m_page = {};
+    }
+
+    void Finish(TPageLinks& result) {
         // Before the resources are moved into the record.
         result.AlternateResources = m_resources.JoinUnfetched(KeepsResource);
         JoinPageEntries(m_resources, m_links, m_anchors, m_forms, m_ids, result);
@@ -505,9 +510,12 @@ TPageLinks ExtractPageLinksHtml5(const std::string& page_file, std::uint64_t max
     }
     collector.Start(page, IsAspPage(page_file));
     tokenizer.Run(page, collector);
-    collector.Finish(result);
-    // A huge page's buffer is not kept for the small ones after it.
+    collector.EndPage();
+    // A huge page's buffer is not kept for the small ones after it, and goes
+    // before the lists are copied out: on a page of millions of links the
+    // page, the lists and their copies would otherwise all be held at once.
     if (page.capacity() > (64u << 20)) std::string().swap(page);  // assigning an empty one would keep the room
+    collector.Finish(result);
     return result;
 }
 
