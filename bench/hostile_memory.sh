@@ -10,9 +10,10 @@
 #   bench/hostile_memory.sh [CLI ...]
 #
 # Each CLI given (default: build-bench/cli/linkmeter-cli) runs `pages`,
-# `links`, `links --html5`, `check`, `check --html5`, `sizes` and `yo` on
-# each page; the table gives MB of max RSS, and the limit the page should
-# stay within, 2 x its size + 150 MB.
+# `links`, `links --html5`, `links --format json`, `check`, `check --html5`,
+# `check --format json`, `sizes` and `yo` on each page; the table gives MB
+# of max RSS, and the limit the page should stay within, 2 x its size +
+# 150 MB.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -39,7 +40,7 @@ max_rss() {
 }
 
 printf '%-10s %8s %6s' page 'size MB' limit
-for c in pages links links5 check check5 sizes yo; do printf ' %7s' "$c"; done
+for c in pages links links5 linksj check check5 checkj sizes yo; do printf ' %7s' "$c"; done
 echo
 for page in many-links one-line no-break; do
   dir="$work/$page"
@@ -49,8 +50,10 @@ for page in many-links one-line no-break; do
     printf ' %7s' "$(max_rss "$cli" pages -q "$dir")"
     printf ' %7s' "$(max_rss "$cli" links -q "$dir/index.htm")"
     printf ' %7s' "$(max_rss "$cli" links -q --html5 "$dir/index.htm")"
+    printf ' %7s' "$(max_rss "$cli" links -q --format json "$dir/index.htm")"
     printf ' %7s' "$(max_rss "$cli" check -q "$dir")"
     printf ' %7s' "$(max_rss "$cli" check -q --html5 "$dir")"
+    printf ' %7s' "$(max_rss "$cli" check -q --format json "$dir")"
     printf ' %7s' "$(max_rss "$cli" sizes -q "$dir")"
     printf ' %7s' "$(max_rss "$cli" yo -q "$dir")"
     [ ${#clis[@]} -gt 1 ] && printf '  %s' "$cli"

@@ -368,19 +368,21 @@ int RunPages(const std::string& folder, const TSettings& s, OutputFormat format,
     return status;
 }
 
-// The entries of the link list of one kind.
-Json LinkEntriesJson(const FindingList& findings, FindingKind kind) {
-    Json out = Json::array();
-    for (size_t i = 0; i < findings.size(); ++i) {
-        if (findings.KindAt(i) != kind) continue;
-        Json item = Json::object();
-        cli::PutBytes(item, "entry", findings.EntryAt(i));
-        const LineNumber line = findings.LineAt(i);
-        item["line"] = line > 0 ? Json(line) : Json(nullptr);
-        out.push_back(std::move(item));
-    }
-    return out;
+// The entries of the link list of one kind, one at a time.
+cli::JsonItems LinkEntries(const FindingList& findings, FindingKind kind) {
+    return [&findings, kind](const auto& put) {
+        for (size_t i = 0; i < findings.size(); ++i) {
+            if (findings.KindAt(i) != kind) continue;
+            Json item = Json::object();
+            cli::PutBytes(item, "entry", findings.EntryAt(i));
+            const LineNumber line = findings.LineAt(i);
+            item["line"] = line > 0 ? Json(line) : Json(nullptr);
+            put(item);
+        }
+    };
 }
+
+void WriteStdout(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat format) {
     const std::string page = ExpandFileName(page_arg);
@@ -390,15 +392,20 @@ int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat forma
     const int status = FoundFaults(report) ? kExitFindings : kExitOk;
     if (format == OutputFormat::Json) {
         Json doc = cli::JsonHeader("links", "page", page, s);
-        doc["loaded_resources"] = LinkEntriesJson(report.Findings, FindingKind::ListedResource);
-        doc["links"] = LinkEntriesJson(report.Findings, FindingKind::ListedLink);
-        doc["anchors"] = LinkEntriesJson(report.Findings, FindingKind::ListedAnchor);
+        // A page may list millions of entries: they are written one at a time.
+        for (const char* key : {"loaded_resources", "links", "anchors"}) doc[key] = Json::array();
         if (FoundFaults(report)) {
             const cli::Json faults = cli::FindingsJson(
                 report.Findings.Kept([&](size_t i) { return IsFault(report.Findings.KindAt(i)); }), FolderPart(page));
             doc["findings"] = faults;
         }
-        PrintJson(doc);
+        cli::PutSummary(doc);
+        cli::WriteJsonStreamed(doc,
+                               {{"loaded_resources", LinkEntries(report.Findings, FindingKind::ListedResource)},
+                                {"links", LinkEntries(report.Findings, FindingKind::ListedLink)},
+                                {"anchors", LinkEntries(report.Findings, FindingKind::ListedAnchor)}},
+                               WriteStdout);
+        std::fputc('\n', stdout);
         return status;
     }
     PrintReport(report);
@@ -414,8 +421,7 @@ void PrintFindings(std::string_view command, const ScannedSite& site, const TSet
         case OutputFormat::Json: {
             Json header = cli::JsonHeader(command, "folder", site.FolderText, s);
             if (report.External) header["external"] = cli::ExternalCountsJson(*report.External);
-            cli::WriteFindingsDocument(std::move(header), report.Findings, site.FolderText,
-                                       [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+            cli::WriteFindingsDocument(std::move(header), report.Findings, site.FolderText, WriteStdout);
             std::fputc('\n', stdout);
             break;
         }

@@ -177,30 +177,47 @@ void PutSummary(Json& document) {
     document["summary"] = SummaryJson(counts);
 }
 
+void WriteJsonStreamed(const Json& document, const std::vector<std::pair<std::string, JsonItems>>& arrays,
+                       const std::function<void(std::string_view)>& write) {
+    const std::string text = DumpJson(document);
+    std::string_view rest = text;
+    std::string item;
+    for (const auto& [key, items] : arrays) {
+        // A top-level key starts a line of its own, and no string of the
+        // document holds a raw line break: this is the place of its array.
+        const std::string empty = "\n  \"" + key + "\": []";
+        const size_t at = rest.find(empty);
+        if (at == std::string_view::npos) continue;
+        write(rest.substr(0, at + empty.size() - 1));
+        rest.remove_prefix(at + empty.size() - 1);
+        // Each item as DumpJson would give it two levels down.
+        bool first = true;
+        items([&](const Json& value) {
+            item = first ? "\n    " : ",\n    ";
+            first = false;
+            for (const char c : DumpJson(value)) {
+                item += c;
+                if (c == '\n') item += "    ";
+            }
+            write(item);
+        });
+        if (!first) write("\n  ");
+    }
+    write(rest);
+}
+
 void WriteFindingsDocument(Json document, const FindingList& findings, std::string_view folder,
                            const std::function<void(std::string_view)>& write) {
     std::vector<long long> counts(std::size(kSummaryKinds) + 1);
     for (size_t i = 0; i < findings.size(); ++i) ++counts[SummaryPlace(FindingKindName(findings.KindAt(i)))];
     document["findings"] = Json::array();
     document["summary"] = SummaryJson(counts);
-    const std::string text = DumpJson(document);
-    // Keys and strings of the header cannot hold this unescaped: it is the place of the findings.
-    constexpr std::string_view kEmpty = "\"findings\": []";
-    const size_t at = text.rfind(kEmpty);
-    if (findings.empty() || at == std::string::npos) return write(text);
-    write(std::string_view(text).substr(0, at + kEmpty.size() - 1));
-    // Each finding as DumpJson would give it two levels down.
-    std::string item;
-    for (size_t i = 0; i < findings.size(); ++i) {
-        item = i == 0 ? "\n    " : ",\n    ";
-        for (const char c : DumpJson(FindingJson(findings[i], folder))) {
-            item += c;
-            if (c == '\n') item += "    ";
-        }
-        write(item);
-    }
-    write("\n  ]");
-    write(std::string_view(text).substr(at + kEmpty.size()));
+    WriteJsonStreamed(document,
+                      {{"findings",
+                        [&](const auto& put) {
+                            for (size_t i = 0; i < findings.size(); ++i) put(FindingJson(findings[i], folder));
+                        }}},
+                      write);
 }
 
 std::vector<std::string> IgnorePatterns(std::string_view file_text) {

@@ -50,6 +50,16 @@ Json ExternalCountsJson(const ExternalCounts& counts);
 // kind, every kind named (0 when none), and "total".
 void PutSummary(Json& document);
 
+// Gives the items of one array of a document, each through `put`, one at a time.
+using JsonItems = std::function<void(const std::function<void(const Json&)>& put)>;
+
+// The document as DumpJson gives it, with the empty arrays of the top-level
+// keys named in `arrays` (in the document's order) filled by their items,
+// written a piece at a time: an array of millions of items is never held
+// as one document.
+void WriteJsonStreamed(const Json& document, const std::vector<std::pair<std::string, JsonItems>>& arrays,
+                       const std::function<void(std::string_view)>& write);
+
 // The document with "findings" and "summary" added, as DumpJson gives it,
 // written a finding at a time: a report of millions of findings is never
 // held as one document.
