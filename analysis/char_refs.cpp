@@ -110,4 +110,19 @@ size_t DecodeCharRef(std::string_view text, size_t at, bool in_attribute, std::s
     return 0;
 }
 
+std::string DecodeCharRefs(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size();) {
+        if (value[i] == '&') {
+            if (const size_t used = DecodeCharRef(value, i, true, out)) {
+                i += used;
+                continue;
+            }
+        }
+        out += value[i++];
+    }
+    return out;
+}
+
 }  // namespace lm

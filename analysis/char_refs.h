@@ -20,6 +20,10 @@ void AppendUtf8(char32_t code_point, std::string& out);
 // "?a=1&copy=2" keeps its "&copy".
 size_t DecodeCharRef(std::string_view text, size_t at, bool in_attribute, std::string& out);
 
+// An attribute value with its character references decoded, as a browser
+// reads it from the page.
+std::string DecodeCharRefs(std::string_view value);
+
 // The characters of a named reference ("amp;" or "amp"), or nullptr when the
 // name is not one of them.
 const std::string_view* FindNamedCharRef(std::string_view name);

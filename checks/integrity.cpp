@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "analysis/char_refs.h"
 #include "analysis/line_text.h"
 #include "analysis/link_resolve.h"
 #include "analysis/markup.h"
@@ -444,7 +445,7 @@ private:
                 resolver.StartPage(i);
                 const auto note_external = [&](std::string_view e) {
                     if (m_external_counts && IsExternalHttpUrl(e))
-                        references.ExternalUrls.push_back(ExternalRequestUrl(e));
+                        references.ExternalUrls.push_back(RequestUrlOf(e, false));
                 };
                 ForEachEntry(links.LoadedResources, [&](std::string_view e) {
                     Target t;
@@ -528,6 +529,15 @@ private:
         m_external_urls.push_back(it->first);
     }
 
+    // The address an external entry asks for. The line reading keeps what the
+    // page wrote, character references and all; a browser decodes them in an
+    // attribute before it asks ("?a=1&amp;b=2"), and so does the request.
+    std::string RequestUrlOf(std::string_view e, bool in_style_sheet) const {
+        if (m_reading != PageReading::Lines || in_style_sheet || e.find('&') == std::string_view::npos)
+            return ExternalRequestUrl(e);
+        return ExternalRequestUrl(DecodeCharRefs(e));
+    }
+
     // Whether an entry of a page or style sheet is another site's http or https address.
     bool IsExternalEntry(std::string_view e) const { return IsExternalHttpUrl(e) && !IsChecked(e); }
 
@@ -569,7 +579,7 @@ private:
         ForEachEntry(text, [&](std::string_view e) {
             const LineNumber line = EntryLine(lines, index++);
             if (!IsExternalEntry(e)) return;
-            const auto it = m_external_index.find(ExternalRequestUrl(e));
+            const auto it = m_external_index.find(RequestUrlOf(e, in_style_sheet));
             if (it == m_external_index.end() || it->second == kExcludedUrl) return;
             const std::optional<ExternalFinding> finding = ExternalFindingOf(m_external_results[it->second]);
             if (finding && seen.insert(std::string(e)).second)

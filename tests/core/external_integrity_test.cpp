@@ -146,11 +146,13 @@ TEST_F(ExternalIntegrity, SectionAfterThePagesOwnSectionsOneRequestPerAddress) {
 // is sent. Nothing at all without the setting.
 // A link's query is cut off for the local check, but to another site an
 // address with a query is a resource of its own: each is asked about whole,
-// in both readings.
+// in both readings, with its character references decoded as a browser
+// decodes them.
 TEST_F(ExternalIntegrity, QueryKeptInBothReadings) {
     site.Write("a.htm",
                "<a href=\"https://q.example/s?a=1#f\">1</a> <a href=\"https://q.example/s?a=2\">2</a>\n"
-               "<a href=\"https://q.example/s\">3</a> <a href=\"local.htm?x=1\">4</a>\n");
+               "<a href=\"https://q.example/s\">3</a> <a href=\"local.htm?x=1\">4</a>\n"
+               "<a href=\"https://q.example/t?x=1&amp;y=&#64;2\">5</a>\n");
     site.Write("local.htm", "");
     answers = {{"https://q.example/s?a=2", Answer(ExternalOutcome::Broken, 404)}};
     for (const bool html5 : {false, true}) {
@@ -159,9 +161,10 @@ TEST_F(ExternalIntegrity, QueryKeptInBothReadings) {
         asked.clear();
         const Report report = Check();
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0], (Lines{"https://q.example/s?a=1", "https://q.example/s?a=2", "https://q.example/s"}));
+        EXPECT_EQ(asked[0], (Lines{"https://q.example/s?a=1", "https://q.example/s?a=2", "https://q.example/s",
+                                   "https://q.example/t?x=1&y=@2"}));
         EXPECT_EQ(TextLines(report), (Lines{kExternal + R("a.htm"), "- https://q.example/s?a=2 (404)", "",
-                                            "Внешние ссылки: проверено 3, недоступно 1, не проверено 0."}));
+                                            "Внешние ссылки: проверено 4, недоступно 1, не проверено 0."}));
     }
 }
 
