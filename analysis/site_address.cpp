@@ -9,13 +9,6 @@ namespace lm {
 
 namespace {
 
-std::string AsciiLowerCopy(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    return out;
-}
-
 // The text after "http://" or "https://" (any letter case); nothing when it starts otherwise.
 std::optional<std::string_view> AfterWebScheme(std::string_view url, bool* https = nullptr) {
     for (const std::string_view scheme : {"http://", "https://"}) {
@@ -71,7 +64,7 @@ Authority ParseAuthority(std::string_view authority) {
         if (port == "80" || port == "443") port = {};
     }
     if (host.empty() || !IsHostName(host)) return out;
-    out.Host = AsciiLowerCopy(host);
+    out.Host = AsciiLower(host);
     out.Port = std::string(port);
     out.Valid = true;
     return out;

@@ -26,18 +26,12 @@
 #include "platform/files.h"
 #include "platform/parallel.h"
 #include "platform/string_hash.h"
+#include "platform/text.h"
 #include "settings/comma_text.h"
 
 namespace lm {
 
 namespace {
-
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    return out;
-}
 
 // The text after the first "#" of an entry; empty when it names no anchor.
 std::string_view AnchorOf(std::string_view entry) {

@@ -102,8 +102,7 @@ HttpAddress ParseHttpAddress(std::string_view url) {
     curl_url_set(u.h, CURLUPART_OPTIONS, nullptr, 0);
     curl_url_set(u.h, CURLUPART_FRAGMENT, nullptr, 0);
     address.Url = GetPart(u.h, CURLUPART_URL);
-    address.Host = GetPart(u.h, CURLUPART_HOST);
-    for (char& c : address.Host) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    address.Host = AsciiLower(GetPart(u.h, CURLUPART_HOST));
     if (address.Url.empty()) address.Error = curl_url_strerror(CURLUE_MALFORMED_INPUT);
     return address;
 }

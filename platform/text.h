@@ -21,6 +21,9 @@ bool IsAscii(std::string_view text);
 // Equal texts when the letter case of A to Z is ignored; every other byte,
 // UTF-8 letters included, must be identical.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+// The text with A to Z lower-cased and every other byte kept: for host
+// names and folder names compared by that rule.
+std::string AsciiLower(std::string_view text);
 
 // Full Unicode upper- and lower-case mapping of UTF-8 text (a character may
 // change its byte length, e.g. "ß" upper-cases to "SS").
