@@ -14,7 +14,7 @@
 #include "checks/integrity.h"
 #include "settings/settings.h"
 #include "support/page_record.h"
-#include "support/temp_site.h"
+#include "support/checked_site.h"
 
 namespace lm {
 namespace {
@@ -27,7 +27,7 @@ ExternalResult Answer(ExternalOutcome outcome, int status = 0, std::string error
 
 const std::string kExternal = "Недоступные внешние ссылки страницы ";
 
-class ExternalIntegrity : public ::testing::Test {
+class ExternalIntegrity : public test::CheckedSite {
 protected:
     ExternalIntegrity() {
         settings.CheckExternalLinks = true;
@@ -46,20 +46,13 @@ protected:
         };
     }
 
-    // Scans the site and checks it, pages sorted by caption as the front ends sort them.
+    // Scans the site and checks it; `records` may put records on the pages first.
     Report Check(const std::function<void(std::vector<PageEntry>&)>& records = {}) {
-        std::vector<PageEntry> pages;
-        std::vector<std::string> all_files;
-        ScanFolder(site.Root(), true, site.Root(), pages, all_files);
-        SortPagesByCaption(pages);
+        Scan();
         if (records) records(pages);
         return CheckIntegrity(pages, site.Root(), all_files, settings, {}, {}, external);
     }
 
-    std::string R(std::string_view relative) const { return site.Path(relative); }
-
-    test::TempSite site;
-    TSettings settings{"/nonexistent/linkmeter-test.ini"};
     ExternalLinkCheck external;
     std::map<std::string, ExternalResult> answers;  // by request address; others are 200
     std::vector<std::vector<std::string>> asked;    // the addresses of each call of the checker

@@ -11,8 +11,8 @@
 #include "checks/integrity.h"
 #include "settings/comma_text.h"
 #include "settings/settings.h"
+#include "support/checked_site.h"
 #include "support/page_record.h"
-#include "support/temp_site.h"
 
 namespace lm {
 namespace {
@@ -35,16 +35,14 @@ Lines Describe(const FindingList& findings) {
     return out;
 }
 
-const std::string kResources = "Несуществующие ресурсы страницы ";
-const std::string kLinks = "Недействительные ссылки страницы ";
+using test::kLinks;
+using test::kResources;
+using test::kUnusedFiles;
 const std::string kAnchors = "Неиспользуемые якори страницы ";
-const std::string kUnusedFiles = "Файлы, на которые нет ссылок вообще";
 const std::string kAllClear = "Проверка целостности нарушений не выявила.";
 const std::string kSheet = "Несуществующие ресурсы файла стилей ";
 
-// A site in a temporary folder, scanned the way the front ends scan it: all
-// subfolders, pages sorted by caption.
-class Integrity : public ::testing::Test {
+class Integrity : public test::CheckedSite {
 protected:
     Integrity() {
         settings.AlphaOrder = true;
@@ -52,19 +50,10 @@ protected:
         settings.ShowUnusedFiles = true;
     }
 
-    void Scan() {
-        pages.clear();
-        all_files.clear();
-        ScanFolder(site.Root(), true, site.Root(), pages, all_files);
-        SortPagesByCaption(pages);
-    }
-
     Report Check(const std::function<void()>& step = {}) {
         Scan();
         return CheckIntegrity(pages, site.Root(), all_files, settings, step);
     }
-
-    std::string R(std::string_view relative) const { return site.Path(relative); }
 
     // Scans and checks the site with the records given by page caption, as a
     // reading would have left them on the pages; other pages have none of
@@ -80,11 +69,6 @@ protected:
         settings.Html5Reading = reading == PageReading::Html5;
         return CheckIntegrity(pages, site.Root(), all_files, settings);
     }
-
-    test::TempSite site;
-    TSettings settings{"/nonexistent/linkmeter-test.ini"};
-    std::vector<PageEntry> pages;
-    std::vector<std::string> all_files;
 };
 
 TEST_F(Integrity, ReportSectionsPagesAndUnusedFilesInOrder) {

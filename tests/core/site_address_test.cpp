@@ -13,6 +13,7 @@
 #include "checks/integrity.h"
 #include "checks/page_sizes.h"
 #include "settings/settings.h"
+#include "support/checked_site.h"
 #include "support/temp_site.h"
 
 namespace lm {
@@ -156,25 +157,16 @@ TEST(SettingsSiteUrl, SavedOnlyAwayFromTheirDefaults) {
     EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
-const std::string kLinks = "Недействительные ссылки страницы ";
-const std::string kResources = "Несуществующие ресурсы страницы ";
-const std::string kUnusedFiles = "Файлы, на которые нет ссылок вообще";
+using test::kLinks;
+using test::kResources;
+using test::kUnusedFiles;
 
-class PublishedSiteTest : public ::testing::Test {
+class PublishedSiteTest : public test::CheckedSite {
 protected:
     Report Check() {
-        pages.clear();
-        all_files.clear();
-        ScanFolder(site.Root(), true, site.Root(), pages, all_files);
-        SortPagesByCaption(pages);
+        Scan();
         return CheckIntegrity(pages, site.Root(), all_files, settings);
     }
-    std::string R(std::string_view relative) const { return site.Path(relative); }
-
-    test::TempSite site;
-    TSettings settings{"/nonexistent/linkmeter-test.ini"};
-    std::vector<PageEntry> pages;
-    std::vector<std::string> all_files;
 };
 
 // A project page served under /project/: its root-relative links and the
