@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "settings/ini_location.h"
 #include "ui/application.h"
+#include "ui/dialogs.h"
 
 namespace {
 
