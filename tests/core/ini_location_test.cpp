@@ -77,8 +77,8 @@ TEST(IniLocation, OnlyAPortableCopyKeepsItsFileBeside) {
 // in root's own folder is portable, and a shared folder is only with the marker.
 TEST(IniLocation, RootInATemporaryPrefix) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root";
-    char pattern[] = "/tmp/lm_prefix_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "lm_prefix_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::string prefix = pattern, config = prefix + "/config";
     const std::optional<std::string> saved_xdg =
         std::getenv("XDG_CONFIG_HOME") ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME")) : std::nullopt;
