@@ -5,24 +5,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "app/start_arguments.h"
 #include "forms/globals.h"
 #include "forms/main_form.h"
 #include "platform/files.h"
 #include "settings/ini_location.h"
 #include "ui/application.h"
+#include "ui/dialogs.h"
 
 namespace {
-
-const char kUsage[] =
-    "Использование: linkmeter [ПАПКА]\n"
-    "Ссылкомер — проверка веб-сайта перед публикацией.\n"
-    "ПАПКА открывается и сканируется сразу; файл настроек при этом не меняется.\n"
-    "  --help     показать эту справку и выйти\n"
-    "  --version  показать версию и выйти\n"
-    "Для проверки без окна используйте linkmeter-cli.\n";
 
 // Without a display Qt would abort with a page of advice about plugins.
 bool HasDisplay() {
@@ -37,25 +30,18 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
     using namespace lm::ui;
-    std::string folder;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("linkmeter %s\n", LINKMETER_VERSION);
-            return 0;
-        }
-        if (argv[i][0] == '-' || !folder.empty()) {
-            std::fprintf(stderr, "linkmeter: неизвестный аргумент «%s»\n%s", argv[i], kUsage);
+    using lm::app::StartArguments;
+    const StartArguments arguments = lm::app::ParseStartArguments(argc, argv);
+    switch (arguments.What) {
+    case StartArguments::Action::Help: std::fputs(lm::app::kUsage, stdout); return 0;
+    case StartArguments::Action::Version: std::printf("linkmeter %s\n", LINKMETER_VERSION); return 0;
+    case StartArguments::Action::Refuse:
+        if (!HasDisplay()) {
+            std::fprintf(stderr, "linkmeter: %s\n%s", arguments.Problem.c_str(), lm::app::kUsage);
             return 2;
         }
-        folder = argv[i];
-    }
-    if (!folder.empty() && !lm::DirectoryExists(folder)) {
-        std::fprintf(stderr, "linkmeter: папка не найдена: %s\n", folder.c_str());
-        return 2;
+        break;
+    case StartArguments::Action::Run: break;
     }
     if (!HasDisplay()) {
         std::fputs("linkmeter: нет дисплея; для проверки без окна используйте linkmeter-cli\n", stderr);
@@ -69,6 +55,12 @@ int main(int argc, char** argv) {
 
     InstallQtRussian();
 
+    if (arguments.What == StartArguments::Action::Refuse) {
+        lm::app::ShowStartProblem(arguments.Problem);
+        return 2;
+    }
+
+    const std::string folder = arguments.Folder;
     CreateForms(lm::DefaultIniFileName());
     MainForm->show();
     // A folder given at start (a file manager's "Open with") is opened and

@@ -21,6 +21,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+# Each package's own first line is its summary: without this, CPack puts the
+# project's description before both, so the two packages would share one
+# summary and each long description would start with its own.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+
 set(about_checks
   "It lists the site's pages and checks link integrity (missing resources,
 links to missing files or anchors, unused anchors and files), the weight
@@ -29,9 +34,9 @@ their letter «ё».")
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME linkmeter-cli)
 set(CPACK_COMPONENT_CLI_DESCRIPTION
-  "check a web site kept as a folder of files (command line)
-linkmeter-cli checks a web site kept as a folder of files before it is
-published, for scripts and continuous integration.
+  "command-line checker of a static web site's links and page sizes
+Made for scripts and continuous integration: linkmeter-cli runs headless
+over a web site kept as a folder of files, before it is published.
 ${about_checks}
 Reports are text, JSON or GitHub Actions annotations, and the exit status
 tells whether anything was found.")
@@ -40,11 +45,16 @@ set(CPACK_DEBIAN_GUI_PACKAGE_NAME linkmeter)
 set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_GUI_PACKAGE_SUGGESTS linkmeter-cli)
 set(CPACK_COMPONENT_GUI_DESCRIPTION
-  "check a web site kept as a folder of files (desktop program)
-Ссылкомер (linkmeter) checks a web site kept as a folder of files before it
-is published.
+  "desktop program checking a static web site before publication
+Ссылкомер (linkmeter) opens a web site kept as a folder of files in a
+window with a Russian user interface: choose the folder, scan it and run a
+check; every report opens in a window that saves it as a text file.
 ${about_checks}
-The program has a Russian user interface. The package linkmeter-cli runs the
-same checks without a window.")
+The package linkmeter-cli runs the same checks without a window.")
+# Purging removes the settings file that an earlier build of the program
+# saved beside the executable when root ran it; users' own settings in
+# their home folders stay, as with every package.
+set(CPACK_DEBIAN_GUI_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/linkmeter/postrm)
+set(CPACK_DEBIAN_GUI_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

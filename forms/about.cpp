@@ -22,9 +22,9 @@ const char kLegalPrefix[] = "© 2026 ";
 }  // namespace
 
 QString AboutText(const TVersionInfo& info) {
-    return Utf8(info.FileDescription) + QLatin1Char('\n') + QStringLiteral("Версия ") + Utf8(info.FileVersion) +
-           QLatin1String("\n\n") + QString::fromUtf8(kLegalPrefix) + Utf8(info.LegalTrademarks) +
-           QLatin1String(" (") + Utf8(info.LegalCopyright) + QLatin1Char(')');
+    return Utf8(info.FileDescription) + QLatin1Char('\n') + QStringLiteral("Версия ") + Utf8(info.ProductVersion) +
+           QLatin1String("\n\n") + QString::fromUtf8(kLegalPrefix) + Utf8(info.LegalTrademarks) + QLatin1String(" (") +
+           Utf8(info.LegalCopyright) + QLatin1Char(')');
 }
 
 int MultiLineTextHeight(const QFontMetrics& metrics, const QString& text) {

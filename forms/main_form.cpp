@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "ui/application.h"
 #include "ui/design_layout.h"
 #include "ui/dialogs.h"
+#include "ui/site_url_problem.h"
 #include "ui/icons.h"
 #include "ui/text_conversion.h"
 #include "ui/widgets.h"
@@ -149,7 +151,7 @@ void TMainForm::CreateControls() {
                              AnchorTopLeft);
     ValidButton = make_button("ValidButton", "&Проверить", "Проверить целостность ссылок сайта", {111, 59, 85, 25},
                               AnchorTopLeft);
-    CalcButton = make_button("CalcButton", "Под&считать", "Подсчитать размеры всех веб-страниц", {206, 59, 85, 25},
+    CalcButton = make_button("CalcButton", "Подс&читать", "Подсчитать размеры всех веб-страниц", {206, 59, 85, 25},
                              AnchorTopLeft);
     YoButton = make_button("YoButton", "&Ё", "Проверить слова с буквой \"ё\"", {301, 59, 25, 25}, AnchorTopLeft);
     SettingsButton = make_button("SettingsButton", "&Настройка...", "Настроить параметры работы", {399, 59, 85, 25},
@@ -285,6 +287,11 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
+    // A bad address in the settings file is said at once, not only when a check needs it.
+    if (const QString problem = SiteUrlProblem(m_settings->SiteUrl); !problem.isEmpty())
+        QTimer::singleShot(0, this, [this, problem] {
+            ShowError(this, problem + QStringLiteral("\nИсправьте его в окне «Настройка...»."));
+        });
     SetFolderText(m_settings->InitialFolder);
     ScanButton->setEnabled(!m_folder_text.empty());
     if (ScanButton->isEnabled()) ScanButton->setFocus();
@@ -457,36 +464,50 @@ bool TMainForm::ProcessPendingEvents() {
     return !m_cancel_requested;
 }
 
+bool TMainForm::SiteUrlUsable() {
+    const QString problem = SiteUrlProblem(m_settings->SiteUrl);
+    if (problem.isEmpty()) return true;
+    ShowError(this, problem + QStringLiteral("\nПроверка не начата: исправьте адрес в окне «Настройка...»."));
+    return false;
+}
+
 void TMainForm::ValidButtonClick() {
+    if (!SiteUrlUsable()) return;
     LongOperation operation(*this, true);
     ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
     // The window is minimized before the check indexes the site's files.
+    // Restored meanwhile (from the task bar), it takes Esc as every long
+    // operation does, and its title keeps counting.
     QCoreApplication::processEvents();
     Report report;  // let go of once the report window is closed
     ExternalLinkCheck external;
     external.Progress = [this](size_t done, size_t total) { return ShowExternalProgress(done, total); };
     external.Checker = ExternalLinksChecker;
-    if (!operation.Run([&] {
-            report = CheckIntegrity(
-                m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); }, m_unreadable,
-                external);
-            // The check's last steps (the files nobody refers to, letting go
-            // of its index of the site) and the filling of the report window
-            // each take a while on a large site: the window is repainted
-            // between them, and a stop asked meanwhile still shows no report.
-            QCoreApplication::processEvents();
-            ReportForm->SetReport(std::move(report));
-            QCoreApplication::processEvents();
-        })) {
+    const bool done = operation.Run([&] {
+        report = CheckIntegrity(
+            m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); }, m_unreadable,
+            external);
+        // The check's last steps (the files nobody refers to, letting go of
+        // its index of the site) take a while on a large site: the window is
+        // repainted before the report window is filled.
+        QCoreApplication::processEvents();
+    });
+    // A check stopped by Esc may still give back what it found on the site
+    // itself: that report is shown, and the status bar says it was stopped.
+    // A closed window shows nothing: the program is ending.
+    const bool stopped_with_report = !done && report.Kind != ReportKind::None && isVisible();
+    if (!done && !stopped_with_report) {
         ValidButton->setFocus();
         return;
     }
+    ReportForm->SetReport(std::move(report));
     operation.Finish();
     ReportForm->ShowModal();
     ValidButton->setFocus();
 }
 
 void TMainForm::CalcButtonClick() {
+    if (!SiteUrlUsable()) return;
     LongOperation operation(*this);
     ProgressBar->setMaximum(std::max(int(m_pages.size()), 1));
     QCoreApplication::processEvents();
@@ -516,7 +537,7 @@ void TMainForm::PageSizeChanged(int page_index) { m_model->RowChanged(page_index
 
 void TMainForm::CalcPopupItemClick() {
     const int page = SelectedPage();
-    if (page < 0) return;
+    if (page < 0 || !SiteUrlUsable()) return;
     PageEntry& entry = m_pages[size_t(page)];
     entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings), nullptr, nullptr,
                                                  PageSizeLimitOf(*m_settings), ParseSiteAddress(m_settings->SiteUrl)));
@@ -537,8 +558,14 @@ void TMainForm::YoButtonClick() {
         YoButton->setFocus();
         return;
     }
-    ReportForm->SetReport(std::move(report));
     operation.Finish();
+    if (report.Lines.empty()) {
+        // Nothing to show is said where it is seen, instead of an empty report window.
+        StatusBar->showMessage(QStringLiteral("Проверка буквы «ё»: ничего не найдено"));
+        YoButton->setFocus();
+        return;
+    }
+    ReportForm->SetReport(std::move(report));
     ReportForm->ShowModal();
     YoButton->setFocus();
 }

@@ -132,6 +132,9 @@ private:
     void FormDestroy();
     void CreateControls();
     void SortPageList();
+    // Whether the settings' site address can be used by a check: when it
+    // cannot, the window says what is wrong and the check does not start.
+    bool SiteUrlUsable();
     // One step of the progress bar, never past its end, and the events
     // meanwhile; false once the user stopped the operation.
     bool StepProgressBar();

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -32,7 +34,10 @@ public:
         return {};
     }
     const Report* Shown() const { return m_report; }
-    QString Line(int row) const { return Utf8(LineText(*m_report, size_t(row))); }
+    QString Line(int row) const { return Line(*m_report, size_t(row)); }
+    static QString Line(const Report& report, size_t row) { return Utf8(LineText(report, row)); }
+    int LineWidth() const { return m_line_size.width(); }
+    void SetTextMargin(int margin) { m_text_margin = margin; }
 
     // Every line is as wide as the widest, which is found among the longest
     // in bytes: measuring a million lines would take longer than showing them.
@@ -48,13 +53,24 @@ public:
             width = std::max(width, metrics.horizontalAdvance(Utf8(line)));
             ++measured;
         }
-        m_line_size = QSize(width + 8, metrics.height() + 2);
+        // A header in Cyrillic takes two bytes a letter and may be wider than
+        // a longer line of Latin names: every header is measured, one a section.
+        // (A section after the first starts with its blank line.)
+        const auto& sections = report.Lines.Sections;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const size_t header = sections[i].FirstLine + (i > 0 ? 1 : 0);
+            if (sections[i].Header && header < report.Lines.size())
+                width = std::max(width, metrics.horizontalAdvance(Line(report, header)));
+        }
+        // The view draws an item's text inside its focus frame's margins.
+        m_line_size = QSize(width + 8 + 2 * m_text_margin, metrics.height() + 2);
         endResetModel();
     }
 
 private:
     const Report* m_report = nullptr;
     QSize m_line_size;
+    int m_text_margin = 0;
 };
 
 TReportMemo::TReportMemo(QWidget* parent) : QListView(parent), m_model(new ReportLinesModel(this)) {
@@ -79,7 +95,10 @@ TReportMemo::TReportMemo(QWidget* parent) : QListView(parent), m_model(new Repor
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
+int TReportMemo::LineWidth() const { return m_model->LineWidth(); }
+
 void TReportMemo::SetLines(const Report& report) {
+    m_model->SetTextMargin(style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     m_model->SetLines(report, fontMetrics());
     scrollToTop();
 }
@@ -151,10 +170,16 @@ void TReportForm::SetReport(Report&& report) {
     ReportMemo->SetLines(kNoReport);  // the view lets go of the old report before it changes
     m_report = std::move(report);
     ReportMemo->SetLines(m_report);
-    m_save_file_name = m_report.FileName;
+    m_save_file_name = m_save_folder + m_report.FileName;
 }
 
 int TReportForm::ShowModal() {
+    // Wider for a long line, never narrower than the user left the window,
+    // and never past the screen.
+    const int frame = ReportMemo->width() - ReportMemo->viewport()->width();
+    const int wanted = width() + ReportMemo->LineWidth() + frame - ReportMemo->width();
+    if (QScreen* screen = this->screen(); screen && wanted > width())
+        resize(std::min(wanted, screen->availableGeometry().width() - (frameGeometry().width() - width())), height());
     CenterOnScreen(this);
     CloseButton->setFocus();
     return ExecModal(*this);
@@ -186,6 +211,7 @@ void TReportForm::SaveButtonClick() {
         content += "\r\n";
     });
     ReplaceFileContent(file_name, content, "Не удалось сохранить отчёт в файл");
+    m_save_folder = std::string(FolderPart(file_name));
 }
 
 }  // namespace lm::ui

@@ -30,6 +30,8 @@ public:
     void SetLines(const Report& report);
     // The lines shown, joined by line feeds.
     QString PlainText() const;
+    // The width every line takes, the widest line's (every section header's included).
+    int LineWidth() const;
     // The selected lines in their order, joined by line feeds.
     QString SelectedText() const;
     void CopySelection() const;
@@ -55,6 +57,8 @@ public:
     // The name proposed by the save dialog: the producer's, then the last saved one.
     const std::string& SaveDialogFileName() const { return m_save_file_name; }
 
+    // Shows the window, as wide as its longest line where the screen allows,
+    // so that a header is read whole without scrolling.
     int ShowModal();
     void SaveButtonClick();
 
@@ -69,6 +73,7 @@ protected:
 private:
     Report m_report;
     std::string m_save_file_name;
+    std::string m_save_folder;  // where the last report was saved: the next one is proposed there
     DesignLayout* m_layout;
 };
 

@@ -8,9 +8,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <utility>
 
@@ -22,6 +24,7 @@
 #include "ui/application.h"
 #include "ui/design_layout.h"
 #include "ui/dialogs.h"
+#include "ui/site_url_problem.h"
 #include "ui/text_conversion.h"
 #include "ui/widgets.h"
 
@@ -43,8 +46,18 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     // the room its last row left below it and 16 more: a whole row more would
     // not fit the small screen either.
     constexpr int kExternalRow = 16;
-    constexpr int kBelowLinks = kRow + kAddressRow + kExternalRow;
-    auto* layout = new DesignLayout(this, QSize(392 + kWider, 408 + kBelowLinks));
+    // The page size limit takes a row of its own below the address.
+    constexpr int kLimitRow = kRow;
+    // Room for that row at twice the density on 1280×1024 comes from the
+    // gaps between the rows of each group (their margins below the last row
+    // stay): the scan group's rows from the second on, the link group's
+    // second and third rows and the «ё» group's second row move up.
+    constexpr int kScanTighter = 4, kLinksShorter = 6, kYoShorter = 8;
+    constexpr int kRow2 = 41 - kScanTighter;  // the scan group's second row
+    constexpr int kBelowScan = kRow + kAddressRow + kLimitRow - kScanTighter;
+    constexpr int kBelowLinks = kBelowScan + kExternalRow - kLinksShorter;
+    constexpr int kBelowYo = kBelowLinks - kYoShorter;
+    auto* layout = new DesignLayout(this, QSize(392 + kWider, 408 + kBelowYo));
     // Only the weight is set on the group boxes and on the controls inside
     // them, so that they keep following the dialog's own font and its size;
     // the weight is set on the controls too, or they would take the bold of
@@ -68,7 +81,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         layout->Place(control, design);
     };
 
-    ScanGroupBox = group("ScanGroupBox", "Сканирование", {16, 16, 360 + kWider, 84 + kRow + kAddressRow});
+    ScanGroupBox = group("ScanGroupBox", "Сканирование", {16, 16, 360 + kWider, 84 + kBelowScan});
     FolderLabel = new QLabel(QStringLiteral("Начальная папка:"), ScanGroupBox);
     inside(FolderLabel, "FolderLabel", {8, 10, 94, 21});
     FolderEdit = NewFolderEdit(ScanGroupBox, FolderLabel, [this](int key, Qt::KeyboardModifiers modifiers) { FolderEditKeyDown(key, modifiers); });
@@ -76,51 +89,61 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     FolderSpeedButton = NewFolderButton(ScanGroupBox, QStringLiteral("Выберите папку с файлами баз данных"));
     inside(FolderSpeedButton, "FolderSpeedButton", {323 + kWider, 10, 21, 21});
     RecursiveCheckBox = new QCheckBox(QStringLiteral("&Сканировать включая вложенные папки"), ScanGroupBox);
-    inside(RecursiveCheckBox, "RecursiveCheckBox", {8, 41, 236, 17});
+    inside(RecursiveCheckBox, "RecursiveCheckBox", {8, kRow2, 236, 17});
     Html5CheckBox = new QCheckBox(
         QStringLiteral("Читать страницы по правилам HTML5 (теги на нескольких строках, сущности, srcset, CSS)"),
         ScanGroupBox);
-    inside(Html5CheckBox, "Html5CheckBox", {8, 41 + kRow, 336 + kWider, 17});
+    inside(Html5CheckBox, "Html5CheckBox", {8, kRow2 + kRow, 336 + kWider, 17});
     SiteUrlLabel = new QLabel(QStringLiteral("Адрес с&айта:"), ScanGroupBox);
-    inside(SiteUrlLabel, "SiteUrlLabel", {8, 41 + 2 * kRow, 94, 21});
+    inside(SiteUrlLabel, "SiteUrlLabel", {8, kRow2 + 2 * kRow, 94, 21});
     SiteUrlEdit = new QLineEdit(ScanGroupBox);
     SiteUrlEdit->setPlaceholderText(QStringLiteral("https://example.org/docs/ — если ссылки ведут на этот адрес"));
     SiteUrlLabel->setBuddy(SiteUrlEdit);
-    inside(SiteUrlEdit, "SiteUrlEdit", {104, 41 + 2 * kRow, 240 + kWider, 21});
+    inside(SiteUrlEdit, "SiteUrlEdit", {104, kRow2 + 2 * kRow, 240 + kWider, 21});
+    MaxPageSizeLabel = new QLabel(QStringLiteral("&Не читать страницы больше, МБ:"), ScanGroupBox);
+    inside(MaxPageSizeLabel, "MaxPageSizeLabel", {8, kRow2 + 3 * kRow, 240, 21});
+    MaxPageSizeSpinBox = new QSpinBox(ScanGroupBox);
+    // Any limit the settings file may hold is shown and kept as it is.
+    MaxPageSizeSpinBox->setRange(1, INT_MAX);
+    MaxPageSizeSpinBox->setToolTip(
+        QStringLiteral("Страница больше этого размера не читается, а называется в отчёте с её размером"));
+    MaxPageSizeLabel->setBuddy(MaxPageSizeSpinBox);
+    inside(MaxPageSizeSpinBox, "MaxPageSizeSpinBox", {250, kRow2 + 3 * kRow, 110, 21});
     HostingLabel = new QLabel(QStringLiteral("&Где опубликован сайт:"), ScanGroupBox);
-    inside(HostingLabel, "HostingLabel", {248, 39, 120, 21});
+    inside(HostingLabel, "HostingLabel", {248, kRow2 - 2, 120, 21});
     HostingComboBox = new QComboBox(ScanGroupBox);
     for (const auto& [caption, hosting] :
          {std::pair{"Папка с файлами", lm::Hosting::Files}, std::pair{"Веб-сервер", lm::Hosting::Server},
           std::pair{"GitHub Pages", lm::Hosting::GithubPages}, std::pair{"Netlify, Cloudflare Pages, Vercel", lm::Hosting::Netlify}})
         HostingComboBox->addItem(QString::fromUtf8(caption), Utf8(HostingName(hosting)));
     HostingLabel->setBuddy(HostingComboBox);
-    inside(HostingComboBox, "HostingComboBox", {372, 39, kWider - 28, 21});
+    inside(HostingComboBox, "HostingComboBox", {372, kRow2 - 2, kWider - 28, 21});
 
-    CheckLinksGroupBox =
-        group("CheckLinksGroupBox", "Проверка ссылок", {16, 110 + kRow + kAddressRow, 360 + kWider, 88 + kExternalRow});
+    CheckLinksGroupBox = group("CheckLinksGroupBox", "Проверка ссылок",
+                               {16, 110 + kBelowScan, 360 + kWider, 88 + kExternalRow - kLinksShorter});
     UnusedFilesCheckBox = new QCheckBox(QStringLiteral("Показывать &файлы, на которые нет ссылок"), CheckLinksGroupBox);
     inside(UnusedFilesCheckBox, "UnusedFilesCheckBox", {8, 10, 245, 25});
     ExclusionButton = NewPushButton(CheckLinksGroupBox, "ExclusionButton", QStringLiteral("&Исключения"));
     inside(ExclusionButton, "ExclusionButton", {259 + kWider, 10, 85, 25});
     UnusedAnchorsCheckBox =
         new QCheckBox(QStringLiteral("Показывать внутристраничные &якоря, на которые нет ссылок"), CheckLinksGroupBox);
-    inside(UnusedAnchorsCheckBox, "UnusedAnchorsCheckBox", {8, 45, 336, 17});
+    inside(UnusedAnchorsCheckBox, "UnusedAnchorsCheckBox", {8, 45 - kLinksShorter, 336, 17});
     ExternalLinksCheckBox =
         new QCheckBox(QStringLiteral("Проверять &внешние ссылки (http, https)"), CheckLinksGroupBox);
-    inside(ExternalLinksCheckBox, "ExternalLinksCheckBox", {8, 45 + kRow, 336, 17});
+    inside(ExternalLinksCheckBox, "ExternalLinksCheckBox", {8, 45 - kLinksShorter + kRow, 336, 17});
 
-    CheckYoGroupBox = group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kBelowLinks, 361 + kWider, 82});
+    CheckYoGroupBox =
+        group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kBelowLinks, 361 + kWider, 82 - kYoShorter});
     EncodingLabel = new QLabel(QStringLiteral("Кодировка файлов:"), CheckYoGroupBox);
     inside(EncodingLabel, "EncodingLabel", {8, 10, 100, 17});
     UTF8RadioButton = new QRadioButton(QStringLiteral("UTF-8"), CheckYoGroupBox);
-    inside(UTF8RadioButton, "UTF8RadioButton", {112, 10, 50, 17});
+    inside(UTF8RadioButton, "UTF8RadioButton", {112, 10, 56, 17});
     Windows1251RadioButton = new QRadioButton(QStringLiteral("Windows-1251"), CheckYoGroupBox);
-    inside(Windows1251RadioButton, "Windows1251RadioButton", {165, 10, 100, 17});
+    inside(Windows1251RadioButton, "Windows1251RadioButton", {171, 10, 100, 17});
     EYoCheckBox = new QCheckBox(QStringLiteral("Проверять сомнительные слова с буквой «е»/«ё»"), CheckYoGroupBox);
-    inside(EYoCheckBox, "EYoCheckBox", {8, 39, 336, 17});
+    inside(EYoCheckBox, "EYoCheckBox", {8, 39 - kYoShorter, 336, 17});
 
-    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300 + kBelowLinks, 361 + kWider, 51});
+    OrderGroupBox = group("OrderGroupBox", "Отображение ссылок", {16, 300 + kBelowYo, 361 + kWider, 51});
     NaturalOrderRadioButton = new QRadioButton(QStringLiteral("В естественном порядке"), OrderGroupBox);
     inside(NaturalOrderRadioButton, "NaturalOrderRadioButton", {8, 8, 180, 17});
     AlphabetOrderRadioButton = new QRadioButton(QStringLiteral("В алфавитном порядке"), OrderGroupBox);
@@ -129,13 +152,14 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     // The buttons are as wide as the style draws them at the smallest font the
     // dialog may take, so they keep their captions on a small screen.
     OKButton = NewPushButton(this, "OKButton", QStringLiteral("О&К"), true);
-    layout->Place(OKButton, {200 + kWider, 367 + kBelowLinks, 80, 25});
+    layout->Place(OKButton, {192 + kWider, 367 + kBelowYo, 84, 25});
     CancelButton = NewPushButton(this, "CancelButton", QStringLiteral("&Отмена"));
-    layout->Place(CancelButton, {296 + kWider, 367 + kBelowLinks, 80, 25});
+    layout->Place(CancelButton, {292 + kWider, 367 + kBelowYo, 84, 25});
 
-    SetTabOrder({FolderEdit, RecursiveCheckBox, HostingComboBox, Html5CheckBox, SiteUrlEdit, UnusedFilesCheckBox,
-                 ExclusionButton, UnusedAnchorsCheckBox, ExternalLinksCheckBox, Windows1251RadioButton, EYoCheckBox,
-                 UTF8RadioButton, NaturalOrderRadioButton, AlphabetOrderRadioButton, OKButton, CancelButton});
+    SetTabOrder({FolderEdit, RecursiveCheckBox, HostingComboBox, Html5CheckBox, SiteUrlEdit, MaxPageSizeSpinBox,
+                 UnusedFilesCheckBox, ExclusionButton, UnusedAnchorsCheckBox, ExternalLinksCheckBox,
+                 Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
+                 AlphabetOrderRadioButton, OKButton, CancelButton});
 
     connect(OKButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { OKButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -156,6 +180,7 @@ void TSettingsForm::Fill(const TSettings& settings) {
     Html5CheckBox->setChecked(settings.Html5Reading);
     SetSiteUrl(settings.SiteUrl);
     SetHosting(settings.Hosting);
+    MaxPageSizeSpinBox->setValue(settings.MaxPageSizeMB > 0 ? settings.MaxPageSizeMB : kDefaultMaxPageSizeMB);
     UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
     UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
     ExternalLinksCheckBox->setChecked(settings.CheckExternalLinks);
@@ -172,6 +197,7 @@ void TSettingsForm::Apply(TSettings& settings) const {
     settings.Html5Reading = Html5CheckBox->isChecked();
     settings.SiteUrl = SiteUrl();
     settings.Hosting = Hosting();
+    settings.MaxPageSizeMB = MaxPageSizeSpinBox->value();
     settings.ShowUnusedFiles = UnusedFilesCheckBox->isChecked();
     settings.ShowUnusedAnchors = UnusedAnchorsCheckBox->isChecked();
     settings.CheckExternalLinks = ExternalLinksCheckBox->isChecked();
@@ -193,16 +219,12 @@ void TSettingsForm::SetHosting(const std::string& name) {
 std::string TSettingsForm::Hosting() const { return HostingComboBox->currentData().toString().toStdString(); }
 
 void TSettingsForm::OKButtonClick() {
-    if (!SiteUrl().empty()) {
-        const std::optional<std::string> url = NormalizedSiteUrl(SiteUrl());
-        if (!url) {
-            ShowError(this, QStringLiteral("Адрес сайта должен начинаться с http:// или https:// и называть сервер, "
-                                           "например https://example.org/docs/."));
-            SiteUrlEdit->setFocus();
-            return;
-        }
-        SetSiteUrl(*url);
+    if (const QString problem = SiteUrlProblem(SiteUrl()); !problem.isEmpty()) {
+        ShowError(this, problem + QStringLiteral("\nПример адреса: https://example.org/docs/."));
+        SiteUrlEdit->setFocus();
+        return;
     }
+    if (const std::optional<std::string> url = NormalizedSiteUrl(SiteUrl())) SetSiteUrl(*url);
     accept();
 }
 

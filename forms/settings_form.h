@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QToolButton;
 
 namespace lm {
@@ -34,6 +35,8 @@ public:
     QCheckBox* Html5CheckBox;
     QLabel* SiteUrlLabel;
     QLineEdit* SiteUrlEdit;
+    QLabel* MaxPageSizeLabel;
+    QSpinBox* MaxPageSizeSpinBox;
     QLabel* HostingLabel;
     QComboBox* HostingComboBox;
     QGroupBox* CheckLinksGroupBox;

@@ -1,6 +1,7 @@
 #include "settings/ini_location.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,7 +34,32 @@ std::optional<std::string> HomeFolder() {
     return std::nullopt;
 }
 
+std::string_view FolderOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    return slash == 0 ? std::string_view("/") : path.substr(0, slash);
+}
+
 }  // namespace
+
+bool IsSystemProgramFolder(std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    const auto under = [folder](std::string_view root) {
+        return folder == root || (folder.starts_with(root) && folder[root.size()] == '/');
+    };
+    for (std::string_view root : {"/usr", "/opt", "/snap", "/nix/store", "/bin", "/sbin"})
+        if (under(root)) return true;
+    for (std::string_view tail : {"/usr/bin", "/usr/sbin", "/usr/games", "/usr/local/bin", "/usr/local/sbin",
+                                  "/usr/local/games", "/usr/libexec"})
+        if (folder.ends_with(tail)) return true;
+    // ".../opt/NAME/bin"
+    if (folder.ends_with("/bin")) {
+        const std::string_view name_and_above = folder.substr(0, folder.size() - 4);
+        const size_t slash = name_and_above.rfind('/');
+        if (slash != std::string_view::npos && name_and_above.substr(0, slash).ends_with("/opt")) return true;
+    }
+    return false;
+}
 
 std::string IniFileNameFor(std::string_view exe_path) {
     const size_t slash = exe_path.rfind('/');
@@ -48,7 +74,10 @@ std::string IniFileNameFor(std::string_view exe_path) {
 
 std::string ChooseIniFileName(const IniLocationFacts& facts) {
     const std::string next_to_exe = facts.ExePath.empty() ? std::string() : IniFileNameFor(facts.ExePath);
-    if (!next_to_exe.empty() && facts.ExeFolderWritable) return next_to_exe;
+    const bool portable = !next_to_exe.empty() && facts.ExeFolderWritable &&
+                          (facts.ExeFolderOwned || facts.PortableMarker) &&
+                          !IsSystemProgramFolder(FolderOf(facts.ExePath));
+    if (portable) return next_to_exe;
 
     constexpr std::string_view kInConfigFolder = "linkmeter/linkmeter.ini";
     // Relative values of the variable are invalid and must be ignored.
@@ -63,10 +92,11 @@ std::string IniFileNameOnDisk(const std::string& exe_path) {
     IniLocationFacts facts;
     facts.ExePath = exe_path;
     if (!facts.ExePath.empty()) {
-        const size_t slash = facts.ExePath.rfind('/');
-        const std::string folder =
-            slash == std::string::npos ? "." : slash == 0 ? "/" : facts.ExePath.substr(0, slash);
+        const std::string folder(FolderOf(facts.ExePath));
         facts.ExeFolderWritable = ::access(folder.c_str(), W_OK) == 0;
+        struct stat info {};
+        facts.ExeFolderOwned = ::stat(folder.c_str(), &info) == 0 && info.st_uid == ::geteuid();
+        facts.PortableMarker = ::access(JoinPath(folder, kPortableMarker).c_str(), F_OK) == 0;
     }
     facts.XdgConfigHome = Env("XDG_CONFIG_HOME");
     facts.Home = HomeFolder();

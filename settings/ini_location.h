@@ -1,7 +1,7 @@
 #pragma once
-// Where the settings file lives: next to the executable, named after it, when
-// the user may write that folder (a portable copy); otherwise (an installed
-// program in a system folder) in the user's configuration folder.
+// Where the settings file lives: next to the executable, named after it, for
+// a portable copy only; otherwise (an installed program) in the user's
+// configuration folder, for root as for every other user.
 
 #include <optional>
 #include <string>
@@ -22,10 +22,26 @@ struct IniLocationFacts {
     bool ExeFolderWritable = false;
     std::optional<std::string> XdgConfigHome;  // the variable, when set
     std::optional<std::string> Home;           // the user's home folder, when known
+    bool ExeFolderOwned = true;                // the folder belongs to the running user
+    bool PortableMarker = false;               // kPortableMarker lies in the folder
 };
 
-// Next to the executable when its folder can be written, whatever the user's
-// configuration folder holds; otherwise "linkmeter/linkmeter.ini" under
+// The file whose presence beside the executable makes any folder the user
+// may write, even one of another owner (a shared or removable drive), a
+// portable copy's.
+inline constexpr std::string_view kPortableMarker = "linkmeter.portable";
+
+// Whether `folder` (no trailing "/") is where installed programs live: under
+// /usr, /opt, /snap or /nix/store, /bin or /sbin, or a folder of that layout
+// below another root (".../usr/bin", ".../usr/local/bin", ".../opt/NAME/bin":
+// a staging folder, a chroot, a container's tree).
+bool IsSystemProgramFolder(std::string_view folder);
+
+// Next to the executable for a portable copy, whatever the user's
+// configuration folder holds: a folder that is no system program folder and
+// that the user may write and either owns or has marked with kPortableMarker.
+// Root may write every folder, so writing alone makes no copy portable.
+// Otherwise "linkmeter/linkmeter.ini" under
 // XdgConfigHome (when it is an absolute path) or "~/.config", whatever lies
 // next to the executable: a file there that the user cannot replace (one
 // root saved into /usr/bin) would be settings nobody could change. With no

@@ -9,10 +9,6 @@
 namespace lm::ui {
 
 namespace {
-QString& TitleStorage() {
-    static QString title;
-    return title;
-}
 
 // Words of Qt's file dialogs that Qt's Russian translation lacks: the type
 // column names a folder through the file icon provider.
@@ -37,9 +33,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     RunGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
-
-QString ApplicationTitle() { return TitleStorage(); }
-void SetApplicationTitle(const QString& title) { TitleStorage() = title; }
 
 void InstallQtRussian() {
     // Russian whatever the system's locale: the interface has no other language.

@@ -4,7 +4,6 @@
 // and the program keeps running.
 
 #include <QApplication>
-#include <QString>
 
 #include <exception>
 #include <string_view>
@@ -19,10 +18,6 @@ public:
     // ends here instead of ending the program.
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// The application's title: the caption of its own message boxes.
-QString ApplicationTitle();
-void SetApplicationTitle(const QString& title);
 
 // Qt's own dialogs and buttons speak Russian, as the program's windows do:
 // Qt's translation from its translations folder, and the words it lacks.

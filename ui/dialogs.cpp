@@ -12,7 +12,6 @@
 
 #include <deque>
 
-#include "ui/application.h"
 #include "ui/text_conversion.h"
 
 namespace lm::ui {
@@ -29,6 +28,11 @@ struct HookState {
     std::vector<ShownMessage> Messages;
     int DialogCount = 0;
 };
+
+QString& TitleStorage() {
+    static QString title;
+    return title;
+}
 
 HookState& Hooks() {
     static HookState state;
@@ -110,6 +114,9 @@ private:
 };
 
 }  // namespace
+
+QString ApplicationTitle() { return TitleStorage(); }
+void SetApplicationTitle(const QString& title) { TitleStorage() = title; }
 
 bool ConfirmReplace(QWidget* parent, const QString& file_name) {
     return AskYesNo(parent, QStringLiteral("Подтверждение сохранения"),

@@ -16,6 +16,12 @@ class QWidget;
 
 namespace lm::ui {
 
+// The application's title: the caption of its own message boxes. The seam
+// keeps it, so the application object's last resort (a message box) can use
+// the seam without the seam knowing the application object.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
 // The folder chooser: the chosen folder (it exists), or nullopt when the user
 // cancels. `initial` presets the selection.
 std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title, const std::string& initial);

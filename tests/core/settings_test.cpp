@@ -120,8 +120,8 @@ struct LocationCase {
 };
 
 TEST(IniLocation, ChoosesTheFolder) {
-    const std::string exe = "/opt/lm/linkmeter";
-    const std::string beside = "/opt/lm/linkmeter.ini";
+    const std::string exe = "/home/u/lm/linkmeter";
+    const std::string beside = "/home/u/lm/linkmeter.ini";
     const LocationCase cases[] = {
         {"writable folder", {exe, true, "/xdg", "/home/u"}, beside},
         {"read-only folder goes to XDG_CONFIG_HOME", {exe, false, "/xdg", "/home/u"}, "/xdg/linkmeter/linkmeter.ini"},

@@ -25,11 +25,14 @@ private slots:
     // The About box: its text and its computed geometry.
     void aboutBox() {
         TVersionInfo info;
-        const VersionString strings[] = {{"FILEDESCRIPTION", "Описание"}, {"LegalTrademarks", "Ссылкомер"},
+        // The box names the product's version, the one --version prints, not the file's four parts.
+        const VersionString strings[] = {{"FILEDESCRIPTION", "Описание"},
+                                         {"ProductVersion", "2.3.4"},
+                                         {"FileVersion", "2.3.4.0"},
+                                         {"LegalTrademarks", "Ссылкомер"},
                                          {"LegalCopyright", "очень длинное имя правообладателя, шире всех строк"}};
         ReadVersionInfo(info, strings);
-        QCOMPARE(info.FileVersion, std::string("1.0.0.0"));
-        QCOMPARE(AboutText(info), QStringLiteral("Описание\nВерсия 1.0.0.0\n\n© 2026 Ссылкомер (очень длинное имя "
+        QCOMPARE(AboutText(info), QStringLiteral("Описание\nВерсия 2.3.4\n\n© 2026 Ссылкомер (очень длинное имя "
                                                  "правообладателя, шире всех строк)"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, ReadVersionInfo(info, std::span<const VersionString>{}));
         TVersionInfo no_description;
@@ -39,6 +42,7 @@ private slots:
         ReadVersionInfo(info);
         const QString text = AboutText(info);
         QVERIFY(text.startsWith(QStringLiteral("Ссылкомер")));
+        QVERIFY2(text.contains(QStringLiteral("\nВерсия " LINKMETER_VERSION "\n")), qPrintable(text));
         QRect geometry, button, label;
         WhenModal([&](QDialog* dialog) {
             geometry = QRect(QPoint(), dialog->size());

@@ -16,6 +16,7 @@
 
 #include "support/temp_site.h"
 #include "ui/application.h"
+#include "ui/dialogs.h"
 
 namespace lm::ui {
 class TMainForm;

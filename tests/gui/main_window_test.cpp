@@ -19,6 +19,8 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "checks/external_links.h"
 #include "checks/page_sizes.h"
@@ -372,7 +374,7 @@ private slots:
     // External links: the bar and the title count addresses during the
     // network phase, the report has their section and their count; Esc
     // (the window is minimized: CancelOperation, as Esc calls it) during the
-    // phase stops the check with no report.
+    // phase stops the check.
     void externalLinksPhase() {
         TempSite site;
         site.Write("index.htm",
@@ -415,15 +417,19 @@ private slots:
         bool dialog_shown = false;
         QTimer guard;
         AcceptDialogs(guard, dialog_shown);
+        DialogHooks::TakeModalWindows();
         MainForm->ValidButton->click();
         QVERIFY(stopped);
-        QVERIFY(!dialog_shown);
+        // What the core gives back of a stopped check (the findings on the
+        // site itself) is shown in the report window, and nothing else is.
+        const QStringList shown_windows = DialogHooks::TakeModalWindows();
+        QVERIFY(shown_windows.isEmpty() || shown_windows == QStringList{QStringLiteral("ReportForm")});
         QCOMPARE(MainForm->StatusBar->currentMessage(), QStringLiteral("Операция прервана"));
         QCOMPARE(MainForm->ProgressBar->value(), 0);
         QCOMPARE(MainForm->windowTitle(), QStringLiteral("Проверка веб-страниц"));
     }
 
-    // "Под&считать": the size column and the message with the locale's separator.
+    // "Подс&читать": the size column and the message with the locale's separator.
     void sizesAndMessage() {
         Scan();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -484,6 +490,97 @@ private slots:
         QVERIFY(messages[0].IsError);
         QCOMPARE(MainForm->Pages().size(), size_t(4));
         QVERIFY(MainForm->ScanButton->isEnabled() && MainForm->ValidButton->isEnabled());
+    }
+
+    // A bad site address in the settings file is said at start, and again by
+    // each check that would use it, which then does not start; the «ё» check
+    // does not use it and runs.
+    void badSiteAddressInSettings() {
+        DestroyForms();
+        {
+            std::ofstream ini(Ini(), std::ios::binary);
+            ini << "[SCAN]\r\nSiteUrl=ftp://example.org/docs/\r\n";
+        }
+        CreateForms(Ini());
+        MainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
+        std::vector<ShownMessage> at_start;
+        QTRY_VERIFY([&at_start] {
+            for (ShownMessage& message : DialogHooks::TakeMessages()) at_start.push_back(std::move(message));
+            return !at_start.empty();
+        }());
+        QCOMPARE(at_start.size(), size_t(1));
+        QVERIFY2(at_start[0].IsError && at_start[0].Text.contains(QStringLiteral("«ftp://example.org/docs/»")),
+                 qPrintable(at_start[0].Text));
+        Scan();
+        DialogHooks::TakeMessages();
+        DialogHooks::TakeModalWindows();
+        for (const auto& run : std::vector<std::function<void()>>{[] { MainForm->ValidButton->click(); },
+                                                                  [] { MainForm->CalcButton->click(); },
+                                                                  [] {
+                                                                      MainForm->SelectPage(0);
+                                                                      MainForm->CalcPopupItemClick();
+                                                                  }}) {
+            run();
+            const std::vector<ShownMessage> messages = DialogHooks::TakeMessages();
+            QCOMPARE(messages.size(), size_t(1));
+            QVERIFY(messages[0].IsError);
+            QVERIFY2(messages[0].Text.contains(QStringLiteral("«ftp://example.org/docs/»")),
+                     qPrintable(messages[0].Text));
+            QVERIFY(DialogHooks::TakeModalWindows().isEmpty());
+        }
+        for (const PageEntry& page : MainForm->Pages()) QVERIFY(page.SizeText.empty());
+        ShownReport shown;
+        CaptureNextReport(shown);
+        MainForm->YoButton->click();
+        QCOMPARE(DialogHooks::TakeModalWindows(), QStringList{QStringLiteral("ReportForm")});
+    }
+
+    // An «ё» check that finds nothing says so in the status bar and opens no window.
+    void yoCheckFindsNothing() {
+        TempSite site;
+        site.Write("index.htm", "<p>ёлка и всё</p>\n");
+        MainForm->OpenFolder(site.Root());
+        DialogHooks::TakeModalWindows();
+        MainForm->YoButton->click();
+        QVERIFY(DialogHooks::TakeModalWindows().isEmpty());
+        QCOMPARE(MainForm->StatusBar->currentMessage(), QStringLiteral("Проверка буквы «ё»: ничего не найдено"));
+    }
+
+    // The integrity check minimizes the window; restored meanwhile, the
+    // window takes Esc, which the check's progress hears at its next step.
+    void escAfterRestoringDuringCheck() {
+        MainForm->show();
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        TempSite site;
+        site.Write("index.htm", "<a href=\"https://example.org/a\">a</a>\n");
+        AppSettings->CheckExternalLinks = true;
+        MainForm->OpenFolder(site.Root());
+        bool was_minimized = false, stopped = false, dialog_shown = false;
+        QStringList titles;
+        QTimer guard;  // a report the stopped check gives back is closed at once
+        AcceptDialogs(guard, dialog_shown);
+        MainForm->ExternalLinksChecker = [&](const std::vector<std::string>& urls, const ExternalLinkOptions&,
+                                             const ExternalProgress& progress) {
+            was_minimized = MainForm->windowState() & Qt::WindowMinimized;
+            MainForm->setWindowState(MainForm->windowState() & ~Qt::WindowMinimized);
+            MainForm->activateWindow();
+            QTest::keyClick(MainForm, Qt::Key_Escape);
+            // The title keeps counting while the stop is heard.
+            for (size_t done = 0; done < 50 && !stopped; ++done) {
+                stopped = !progress(0, urls.size());
+                titles << MainForm->windowTitle();
+            }
+            return std::vector<ExternalResult>(urls.size());
+        };
+        MainForm->ValidButton->click();
+        QVERIFY(was_minimized);
+        QVERIFY(stopped);
+        QVERIFY(!titles.isEmpty() && titles.first() == QStringLiteral("Внешние ссылки: 0 из 1"));
+        QCOMPARE(MainForm->StatusBar->currentMessage(), QStringLiteral("Операция прервана"));
+        QVERIFY(!(MainForm->windowState() & Qt::WindowMinimized));
+        QVERIFY(!MainForm->OperationRunning());
     }
 };
 

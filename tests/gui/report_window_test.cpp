@@ -125,6 +125,10 @@ private slots:
         report.SaveButtonClick();
         QCOMPARE(ReadBytes(out.Path("empty.txt")), std::string());
 
+        // The next report is proposed in the folder the last one was saved to.
+        report.SetReport(LinkList({"строка"}));
+        QCOMPARE(report.SaveDialogFileName(), out.Path("start.txt"));
+
         // A folder that does not exist: a message, and the report stays.
         report.SetReport(LinkList({"строка"}));
         DialogHooks::TakeMessages();
@@ -136,6 +140,37 @@ private slots:
         QCOMPARE(messages[0].Caption, QStringLiteral("Ссылкомер"));
         QVERIFY(messages[0].Text.contains(QStringLiteral("no-such-folder")));
         QCOMPARE(report.Lines(), (Lines{"Ссылки на ресурсы", "строка"}));
+        report.SetReport(LinkList({"строка"}));
+        QCOMPARE(report.SaveDialogFileName(), out.Path("start.txt"));  // a failed save moves nothing
+    }
+
+    // A header in Cyrillic after many longer lines of Latin letters is still
+    // measured: its line is whole in the view, and the window opens wide
+    // enough to show it without scrolling.
+    void longHeaderIsWhole() {
+        Report report;
+        report.Kind = ReportKind::Integrity;
+        const std::uint32_t first = report.Findings.AddPath("/s/a.htm");
+        for (int i = 0; i < 250; ++i)
+            report.Findings.Add(FindingKind::BrokenLink, first, 1, std::string(120, 'i') + std::to_string(i));
+        std::string long_name;
+        for (int i = 0; i < 30; ++i) long_name += "ж";
+        const std::uint32_t second = report.Findings.AddPath("/s/" + long_name + ".htm");
+        report.Findings.Add(FindingKind::BrokenLink, second, 1, "x");
+        RenderLines(report);
+        const QString header = Utf8(LineText(report, 252));
+        QVERIFY(header.contains(Utf8(long_name)));
+        ReportForm->SetReport(report);
+        const int header_width = ReportForm->ReportMemo->fontMetrics().horizontalAdvance(header);
+        QVERIFY2(ReportForm->ReportMemo->LineWidth() > header_width,
+                 qPrintable(QStringLiteral("%1 %2").arg(ReportForm->ReportMemo->LineWidth()).arg(header_width)));
+        int viewport = 0;
+        WhenModal([&viewport](QDialog*) {
+            viewport = ReportForm->ReportMemo->viewport()->width();
+            return int(QDialog::Accepted);
+        });
+        ReportForm->ShowModal();
+        QVERIFY2(viewport >= ReportForm->ReportMemo->LineWidth(), qPrintable(QString::number(viewport)));
     }
 };
 

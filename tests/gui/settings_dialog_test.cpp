@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <sys/stat.h>
 
@@ -59,7 +60,8 @@ private slots:
         QVERIFY(!std::filesystem::exists(Ini()));
 
         // A folder with the same text changes the initial folder only.
-        WhenModal([this](QDialog* dialog) {
+        int shown_limit = 0;
+        WhenModal([this, &shown_limit](QDialog* dialog) {
             auto* form = static_cast<TSettingsForm*>(dialog);
             DialogHooks::SetNextFolder(Site().Root());
             form->FolderSpeedButtonClick();
@@ -67,9 +69,13 @@ private slots:
             form->NaturalOrderRadioButton->setChecked(true);
             form->Html5CheckBox->setChecked(true);
             form->ExternalLinksCheckBox->setChecked(true);
+            shown_limit = form->MaxPageSizeSpinBox->value();
+            form->MaxPageSizeSpinBox->setValue(3);
             return int(QDialog::Accepted);
         });
         MainForm->SettingsButtonClick();
+        QCOMPARE(shown_limit, kDefaultMaxPageSizeMB);
+        QCOMPARE(AppSettings->MaxPageSizeMB, 3);
         QVERIFY(AppSettings->Html5Reading);
         QVERIFY(AppSettings->CheckExternalLinks);
         QCOMPARE(MainForm->Pages().size(), size_t(4));
@@ -80,6 +86,7 @@ private slots:
         QCOMPARE(saved.YoEncoding, std::string(kYoEncodingWindows1251));
         QVERIFY(!saved.AlphaOrder);
         QVERIFY(saved.CheckExternalLinks);
+        QCOMPARE(saved.MaxPageSizeMB, 3);
 
         // Another folder: the main window switches to it with an empty list.
         test::TempSite other;
@@ -120,6 +127,7 @@ private slots:
         flipped.Html5Reading = !defaults.Html5Reading;
         flipped.SiteUrl = "https://example.org/docs/";
         flipped.Hosting = "netlify";
+        flipped.MaxPageSizeMB = 100000;  // far above the default: no range of the control may clip it
         flipped.ShowUnusedFiles = !defaults.ShowUnusedFiles;
         flipped.ShowUnusedAnchors = !defaults.ShowUnusedAnchors;
         flipped.CheckEYoWords = !defaults.CheckEYoWords;
@@ -186,7 +194,8 @@ private slots:
         const QSize area(640 - 16, 512 - 48);
         QVERIFY(form.width() > area.width() || form.height() > area.height());
         layout->FitInto(area, false);
-        QVERIFY(form.width() <= area.width() && form.height() <= area.height());
+        QVERIFY2(form.width() <= area.width() && form.height() <= area.height(),
+                 qPrintable(QStringLiteral("%1x%2 at %3").arg(form.width()).arg(form.height()).arg(layout->Scale())));
         // The group boxes place their controls once they are shown.
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -63,6 +63,24 @@ for package in "${packages[@]}"; do
     echo "linkmeter does not recommend qt6-translations-l10n"; fail=1
   fi
 
+  # The first line of Description is the summary: its own per package, and
+  # not said again as the first line of the long description.
+  summary=$(dpkg-deb -f "$deb" Description | head -n 1)
+  echo "$summary" >>"$tmp/summaries"
+  if [ "$(dpkg-deb -f "$deb" Description | sed -n 2p | sed 's/^ *//')" = "$summary" ]; then
+    echo "$package: the long description repeats the summary"; fail=1
+  fi
+  if [ "$package" = linkmeter ]; then
+    # Purge removes what root could once save beside the program; remove keeps it.
+    dpkg-deb -e "$deb" "$tmp/control"
+    mkdir -p "$tmp/installed/usr/bin"
+    touch "$tmp/installed/usr/bin/linkmeter.ini"
+    DPKG_ROOT="$tmp/installed" sh "$tmp/control/postrm" remove || fail=1
+    [ -e "$tmp/installed/usr/bin/linkmeter.ini" ] || { echo "postrm remove took the settings"; fail=1; }
+    DPKG_ROOT="$tmp/installed" sh "$tmp/control/postrm" purge || fail=1
+    [ -e "$tmp/installed/usr/bin/linkmeter.ini" ] && { echo "postrm purge left /usr/bin/linkmeter.ini"; fail=1; }
+  fi
+
   if command -v lintian >/dev/null; then
     # Errors and warnings fail; notes (I:, P:) are information only.
     lintian --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>&1
@@ -73,4 +91,7 @@ for package in "${packages[@]}"; do
     appstreamcli validate-tree --no-net --explain "$tmp/root" || fail=1
   fi
 done
+if [ "$(sort -u "$tmp/summaries" | wc -l)" != "$(wc -l <"$tmp/summaries")" ]; then
+  echo "two packages share a summary:"; cat "$tmp/summaries"; fail=1
+fi
 exit $fail
