@@ -4,26 +4,12 @@
 // one counts from the address's path, an absolute one to the address itself
 // names a file of the folder, and some hosts serve files nobody links to.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/site_url.h"
+
 namespace lm {
-
-// The public address of the site folder, taken apart.
-struct SiteAddress {
-    std::string Host;      // lower case
-    std::string Port;      // empty for the default port of either scheme
-    std::string BasePath;  // where the folder is served, starting and ending with "/"
-};
-
-// The address an http: or https: URL with a host names, its path ending with
-// "/" ("https://Example.org/docs" gives "https://example.org/docs/"); nothing
-// for anything else, with why in `error`.
-std::optional<std::string> NormalizedSiteUrl(std::string_view url, std::string* error = nullptr);
-
-// The parts of a URL that NormalizedSiteUrl accepts; nothing for any other text.
-std::optional<SiteAddress> ParseSiteAddress(std::string_view url);
 
 // What an entry of a page names once the site's address is known.
 enum class EntryPlace {
@@ -45,19 +31,6 @@ struct PlacedEntry {
 // folder). Any other root-relative entry is Outside and any other address
 // with "//" External; the rest stays AsWritten.
 PlacedEntry PlaceEntry(const SiteAddress& site, std::string_view entry);
-
-// Where the site is published, which decides what its host serves without a link.
-enum class Hosting {
-    Files,        // a folder of files: nothing beyond the links counts
-    Server,       // a web server: favicon.ico, robots.txt, sitemaps, .well-known/ ...
-    GithubPages,  // Server, plus 404.html, CNAME, .nojekyll and extensionless addresses
-    Netlify,      // Server, plus 404.html, _redirects, _headers and extensionless addresses
-};
-
-// "files", "server", "github-pages", "netlify".
-std::string_view HostingName(Hosting hosting);
-// The profile a name gives, in any letter case; nothing for an unknown name.
-std::optional<Hosting> HostingFromName(std::string_view name);
 
 // Whether the host serves the file at `relative_path` (from the folder, "/"
 // between folders) without any page linking to it.

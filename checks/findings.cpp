@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checks/finding_kinds.h"
 #include "platform/collate.h"
 #include "platform/files.h"
 
@@ -36,38 +37,11 @@ std::uint64_t TakeVarint(const char*& p) {
 
 }  // namespace
 
-std::string_view FindingKindName(FindingKind kind) {
-    switch (kind) {
-        case FindingKind::MissingResource: return "missing-resource";
-        case FindingKind::BrokenLink: return "broken-link";
-        case FindingKind::BrokenAnchor: return "broken-anchor";
-        case FindingKind::UnusedAnchor: return "unused-anchor";
-        case FindingKind::UnreferencedFile: return "unreferenced-file";
-        case FindingKind::UnjudgeableBase: return "unjudgeable-base";
-        case FindingKind::YoWord: return "yo-word";
-        case FindingKind::DoubtfulWord: return "doubtful-word";
-        case FindingKind::Unreadable: return "unreadable";
-        case FindingKind::PageTooLarge: return "page-too-large";
-        case FindingKind::BrokenExternal: return "broken-external";
-        case FindingKind::RedirectedExternal: return "redirected-external";
-        case FindingKind::UncheckedExternal: return "unchecked-external";
-        case FindingKind::ListedResource: return "loaded-resource";
-        case FindingKind::ListedLink: return "link";
-        case FindingKind::ListedAnchor: return "anchor";
-    }
-    return "";
-}
+std::string_view FindingKindName(FindingKind kind) { return RowOf(kind).Name; }
 
-bool IsFault(FindingKind kind) {
-    return kind != FindingKind::ListedResource && kind != FindingKind::ListedLink &&
-           kind != FindingKind::ListedAnchor && kind != FindingKind::RedirectedExternal &&
-           kind != FindingKind::UncheckedExternal;
-}
+bool IsFault(FindingKind kind) { return RowOf(kind).Fault; }
 
-bool IsExternalKind(FindingKind kind) {
-    return kind == FindingKind::BrokenExternal || kind == FindingKind::RedirectedExternal ||
-           kind == FindingKind::UncheckedExternal;
-}
+bool IsExternalKind(FindingKind kind) { return RowOf(kind).External; }
 
 std::uint32_t FindingList::AddPath(std::string_view path) {
     m_paths.append(path);

@@ -2,117 +2,55 @@
 
 #include <algorithm>
 
+#include "checks/finding_kinds.h"
 #include "checks/read_failures.h"
 
 namespace lm {
 
 namespace {
 
-// Findings of one section share its header; the kinds of a page's links share one.
-enum class SectionOf { Resources, Links, Anchors, External, Files, Unjudged, YoWords, Doubtful, Unreadable, Listed };
-
-SectionOf SectionOfKind(FindingKind kind) {
-    switch (kind) {
-        case FindingKind::MissingResource: return SectionOf::Resources;
-        case FindingKind::BrokenLink:
-        case FindingKind::BrokenAnchor: return SectionOf::Links;
-        case FindingKind::UnusedAnchor: return SectionOf::Anchors;
-        case FindingKind::BrokenExternal:
-        case FindingKind::RedirectedExternal:
-        case FindingKind::UncheckedExternal: return SectionOf::External;
-        case FindingKind::UnreferencedFile: return SectionOf::Files;
-        case FindingKind::UnjudgeableBase: return SectionOf::Unjudged;
-        case FindingKind::YoWord: return SectionOf::YoWords;
-        case FindingKind::DoubtfulWord: return SectionOf::Doubtful;
-        case FindingKind::Unreadable:
-        case FindingKind::PageTooLarge: return SectionOf::Unreadable;
-        case FindingKind::ListedResource:
-        case FindingKind::ListedLink:
-        case FindingKind::ListedAnchor: return SectionOf::Listed;
-    }
-    return SectionOf::Unreadable;
-}
-
-// What a new section starts at: its kind, and for the sections of one page, the page.
+// What a new section starts at: its kind's section, and for the sections of one page, the page.
 struct SectionKey {
-    SectionOf Section;
-    FindingKind Kind;  // tells apart the three sections of a link list
+    KindSection Section;
     bool InStyleSheet;
     std::uint32_t Page;
     bool operator==(const SectionKey&) const = default;
 };
 
 SectionKey KeyOf(const FindingList& findings, size_t i) {
-    const FindingKind kind = findings.KindAt(i);
-    const SectionOf section = SectionOfKind(kind);
-    const bool per_page = section == SectionOf::Resources || section == SectionOf::Links ||
-                          section == SectionOf::Anchors || section == SectionOf::External ||
-                          section == SectionOf::YoWords || section == SectionOf::Doubtful;
-    return {section, section == SectionOf::Listed ? kind : FindingKind::Unreadable, findings.InStyleSheetAt(i),
-            per_page ? findings.PathIndexAt(i) : 0};
+    const FindingKindRow& row = RowOf(findings.KindAt(i));
+    return {row.Section, findings.InStyleSheetAt(i), row.PerPage ? findings.PathIndexAt(i) : 0};
 }
 
-bool HasHeader(FindingKind kind) {
-    return kind != FindingKind::UnjudgeableBase && kind != FindingKind::Unreadable && kind != FindingKind::PageTooLarge;
-}
+bool HasHeader(FindingKind kind) { return !RowOf(kind).Header.empty(); }
 
 void AppendHeader(const FindingList& findings, size_t i, std::string& out) {
-    switch (findings.KindAt(i)) {
-        case FindingKind::MissingResource:
-            out += findings.InStyleSheetAt(i) ? "Несуществующие ресурсы файла стилей " : "Несуществующие ресурсы страницы ";
-            break;
-        case FindingKind::BrokenLink:
-        case FindingKind::BrokenAnchor: out += "Недействительные ссылки страницы "; break;
-        case FindingKind::UnusedAnchor: out += "Неиспользуемые якори страницы "; break;
-        case FindingKind::BrokenExternal:
-        case FindingKind::RedirectedExternal:
-        case FindingKind::UncheckedExternal:
-            out += findings.InStyleSheetAt(i) ? "Недоступные внешние ссылки файла стилей "
-                                              : "Недоступные внешние ссылки страницы ";
-            break;
-        case FindingKind::UnreferencedFile: out += "Файлы, на которые нет ссылок вообще"; return;
-        case FindingKind::YoWord: out += "Ошибочные слова с буквой «ё» на странице "; break;
-        case FindingKind::DoubtfulWord: out += "Сомнительные слова с буквой «е»/«ё» на странице "; break;
-        case FindingKind::ListedResource: out += "Подгружаемые ресурсы"; return;
-        case FindingKind::ListedLink: out += "Ссылки на ресурсы"; return;
-        case FindingKind::ListedAnchor: out += "Внутристраничные якори"; return;
-        case FindingKind::UnjudgeableBase:
-        case FindingKind::Unreadable:
-        case FindingKind::PageTooLarge: return;
-    }
-    out += findings.PageAt(i);
+    const FindingKindRow& row = RowOf(findings.KindAt(i));
+    out += findings.InStyleSheetAt(i) && !row.StyleSheetHeader.empty() ? row.StyleSheetHeader : row.Header;
+    if (row.PerPage) out += findings.PageAt(i);
 }
 
 void AppendFindingLine(const FindingList& findings, size_t i, std::string& out) {
-    switch (findings.KindAt(i)) {
-        case FindingKind::MissingResource:
-        case FindingKind::BrokenLink:
-        case FindingKind::BrokenAnchor:
-        case FindingKind::YoWord:
-        case FindingKind::DoubtfulWord: out += "- "; break;
-        case FindingKind::UnusedAnchor:
-        case FindingKind::UnreferencedFile: out += "+ "; break;
-        case FindingKind::ListedResource:
-        case FindingKind::ListedLink:
-        case FindingKind::ListedAnchor: break;
-        case FindingKind::BrokenExternal:
-        case FindingKind::RedirectedExternal:
-        case FindingKind::UncheckedExternal:
-            out += "- ";
-            out += findings.EntryAt(i);
-            out += " (";
-            out += findings[i].Target;
-            out += ')';
-            return;
-        case FindingKind::UnjudgeableBase:
-            out += "Ссылки страницы ";
-            out += findings.PageAt(i);
-            out += " не проверены: <base href=\"";
-            out += findings.EntryAt(i);
-            out += "\"> ведёт за пределы сайта";
-            return;
-        case FindingKind::Unreadable: out += ReadFailureLine(findings.PageAt(i), findings.EntryAt(i)); return;
-        case FindingKind::PageTooLarge: out += PageTooLargeLine(findings.PageAt(i), findings.EntryAt(i)); return;
+    switch (RowOf(findings.KindAt(i)).Line) {
+    case LineForm::Minus: out += "- "; break;
+    case LineForm::Plus: out += "+ "; break;
+    case LineForm::Listed: break;
+    case LineForm::External:
+        out += "- ";
+        out += findings.EntryAt(i);
+        out += " (";
+        out += findings[i].Target;
+        out += ')';
+        return;
+    case LineForm::Unjudged:
+        out += "Ссылки страницы ";
+        out += findings.PageAt(i);
+        out += " не проверены: <base href=\"";
+        out += findings.EntryAt(i);
+        out += "\"> ведёт за пределы сайта";
+        return;
+    case LineForm::Unreadable: out += ReadFailureLine(findings.PageAt(i), findings.EntryAt(i)); return;
+    case LineForm::TooLarge: out += PageTooLargeLine(findings.PageAt(i), findings.EntryAt(i)); return;
     }
     out += findings.EntryAt(i);
 }
@@ -172,7 +110,7 @@ void RenderLines(Report& report) {
     for (size_t i = 0; i < findings.size(); ++i) {
         const SectionKey key = KeyOf(findings, i);
         // A page whose entries were not judged says so in a line of its own.
-        if (!lines.Sections.empty() && key == last && key.Section != SectionOf::Unjudged) {
+        if (!lines.Sections.empty() && key == last && key.Section != KindSection::Unjudged) {
             ++lines.Sections.back().Count;
             ++lines.Count;
             continue;

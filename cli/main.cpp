@@ -31,6 +31,7 @@
 #include "analysis/page_links.h"
 #include "analysis/page_list.h"
 #include "analysis/site_address.h"
+#include "checks/check_options.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
 #include "checks/page_reading.h"
@@ -481,7 +482,7 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
         progress.Start("Подсчёт", (long long)site.Pages.size());
         summary = CalcPageSizes(
             site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); }, PageSizeLimitOf(s),
-            ParseSiteAddress(s.SiteUrl));
+            OptionsOf(s).Address);
         progress.Clear();
     }
     std::vector<ReadFailure> unreadable = site.Unreadable;
@@ -522,9 +523,10 @@ int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, co
     ScannedSite site = ScanSite(folder, s, progress);
     const YoDictionary dictionary = BuildYoDictionary();
     progress.Start("Проверка «ё»", (long long)site.Pages.size());
-    Report report = YoCheck(site.FolderText, PagePaths(site.FolderText, site.Pages), dictionary, s.CheckEYoWords,
-                            s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); }, site.Unreadable,
-                            PageSizeLimitOf(s));
+    Report report = YoCheck(
+        site.FolderText, PagePaths(site.FolderText, site.Pages), dictionary, s.CheckEYoWords,
+        OptionsOf(s).Encoding == PageEncoding::Windows1251, [&] { progress.Step(); }, site.Unreadable,
+        PageSizeLimitOf(s));
     progress.Clear();
     cli::DropIgnored(report, site.FolderText, ignore);
     PrintFindings("yo", site, s, format, report);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checks/external_findings.h"
+#include "checks/finding_kinds.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -45,31 +46,15 @@ std::string Escape(std::string_view text, bool property) {
 }
 
 struct GithubKind {
-    const char* Command;
-    const char* Title;
+    std::string_view Command;
+    std::string_view Title;
 };
 
+// A link list's entries have no command of their own: none shows them.
 GithubKind GithubKindOf(FindingKind kind) {
-    switch (kind) {
-        case FindingKind::MissingResource: return {"error", "Missing resource"};
-        case FindingKind::BrokenLink: return {"error", "Broken link"};
-        case FindingKind::BrokenAnchor: return {"error", "Broken anchor"};
-        case FindingKind::UnusedAnchor: return {"warning", "Unused anchor"};
-        case FindingKind::UnreferencedFile: return {"warning", "Unreferenced file"};
-        case FindingKind::UnjudgeableBase: return {"warning", "Links not checked"};
-        case FindingKind::YoWord: return {"error", "Word without ё"};
-        case FindingKind::DoubtfulWord: return {"warning", "Doubtful word"};
-        case FindingKind::Unreadable: return {"error", "Unreadable"};
-        case FindingKind::PageTooLarge: return {"error", "Page too large"};
-        case FindingKind::BrokenExternal: return {"error", "Broken external link"};
-        case FindingKind::RedirectedExternal: return {"notice", "External link moved"};
-        case FindingKind::UncheckedExternal: return {"notice", "External link not checked"};
-        // A link list's entries are no faults: no workflow command shows them.
-        case FindingKind::ListedResource:
-        case FindingKind::ListedLink:
-        case FindingKind::ListedAnchor: break;
-    }
-    return {"error", ""};
+    const FindingKindRow& row = RowOf(kind);
+    if (row.GithubLevel.empty()) return {"error", ""};
+    return {row.GithubLevel, row.GithubTitle};
 }
 
 }  // namespace
@@ -142,13 +127,7 @@ Json FindingsJson(const FindingList& findings, std::string_view folder) {
 namespace {
 
 // The kinds a summary counts, in its order.
-constexpr FindingKind kSummaryKinds[] = {
-    FindingKind::MissingResource, FindingKind::BrokenLink,       FindingKind::BrokenAnchor,
-    FindingKind::UnusedAnchor,    FindingKind::UnreferencedFile, FindingKind::UnjudgeableBase,
-    FindingKind::YoWord,          FindingKind::DoubtfulWord,     FindingKind::Unreadable,
-    FindingKind::PageTooLarge,    FindingKind::BrokenExternal,   FindingKind::RedirectedExternal,
-    FindingKind::UncheckedExternal,
-};
+constexpr auto kSummaryKinds = SummaryKinds();
 
 // The summary of findings counted by kind: counts[k] of the kind k of kSummaryKinds.
 Json SummaryJson(const std::vector<long long>& counts) {

@@ -25,6 +25,7 @@
 #include <numeric>
 
 #include "analysis/page_list.h"
+#include "checks/check_options.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
 #include "checks/page_reading.h"
@@ -520,7 +521,7 @@ void TMainForm::CalcButtonClick() {
                     PageSizeChanged(done++);
                     return StepProgressBar();
                 },
-                PageSizeLimitOf(*m_settings), ParseSiteAddress(m_settings->SiteUrl));
+                PageSizeLimitOf(*m_settings), OptionsOf(*m_settings).Address);
         })) {
         CalcButton->setFocus();
         return;
@@ -540,7 +541,7 @@ void TMainForm::CalcPopupItemClick() {
     if (page < 0 || !SiteUrlUsable()) return;
     PageEntry& entry = m_pages[size_t(page)];
     entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings), nullptr, nullptr,
-                                                 PageSizeLimitOf(*m_settings), ParseSiteAddress(m_settings->SiteUrl)));
+                                                 PageSizeLimitOf(*m_settings), OptionsOf(*m_settings).Address));
     PageSizeChanged(page);
 }
 
@@ -551,9 +552,10 @@ void TMainForm::YoButtonClick() {
     const std::vector<std::string> paths = PagePaths(m_folder_text, m_pages);
     Report report;
     if (!operation.Run([&] {
-            report = YoCheck(m_folder_text, paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
-                             m_settings->YoEncoding == kYoEncodingWindows1251, [this] { return StepProgressBar(); },
-                             m_unreadable, PageSizeLimitOf(*m_settings));
+            report = YoCheck(
+                m_folder_text, paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
+                OptionsOf(*m_settings).Encoding == PageEncoding::Windows1251, [this] { return StepProgressBar(); },
+                m_unreadable, PageSizeLimitOf(*m_settings));
         })) {
         YoButton->setFocus();
         return;

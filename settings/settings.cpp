@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "analysis/site_address.h"
 #include "platform/files.h"
+#include "platform/site_url.h"
 #include "settings/ini_file.h"
 #include "settings/ini_location.h"
 

@@ -1,0 +1,69 @@
+// The network phase of the integrity check, between its passes, and the
+// findings of the external addresses.
+#include "checks/integrity_run.h"
+
+#include "analysis/char_refs.h"
+#include "analysis/line_text.h"
+#include "checks/external_findings.h"
+#include "platform/line_number.h"
+
+namespace lm::integrity {
+
+void IntegrityRun::AddExternalUrl(std::string url) {
+    const auto [it, added] = m_external_index.try_emplace(std::move(url), kExcludedUrl);
+    if (!added) return;
+    for (const std::regex& pattern : m_excluded_urls)
+        if (std::regex_search(it->first, pattern)) return;
+    it->second = std::uint32_t(m_external_urls.size());
+    m_external_urls.push_back(it->first);
+}
+
+std::string IntegrityRun::RequestUrlOf(std::string_view e, bool in_style_sheet) const {
+    if (m_reading != PageReading::Lines || in_style_sheet || e.find('&') == std::string_view::npos)
+        return ExternalRequestUrl(e);
+    return ExternalRequestUrl(DecodeCharRefs(e));
+}
+
+bool IntegrityRun::AskAboutExternalUrls() {
+    if (!m_external_counts) return true;
+    for (const StyleSheet* sheet : m_sheet_order)
+        ForEachEntry(sheet->Links.LoadedResources, [&](std::string_view e) {
+            if (IsExternalEntry(e)) AddExternalUrl(ExternalRequestUrl(e));
+        });
+    if (m_external_urls.empty()) return true;
+    bool stopped = false;
+    const ExternalProgress progress = [&](size_t done, size_t total) {
+        stopped = stopped || (m_external.Progress && !m_external.Progress(done, total));
+        return !stopped;
+    };
+    m_external_results = m_external.Checker(m_external_urls, m_external.Options, progress);
+    if (stopped) return false;
+    // An address the checker gave no answer for was not checked.
+    m_external_results.resize(m_external_urls.size());
+    for (const ExternalResult& result : m_external_results) {
+        if (result.Outcome == ExternalOutcome::Unchecked) {
+            ++m_external_counts->Unchecked;
+            continue;
+        }
+        ++m_external_counts->Checked;
+        if (IsFailedExternal(result.Outcome)) ++m_external_counts->Failed;
+    }
+    return true;
+}
+
+void IntegrityRun::AddExternalFindings(FindingList& found, const std::function<std::uint32_t()>& path,
+                                       std::string_view text, const std::vector<LineNumber>& lines, bool in_style_sheet,
+                                       StringSet& seen) const {
+    size_t index = 0;
+    ForEachEntry(text, [&](std::string_view e) {
+        const LineNumber line = EntryLine(lines, index++);
+        if (!IsExternalEntry(e)) return;
+        const auto it = m_external_index.find(RequestUrlOf(e, in_style_sheet));
+        if (it == m_external_index.end() || it->second == kExcludedUrl) return;
+        const std::optional<ExternalFinding> finding = ExternalFindingOf(m_external_results[it->second]);
+        if (finding && seen.insert(std::string(e)).second)
+            found.Add(finding->Kind, path(), line, e, finding->Detail, in_style_sheet);
+    });
+}
+
+}  // namespace lm::integrity
