@@ -19,28 +19,19 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "analysis/folder_scan.h"
-#include "analysis/page_links.h"
-#include "analysis/page_list.h"
 #include "analysis/site_address.h"
-#include "checks/integrity.h"
-#include "checks/link_list_report.h"
-#include "checks/page_reading.h"
-#include "checks/page_sizes.h"
-#include "checks/read_failures.h"
-#include "checks/yo_check.h"
-#include "checks/yo_dictionary.h"
+#include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/progress.h"
 #include "platform/files.h"
-#include "platform/locale.h"
 #include "settings/comma_text.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
@@ -48,16 +39,7 @@
 namespace {
 
 using namespace lm;
-using lm::cli::Json;
-using lm::cli::OutputFormat;
-
-constexpr int kExitOk = 0;
-constexpr int kExitFindings = 1;
-constexpr int kExitUsage = 2;
-
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using namespace lm::cli;
 
 struct CommonOptions {
     std::string SettingsFile;
@@ -76,7 +58,7 @@ struct CommonOptions {
     bool Doubtful = false;
     bool NaturalOrder = false;
     bool Quiet = false;
-    OutputFormat Format = OutputFormat::Text;
+    const OutputFormat* Format = &OutputFormats().front();
 };
 
 // The options of the network phase of `check`.
@@ -203,10 +185,6 @@ void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_flag("-q,--quiet", o.Quiet, "No progress display on stderr");
 }
 
-// A folder argument made absolute, lexically, against the current directory,
-// with a trailing "/" (a "\" at its end is part of the folder's name).
-std::string AbsoluteFolderText(const std::string& arg) { return WithTrailingSlash(ExpandFileName(arg)); }
-
 TSettings EffectiveSettings(const CommonOptions& o) {
     // Without --settings every field keeps its default: the desktop program's own file is never read.
     TSettings s(o.SettingsFile);
@@ -241,296 +219,6 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     return s;
 }
 
-// Progress on stderr, only when it is a terminal and not silenced.
-class Progress {
-public:
-    Progress(bool quiet) : m_enabled(!quiet && ::isatty(STDERR_FILENO)) {}
-    ~Progress() { Clear(); }
-
-    void Start(std::string label, long long total) {
-        m_label = std::move(label);
-        m_total = total;
-        m_done = 0;
-        Show(true);
-    }
-    void Step() {
-        ++m_done;
-        Show(false);
-    }
-    void Set(long long done) {
-        m_done = done;
-        Show(false);
-    }
-    void Clear() {
-        if (m_enabled && m_shown) std::fputs("\r\033[K", stderr);
-        m_shown = false;
-    }
-
-private:
-    void Show(bool force) {
-        if (!m_enabled) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (!force && now - m_last < std::chrono::milliseconds(100) && m_done != m_total) return;
-        m_last = now;
-        if (m_total > 0)
-            std::fprintf(stderr, "\r\033[K%s: %lld/%lld (%d%%)", m_label.c_str(), m_done, m_total,
-                         ProgressPercent(m_done, m_total));
-        else
-            std::fprintf(stderr, "\r\033[K%s: %lld", m_label.c_str(), m_done);
-        std::fflush(stderr);
-        m_shown = true;
-    }
-
-    bool m_enabled;
-    bool m_shown = false;
-    std::string m_label;
-    long long m_total = 0;
-    long long m_done = 0;
-    std::chrono::steady_clock::time_point m_last{};
-};
-
-void PrintLine(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-void PrintLines(const std::vector<std::string>& lines) {
-    for (const auto& l : lines) PrintLine(l);
-}
-
-// The report's lines, each written as it is rendered.
-void PrintReport(const Report& report) { ForEachLine(report, PrintLine); }
-
-struct ScannedSite {
-    std::string FolderText;
-    std::vector<PageEntry> Pages;
-    std::vector<std::string> AllFiles;
-    std::vector<ReadFailure> Unreadable;  // folders the scan could not read
-};
-
-ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress& progress) {
-    ScannedSite site;
-    site.FolderText = AbsoluteFolderText(folder_arg);
-    if (!DirectoryExists(site.FolderText)) throw UsageError("folder not found: " + folder_arg);
-    progress.Start("Сканирование", 0);
-    ScanFolder(site.FolderText, s.RecursiveScan, site.FolderText, site.Pages, site.AllFiles, [&] { progress.Step(); },
-               &site.Unreadable);
-    progress.Clear();
-    SortPagesByCaption(site.Pages);
-    return site;
-}
-
-void PrintJson(Json document) {
-    cli::PutSummary(document);
-    PrintLine(cli::DumpJson(document));
-}
-
-// One workflow command per finding, with paths relative to the current folder.
-void PrintGithub(const FindingList& findings) {
-    const std::string current = WithTrailingSlash(std::filesystem::current_path().native());
-    for (size_t i = 0; i < findings.size(); ++i) PrintLine(cli::GithubCommand(findings[i], current));
-}
-
-// The pages as objects {"page": ...}, with "bytes" once their sizes are known.
-Json PagesJson(const std::vector<PageEntry>& pages, bool with_bytes) {
-    Json out = Json::array();
-    for (const auto& page : pages) {
-        Json item = Json::object();
-        cli::PutBytes(item, "page", page.Caption);
-        if (with_bytes) item["bytes"] = std::stoll(page.SizeText);
-        out.push_back(std::move(item));
-    }
-    return out;
-}
-
-// Folders and pages that could not be read, as JSON findings beside what the
-// command prints; nothing when there are none.
-void PutReadFailures(Json& doc, const std::vector<ReadFailure>& failures, std::string_view folder) {
-    if (failures.empty()) return;
-    FindingList findings;
-    AddReadFailures(failures, findings);
-    doc["findings"] = cli::FindingsJson(findings, folder);
-}
-
-int RunPages(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
-    const ScannedSite site = ScanSite(folder, s, progress);
-    const int status = site.Unreadable.empty() ? kExitOk : kExitFindings;
-    if (format == OutputFormat::Json) {
-        Json doc = cli::JsonHeader("pages", "folder", site.FolderText, s);
-        doc["pages"] = PagesJson(site.Pages, false);
-        PutReadFailures(doc, site.Unreadable, site.FolderText);
-        PrintJson(doc);
-        return status;
-    }
-    // Standard output stays a list of pages, one per line, for scripts.
-    for (const ReadFailure& failure : site.Unreadable) std::fprintf(stderr, "%s\n", ReadFailureLine(failure).c_str());
-    for (const auto& page : site.Pages) PrintLine(page.Caption);
-    return status;
-}
-
-// The entries of the link list of one kind, one at a time.
-cli::JsonItems LinkEntries(const FindingList& findings, FindingKind kind) {
-    return [&findings, kind](const auto& put) {
-        for (size_t i = 0; i < findings.size(); ++i) {
-            if (findings.KindAt(i) != kind) continue;
-            Json item = Json::object();
-            cli::PutBytes(item, "entry", findings.EntryAt(i));
-            const LineNumber line = findings.LineAt(i);
-            item["line"] = line > 0 ? Json(line) : Json(nullptr);
-            put(item);
-        }
-    };
-}
-
-void WriteStdout(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat format) {
-    const std::string page = ExpandFileName(page_arg);
-    if (!FileExists(page)) throw UsageError("page not found: " + page_arg);
-    const Report report =
-        LinkListReport(ExtractPageLinks(page, PageReadingOf(s), PageSizeLimitOf(s)), s.AlphaOrder, page);
-    const int status = FoundFaults(report) ? kExitFindings : kExitOk;
-    if (format == OutputFormat::Json) {
-        Json doc = cli::JsonHeader("links", "page", page, s);
-        // A page may list millions of entries: they are written one at a time.
-        for (const char* key : {"loaded_resources", "links", "anchors"}) doc[key] = Json::array();
-        if (FoundFaults(report)) {
-            const cli::Json faults = cli::FindingsJson(
-                report.Findings.Kept([&](size_t i) { return IsFault(report.Findings.KindAt(i)); }), FolderPart(page));
-            doc["findings"] = faults;
-        }
-        cli::PutSummary(doc);
-        cli::WriteJsonStreamed(doc,
-                               {{"loaded_resources", LinkEntries(report.Findings, FindingKind::ListedResource)},
-                                {"links", LinkEntries(report.Findings, FindingKind::ListedLink)},
-                                {"anchors", LinkEntries(report.Findings, FindingKind::ListedAnchor)}},
-                               WriteStdout);
-        std::fputc('\n', stdout);
-        return status;
-    }
-    PrintReport(report);
-    return status;
-}
-
-// The findings in the chosen format; the text report otherwise.
-void PrintFindings(std::string_view command, const ScannedSite& site, const TSettings& s, OutputFormat format,
-                   const Report& report) {
-    switch (format) {
-        case OutputFormat::Text: PrintReport(report); break;
-        case OutputFormat::Github: PrintGithub(report.Findings); break;
-        case OutputFormat::Json: {
-            Json header = cli::JsonHeader(command, "folder", site.FolderText, s);
-            if (report.External) header["external"] = cli::ExternalCountsJson(*report.External);
-            cli::WriteFindingsDocument(std::move(header), report.Findings, site.FolderText, WriteStdout);
-            std::fputc('\n', stdout);
-            break;
-        }
-    }
-}
-
-int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
-    PrintLines(SettingsFieldLines(s));
-    if (!save_file.empty()) {
-        // The same values, saved under the given name.
-        TSettings copy = s;
-        copy.IniFileName = save_file;
-        try {
-            copy.Save(force ? TSettings::UnreadFile::Overwrite : TSettings::UnreadFile::Keep);
-        } catch (const SettingsFileUnread& e) {
-            throw std::runtime_error(std::string(e.what()) + "; use --force to write over it");
-        }
-    }
-    return kExitOk;
-}
-
-int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOptions& external_options,
-             OutputFormat format, const std::vector<std::string>& ignore, Progress& progress) {
-    ScannedSite site = ScanSite(folder, s, progress);
-    const long long steps = 2 * (long long)site.Pages.size();
-    progress.Start("Проверка", steps);
-    // The network phase comes between the two passes and shows a count of its own.
-    bool external_shown = false;
-    ExternalLinkCheck external;
-    external.Options = external_options;
-    external.Progress = [&](size_t done, size_t total) {
-        if (!external_shown) progress.Start("Внешние ссылки", (long long)total);
-        external_shown = true;
-        progress.Set((long long)done);
-        return true;
-    };
-    const auto step = [&] {
-        if (external_shown) {
-            progress.Start("Проверка", steps);
-            progress.Set((long long)site.Pages.size());
-            external_shown = false;
-        }
-        progress.Step();
-        return true;
-    };
-    Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, step, site.Unreadable, external);
-    progress.Clear();
-    cli::DropIgnored(report, site.FolderText, ignore);
-    PrintFindings("check", site, s, format, report);
-    return FoundFaults(report) ? kExitFindings : kExitOk;
-}
-
-int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
-    ScannedSite site = ScanSite(folder, s, progress);
-    SizeSummary summary;
-    if (!site.Pages.empty()) {
-        progress.Start("Подсчёт", (long long)site.Pages.size());
-        summary = CalcPageSizes(
-            site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); }, PageSizeLimitOf(s),
-            ParseSiteAddress(s.SiteUrl));
-        progress.Clear();
-    }
-    std::vector<ReadFailure> unreadable = site.Unreadable;
-    for (ReadFailure& page : UnreadablePages(site.Pages, site.FolderText)) unreadable.push_back(std::move(page));
-    const int status = unreadable.empty() ? kExitOk : kExitFindings;
-    if (format == OutputFormat::Json) {
-        Json doc = cli::JsonHeader("sizes", "folder", site.FolderText, s);
-        doc["pages"] = PagesJson(site.Pages, true);
-        // In bytes; the text summary gives the same figures in kilobytes.
-        Json totals = nullptr;
-        if (summary.Count > 0) {
-            totals = Json::object();
-            totals["min"] = summary.Min;
-            totals["avg"] = double(summary.Sum) / double(summary.Count);
-            totals["max"] = summary.Max;
-        }
-        doc["totals"] = std::move(totals);
-        PutReadFailures(doc, unreadable, site.FolderText);
-        PrintJson(doc);
-        return status;
-    }
-    // Sizes are no findings: the GitHub format prints them as the text does.
-    for (const ReadFailure& failure : unreadable) PrintLine(ReadFailureLine(failure));
-    if (site.Pages.empty()) return status;
-    if (!unreadable.empty()) PrintLine("");
-    for (const auto& page : site.Pages) {
-        std::fwrite(page.Caption.data(), 1, page.Caption.size(), stdout);
-        std::fputc('\t', stdout);
-        PrintLine(page.SizeText);
-    }
-    PrintLine("");
-    PrintLine(SizeMessageText(summary, UserDecimalSeparator()));
-    return status;
-}
-
-int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, const std::vector<std::string>& ignore,
-          Progress& progress) {
-    ScannedSite site = ScanSite(folder, s, progress);
-    const YoDictionary dictionary = BuildYoDictionary();
-    progress.Start("Проверка «ё»", (long long)site.Pages.size());
-    Report report = YoCheck(site.FolderText, PagePaths(site.FolderText, site.Pages), dictionary, s.CheckEYoWords,
-                            s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); }, site.Unreadable,
-                            PageSizeLimitOf(s));
-    progress.Clear();
-    cli::DropIgnored(report, site.FolderText, ignore);
-    PrintFindings("yo", site, s, format, report);
-    return FoundFaults(report) ? kExitFindings : kExitOk;
-}
-
 // The patterns of --ignore, then those of --ignore-file.
 std::vector<std::string> IgnorePatterns(const CommonOptions& o) {
     std::vector<std::string> patterns = o.Ignore;
@@ -547,10 +235,8 @@ std::vector<std::string> IgnorePatterns(const CommonOptions& o) {
 // A value of --format or --encoding must be one of the names, in any case.
 void CheckOptionValues(CommonOptions& o) {
     if (!o.FormatName.empty()) {
-        if (IniNamesEqual(o.FormatName, "text")) o.Format = OutputFormat::Text;
-        else if (IniNamesEqual(o.FormatName, "json")) o.Format = OutputFormat::Json;
-        else if (IniNamesEqual(o.FormatName, "github")) o.Format = OutputFormat::Github;
-        else throw UsageError("unknown format \"" + o.FormatName + "\"; use text, json or github");
+        o.Format = FindOutputFormat(o.FormatName);
+        if (!o.Format) throw UsageError("unknown format \"" + o.FormatName + "\"; use " + OutputFormatNames());
     }
     if (!o.Encoding.empty() && !IniNamesEqual(o.Encoding, kYoEncodingUtf8) &&
         !IniNamesEqual(o.Encoding, kYoEncodingWindows1251)) {
@@ -642,15 +328,19 @@ int main(int argc, char** argv) {
         TSettings s = EffectiveSettings(common);
         if (external.External) s.CheckExternalLinks = true;
         Progress progress(common.Quiet);
+        const std::unique_ptr<Formatter> out = common.Format->Make(OutputStreams{
+            .Out = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); },
+            .Err = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); },
+            .CountPages = progress.Enabled(),
+        });
         int rc = kExitOk;
-        const OutputFormat format = common.Format;
-        if (*pages) rc = RunPages(folder, s, format, progress);
-        else if (*links) rc = RunLinks(page, s, format);
+        if (*pages) rc = RunPages(folder, s, *out, progress);
+        else if (*links) rc = RunLinks(page, s, *out);
         else if (*settings) rc = RunSettings(s, save_file, force_save);
         else if (*check)
-            rc = RunCheck(folder, s, EffectiveExternalOptions(external), format, IgnorePatterns(common), progress);
-        else if (*sizes) rc = RunSizes(folder, s, format, progress);
-        else if (*yo) rc = RunYo(folder, s, format, IgnorePatterns(common), progress);
+            rc = RunCheck(folder, s, EffectiveExternalOptions(external), IgnorePatterns(common), *out, progress);
+        else if (*sizes) rc = RunSizes(folder, s, *out, progress);
+        else if (*yo) rc = RunYo(folder, s, IgnorePatterns(common), *out, progress);
         return FinishOutput(rc);
     } catch (const std::exception& e) {
         const int rc = FinishOutput(kExitUsage);
