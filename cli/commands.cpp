@@ -45,6 +45,15 @@ ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress
     return site;
 }
 
+// A folder without pages is no site that passed: nothing was checked. A
+// format that says so (JSON, with "pages": 0) still writes its document;
+// then the run fails as a folder that is not there does.
+[[noreturn]] void NothingChecked(const std::string& folder_arg, const TSettings& s) {
+    std::string message = "no pages in " + folder_arg + ", so nothing was checked; a page is a file such as index.html";
+    if (!s.RecursiveScan) message += ", and --no-recursive leaves out the subfolders";
+    throw UsageError(message);
+}
+
 RunHeader FolderHeader(std::string_view command, const ScannedSite& site, const TSettings& s) {
     return RunHeader{command, "folder", site.FolderText, s};
 }
@@ -86,6 +95,10 @@ int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
 int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOptions& external_options,
              const std::vector<std::string>& ignore, Formatter& out, Progress& progress) {
     ScannedSite site = ScanSite(folder, s, progress);
+    if (site.Pages.empty()) {
+        if (out.WritesEmptyRuns()) out.Findings(FolderHeader("check", site, s), Report{}, 0);
+        NothingChecked(folder, s);
+    }
     const long long steps = 2 * (long long)site.Pages.size();
     progress.Start("Проверка", steps);
     // The network phase comes between the two passes and shows a count of its own.
@@ -126,6 +139,10 @@ int RunSizes(const std::string& folder, const TSettings& s, Formatter& out, Prog
     }
     std::vector<ReadFailure> unreadable = site.Unreadable;
     for (ReadFailure& page : UnreadablePages(site.Pages, site.FolderText)) unreadable.push_back(std::move(page));
+    if (site.Pages.empty()) {
+        if (out.WritesEmptyRuns()) out.Sizes(FolderHeader("sizes", site, s), site.Pages, summary, unreadable);
+        NothingChecked(folder, s);
+    }
     out.Sizes(FolderHeader("sizes", site, s), site.Pages, summary, unreadable);
     return unreadable.empty() ? kExitOk : kExitFindings;
 }
@@ -133,6 +150,10 @@ int RunSizes(const std::string& folder, const TSettings& s, Formatter& out, Prog
 int RunYo(const std::string& folder, const TSettings& s, const std::vector<std::string>& ignore, Formatter& out,
           Progress& progress) {
     ScannedSite site = ScanSite(folder, s, progress);
+    if (site.Pages.empty()) {
+        if (out.WritesEmptyRuns()) out.Findings(FolderHeader("yo", site, s), Report{}, 0);
+        NothingChecked(folder, s);
+    }
     const YoDictionary dictionary = BuildYoDictionary();
     progress.Start("Проверка «ё»", (long long)site.Pages.size());
     Report report = YoCheck(

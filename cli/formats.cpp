@@ -147,8 +147,9 @@ public:
         Write("\n");
     }
 
-    void Findings(const RunHeader& header, const Report& report, size_t /*page_count*/) override {
+    void Findings(const RunHeader& header, const Report& report, size_t page_count) override {
         Json doc = HeaderOf(header);
+        doc["pages"] = page_count;
         if (report.External) doc["external"] = ExternalCountsJson(*report.External);
         WriteFindingsDocument(std::move(doc), report.Findings, header.Folder,
                               [&](std::string_view text) { Write(text); });
