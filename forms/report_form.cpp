@@ -185,7 +185,7 @@ void TReportForm::SaveButtonClick() {
         content += line;
         content += "\r\n";
     });
-    ReplaceFileContent(file_name, content, "Не удалось сохранить отчёт в файл");
+    ReplaceFileContent(file_name, content, FileTask::SaveReport);
 }
 
 }  // namespace lm::ui
