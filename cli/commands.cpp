@@ -13,6 +13,7 @@
 #include "checks/read_failures.h"
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
+#include "cli/messages.h"
 #include "platform/files.h"
 #include "settings/settings.h"
 
@@ -35,8 +36,15 @@ struct ScannedSite {
 ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress& progress) {
     ScannedSite site;
     site.FolderText = AbsoluteFolderText(folder_arg);
-    if (!DirectoryExists(site.FolderText)) throw UsageError("folder not found: " + folder_arg);
-    progress.Start("Сканирование", 0);
+    if (!DirectoryExists(site.FolderText)) {
+        if (FileExists(ExpandFileName(folder_arg)))
+            throw UsageError(
+                Tr("{1} is a file, not a folder; give the site's folder (linkmeter-cli links {1} "
+                   "lists what one page links to)",
+                   {folder_arg}));
+        throw UsageError(Tr("folder not found: {1}", {folder_arg}));
+    }
+    progress.Start(Tr("Scanning"), 0);
     ScanFolder(
         site.FolderText, s.RecursiveScan, site.FolderText, site.Pages, site.AllFiles, [&] { progress.Step(); },
         &site.Unreadable);
@@ -49,9 +57,12 @@ ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress
 // format that says so (JSON, with "pages": 0) still writes its document;
 // then the run fails as a folder that is not there does.
 [[noreturn]] void NothingChecked(const std::string& folder_arg, const TSettings& s) {
-    std::string message = "no pages in " + folder_arg + ", so nothing was checked; a page is a file such as index.html";
-    if (!s.RecursiveScan) message += ", and --no-recursive leaves out the subfolders";
-    throw UsageError(message);
+    throw UsageError(
+        s.RecursiveScan
+            ? Tr("no pages in {1}, so nothing was checked; a page is a file such as index.html", {folder_arg})
+            : Tr("no pages in {1}, so nothing was checked; a page is a file such as "
+                 "index.html, and --no-recursive leaves out the subfolders",
+                 {folder_arg}));
 }
 
 RunHeader FolderHeader(std::string_view command, const ScannedSite& site, const TSettings& s) {
@@ -70,7 +81,12 @@ int RunPages(const std::string& folder, const TSettings& s, Formatter& out, Prog
 
 int RunLinks(const std::string& page_arg, const TSettings& s, Formatter& out) {
     const std::string page = ExpandFileName(page_arg);
-    if (!FileExists(page)) throw UsageError("page not found: " + page_arg);
+    if (DirectoryExists(page))
+        throw UsageError(
+            Tr("{1} is a folder, not a page; links reads one page file (linkmeter-cli check {1} "
+               "checks a whole folder)",
+               {page_arg}));
+    if (!FileExists(page)) throw UsageError(Tr("page not found: {1}", {page_arg}));
     const Report report =
         LinkListReport(ExtractPageLinks(page, PageReadingOf(s), PageSizeLimitOf(s)), s.AlphaOrder, page);
     out.Links(RunHeader{"links", "page", page, s}, report);
@@ -83,11 +99,7 @@ int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
         // The same values, saved under the given name.
         TSettings copy = s;
         copy.IniFileName = save_file;
-        try {
-            copy.Save(force ? TSettings::UnreadFile::Overwrite : TSettings::UnreadFile::Keep);
-        } catch (const SettingsFileUnread& e) {
-            throw std::runtime_error(std::string(e.what()) + "; use --force to write over it");
-        }
+        copy.Save(force ? TSettings::UnreadFile::Overwrite : TSettings::UnreadFile::Keep);
     }
     return kExitOk;
 }
@@ -100,20 +112,20 @@ int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOp
         NothingChecked(folder, s);
     }
     const long long steps = 2 * (long long)site.Pages.size();
-    progress.Start("Проверка", steps);
+    progress.Start(Tr("Checking"), steps);
     // The network phase comes between the two passes and shows a count of its own.
     bool external_shown = false;
     ExternalLinkCheck external;
     external.Options = external_options;
     external.Progress = [&](size_t done, size_t total) {
-        if (!external_shown) progress.Start("Внешние ссылки", (long long)total);
+        if (!external_shown) progress.Start(Tr("External links"), (long long)total);
         external_shown = true;
         progress.Set((long long)done);
         return true;
     };
     const auto step = [&] {
         if (external_shown) {
-            progress.Start("Проверка", steps);
+            progress.Start(Tr("Checking"), steps);
             progress.Set((long long)site.Pages.size());
             external_shown = false;
         }
@@ -131,7 +143,7 @@ int RunSizes(const std::string& folder, const TSettings& s, Formatter& out, Prog
     ScannedSite site = ScanSite(folder, s, progress);
     SizeSummary summary;
     if (!site.Pages.empty()) {
-        progress.Start("Подсчёт", (long long)site.Pages.size());
+        progress.Start(Tr("Measuring"), (long long)site.Pages.size());
         summary = CalcPageSizes(
             site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); }, PageSizeLimitOf(s),
             ParseSiteAddress(s.SiteUrl));
@@ -155,7 +167,7 @@ int RunYo(const std::string& folder, const TSettings& s, const std::vector<std::
         NothingChecked(folder, s);
     }
     const YoDictionary dictionary = BuildYoDictionary();
-    progress.Start("Проверка «ё»", (long long)site.Pages.size());
+    progress.Start(Tr("Checking «ё»"), (long long)site.Pages.size());
     Report report = YoCheck(
         site.FolderText, PagePaths(site.FolderText, site.Pages), dictionary, s.CheckEYoWords,
         s.YoEncoding == kYoEncodingWindows1251, [&] { progress.Step(); }, site.Unreadable, PageSizeLimitOf(s));

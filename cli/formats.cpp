@@ -5,6 +5,7 @@
 #include <string>
 
 #include "checks/read_failures.h"
+#include "cli/messages.h"
 #include "cli/output.h"
 #include "platform/files.h"
 #include "platform/locale.h"
@@ -209,7 +210,7 @@ std::string OutputFormatNames() {
     std::string names;
     const std::span<const OutputFormat> formats = OutputFormats();
     for (size_t i = 0; i < formats.size(); ++i) {
-        if (i > 0) names += i + 1 == formats.size() ? " or " : ", ";
+        if (i > 0) names += i + 1 == formats.size() ? Tr(" or ") : ", ";
         names += formats[i].Name;
     }
     return names;

@@ -29,6 +29,7 @@
 
 #include "analysis/site_address.h"
 #include "cli/commands.h"
+#include "cli/messages.h"
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "platform/files.h"
@@ -163,26 +164,27 @@ ExternalLinkOptions EffectiveExternalOptions(const ExternalOptions& o) {
 }
 
 void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
-    cmd.add_option("--settings", o.SettingsFile, "Read settings from this INI file (otherwise defaults)");
-    cmd.add_flag("--no-recursive", o.NoRecursive, "Do not descend into subfolders");
-    cmd.add_flag("--html5", o.Html5, "Read pages as a browser does (tags over several lines, references, srcset, CSS)");
-    cmd.add_option("--max-page-size", o.MaxPageSize, "A larger page (in megabytes) is not read, only reported")
+    cmd.add_option("--settings", o.SettingsFile, Tr("Read settings from this INI file (otherwise defaults)"));
+    cmd.add_flag("--no-recursive", o.NoRecursive, Tr("Do not descend into subfolders"));
+    cmd.add_flag("--html5", o.Html5,
+                 Tr("Read pages as a browser does (tags over several lines, references, srcset, CSS)"));
+    cmd.add_option("--max-page-size", o.MaxPageSize, Tr("A larger page (in megabytes) is not read, only reported"))
         ->type_name("N");
-    cmd.add_flag("--unused-anchors", o.UnusedAnchors, "Report in-page anchors that no link uses");
-    cmd.add_flag("--no-unused-files", o.NoUnusedFiles, "Do not report files that nothing refers to");
-    cmd.add_option("--exclude", o.Exclude, "Files directly in this folder always count as used (repeatable)")
+    cmd.add_flag("--unused-anchors", o.UnusedAnchors, Tr("Report in-page anchors that no link uses"));
+    cmd.add_flag("--no-unused-files", o.NoUnusedFiles, Tr("Do not report files that nothing refers to"));
+    cmd.add_option("--exclude", o.Exclude, Tr("Files directly in this folder always count as used (repeatable)"))
         ->type_name("DIR");
-    cmd.add_option("--encoding", o.Encoding, "Code page of pages for the ё check: utf-8 or windows-1251");
+    cmd.add_option("--encoding", o.Encoding, Tr("Code page of pages for the ё check: utf-8 or windows-1251"));
     cmd.add_option("--site-url", o.SiteUrl,
-                   "The site's public address (http:// or https://): root-relative links count from its path, "
-                   "and links to it are checked as local")
+                   Tr("The site's public address (http:// or https://): root-relative links count from its path, "
+                      "and links to it are checked as local"))
         ->type_name("URL");
     cmd.add_option("--hosting", o.HostingName,
-                   "Where the site is published: files (default), server, github-pages or netlify")
+                   Tr("Where the site is published: files (default), server, github-pages or netlify"))
         ->type_name("HOST");
-    cmd.add_flag("--doubtful", o.Doubtful, "The ё check also reports doubtful words");
-    cmd.add_flag("--natural-order", o.NaturalOrder, "Keep links in page order instead of alphabetical order");
-    cmd.add_flag("-q,--quiet", o.Quiet, "No progress display on stderr");
+    cmd.add_flag("--doubtful", o.Doubtful, Tr("The ё check also reports doubtful words"));
+    cmd.add_flag("--natural-order", o.NaturalOrder, Tr("Keep links in page order instead of alphabetical order"));
+    cmd.add_flag("-q,--quiet", o.Quiet, Tr("No progress display on stderr"));
 }
 
 TSettings EffectiveSettings(const CommonOptions& o) {
@@ -190,7 +192,7 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     TSettings s(o.SettingsFile);
     if (!o.SettingsFile.empty()) {
         // Only a regular file is a settings file; a FIFO or a device in its place is not read.
-        if (!IniFileExists(o.SettingsFile)) throw UsageError("settings file not found: " + o.SettingsFile);
+        if (!IniFileExists(o.SettingsFile)) throw UsageError(Tr("settings file not found: {1}", {o.SettingsFile}));
         s.Load();
     }
     if (o.NoRecursive) s.RecursiveScan = false;
@@ -207,7 +209,7 @@ TSettings EffectiveSettings(const CommonOptions& o) {
         // A settings file's address is checked as the option's is: no check may quietly go without it.
         std::string why;
         const std::optional<std::string> url = NormalizedSiteUrl(s.SiteUrl, &why);
-        if (!url) throw UsageError("invalid site address \"" + s.SiteUrl + "\": " + why);
+        if (!url) throw UsageError(Tr("invalid site address \"{1}\": {2}", {s.SiteUrl, why}));
         s.SiteUrl = *url;
     }
     if (!o.HostingName.empty()) s.Hosting = std::string(HostingName(*HostingFromName(o.HostingName)));
@@ -224,9 +226,9 @@ std::vector<std::string> IgnorePatterns(const CommonOptions& o) {
     std::vector<std::string> patterns = o.Ignore;
     if (!o.IgnoreFile.empty()) {
         std::ifstream in(o.IgnoreFile, std::ios::binary);
-        if (!FileExists(o.IgnoreFile) || !in) throw UsageError("ignore file not found: " + o.IgnoreFile);
+        if (!FileExists(o.IgnoreFile) || !in) throw UsageError(Tr("ignore file not found: {1}", {o.IgnoreFile}));
         const std::string text{std::istreambuf_iterator<char>(in), {}};
-        if (in.bad()) throw UsageError("ignore file not readable: " + o.IgnoreFile);
+        if (in.bad()) throw UsageError(Tr("ignore file not readable: {1}", {o.IgnoreFile}));
         for (std::string& p : cli::IgnorePatterns(text)) patterns.push_back(std::move(p));
     }
     return patterns;
@@ -236,16 +238,86 @@ std::vector<std::string> IgnorePatterns(const CommonOptions& o) {
 void CheckOptionValues(CommonOptions& o) {
     if (!o.FormatName.empty()) {
         o.Format = FindOutputFormat(o.FormatName);
-        if (!o.Format) throw UsageError("unknown format \"" + o.FormatName + "\"; use " + OutputFormatNames());
+        if (!o.Format) throw UsageError(Tr("unknown format \"{1}\"; use {2}", {o.FormatName, OutputFormatNames()}));
     }
     if (!o.Encoding.empty() && !IniNamesEqual(o.Encoding, kYoEncodingUtf8) &&
         !IniNamesEqual(o.Encoding, kYoEncodingWindows1251)) {
-        throw UsageError("unknown encoding \"" + o.Encoding + "\"; use utf-8 or windows-1251");
+        throw UsageError(Tr("unknown encoding \"{1}\"; use utf-8 or windows-1251", {o.Encoding}));
     }
     if (!o.HostingName.empty() && !HostingFromName(o.HostingName))
-        throw UsageError("unknown hosting \"" + o.HostingName + "\"; use files, server, github-pages or netlify");
+        throw UsageError(Tr("unknown hosting \"{1}\"; use files, server, github-pages or netlify", {o.HostingName}));
     if (!o.MaxPageSize.empty() && !ParsePositiveInt(o.MaxPageSize))
-        throw UsageError("invalid page size \"" + o.MaxPageSize + "\"; use a whole number of megabytes from 1");
+        throw UsageError(Tr("invalid page size \"{1}\"; use a whole number of megabytes from 1", {o.MaxPageSize}));
+}
+
+// The headings of --help in the user's language.
+void TranslateHelpLabels(CLI::App& app) {
+    const auto formatter = app.get_formatter();
+    for (const char* label : {"Usage", "OPTIONS", "SUBCOMMANDS", "SUBCOMMAND", "Positionals", "POSITIONALS", "REQUIRED",
+                              "Needs", "Excludes", "Env"})
+        formatter->label(label, Tr(label));
+}
+
+// The option an argument names ("--ignore" of "--ignore=x"); empty for no option.
+std::string OptionName(std::string_view arg) {
+    if (arg.size() < 2 || arg[0] != '-' || arg == "--") return {};
+    return std::string(arg.substr(0, arg.find('=')));
+}
+
+// "check and yo", "check, sizes and yo".
+std::string NameList(const std::vector<std::string>& names) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? Tr(" and ") : ", ";
+        list += names[i];
+    }
+    return list;
+}
+
+// What is wrong with the command line, and what to do: the parser's error
+// worded by us.
+std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error, int argc, char** argv) {
+    const CLI::App* command = nullptr;
+    for (int i = 1; i < argc && !command; ++i) {
+        if (std::string_view(argv[i]) == "--") break;
+        for (const CLI::App* sub : app.get_subcommands({}))
+            if (sub->get_name() == argv[i]) command = sub;
+    }
+    if (!command) {
+        for (int i = 1; i < argc; ++i) {
+            if (argv[i][0] != '-')
+                return Tr(
+                    "unknown command \"{1}\"; use pages, links, check, sizes, yo or settings. Run linkmeter-cli "
+                    "--help",
+                    {argv[i]});
+        }
+        return Tr("no command given; use pages, links, check, sizes, yo or settings. Run linkmeter-cli --help");
+    }
+    const std::string name = command->get_name();
+    // An option the command does not have: which commands have it, if any.
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = OptionName(argv[i]);
+        if (std::string_view(argv[i]) == "--") break;
+        if (option.empty() || command->get_option_no_throw(option)) continue;
+        if (option == "-h" || option == "--help" || option == "--version") continue;
+        std::vector<std::string> owners;
+        for (const CLI::App* sub : app.get_subcommands({}))
+            if (sub->get_option_no_throw(option)) owners.push_back(sub->get_name());
+        if (owners.empty()) return Tr("unknown option {1}. Run linkmeter-cli {2} --help", {option, name});
+        return Tr("{1} is an option of {2}, not of {3}", {option, NameList(owners), name});
+    }
+    if (error.get_name() == "RequiredError" && command->get_option_no_throw("FOLDER"))
+        return Tr("{1} needs the site's folder: linkmeter-cli {1} [options] FOLDER", {name});
+    if (error.get_name() == "RequiredError" && command->get_option_no_throw("PAGE"))
+        return Tr("{1} needs a page file: linkmeter-cli {1} [options] PAGE", {name});
+    if (error.get_name() == "ExtrasError")
+        return Tr("too many arguments for {1}. Run linkmeter-cli {1} --help", {name});
+    return Tr("{1}. Run linkmeter-cli {2} --help", {error.what(), name});
+}
+
+// A message on stderr, after the program's name.
+void SayError(std::string_view message) {
+    std::fprintf(stderr, "linkmeter-cli: %.*s\n", int(message.size()), message.data());
 }
 
 // Flushes the output. A report cut short by a full disk or a closed output
@@ -255,21 +327,21 @@ int FinishOutput(int status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
     const int error = errno;
     if (error == EPIPE) return status;
-    std::fprintf(stderr, "linkmeter-cli: cannot write the output: %s\n",
-                 error != 0 ? std::strerror(error) : "write error");
+    SayError(Tr("cannot write the output: {1}", {error != 0 ? std::strerror(error) : Tr("write error")}));
     return kExitUsage;
 }
 
 }  // namespace
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    InitMessages();
     // A reader that goes away (| head) ends the program quietly, as it does
     // any Unix tool, even when the caller left SIGPIPE ignored.
     std::signal(SIGPIPE, SIG_DFL);
     // Without a standard output the first file opened would take its
     // number, and the report would go into it.
     if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        std::fprintf(stderr, "linkmeter-cli: cannot write the output: %s\n", std::strerror(errno));
+        SayError(Tr("cannot write the output: {1}", {std::strerror(errno)}));
         return kExitUsage;
     }
     // A write past the file size limit fails like any other, with a message,
@@ -278,48 +350,58 @@ int main(int argc, char** argv) {
     static char out_buffer[1 << 16];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 
-    CLI::App app{"linkmeter-cli: checks a web site kept as a folder of files"};
-    app.set_version_flag("--version", std::string("linkmeter-cli ") + LINKMETER_VERSION);
+    CLI::App app{Tr("linkmeter-cli: checks a web site kept as a folder of files")};
+    app.option_defaults()->group(Tr("Options"));
+    app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
+    app.set_version_flag("--version", std::string("linkmeter-cli ") + LINKMETER_VERSION,
+                         Tr("Print the version and exit"));
     app.require_subcommand(1);
+    TranslateHelpLabels(app);
 
     CommonOptions common;
     ExternalOptions external;
     std::string folder, page, save_file;
     bool force_save = false;
 
-    auto* pages = app.add_subcommand("pages", "List the site's pages, one per line");
-    auto* links = app.add_subcommand("links", "List what one page loads, links to and declares as anchors");
-    auto* settings =
-        app.add_subcommand("settings", "Print the effective settings, one Key=value per line, keys as the INI file spells them");
-    auto* check = app.add_subcommand("check", "Check link integrity (exit 1 when anything is found)");
-    auto* sizes = app.add_subcommand("sizes", "Size of every page with the resources it loads");
-    auto* yo = app.add_subcommand("yo", "Words that must be written with \"ё\" (exit 1 when any is found)");
-    for (auto* cmd : {pages, links, settings, check, sizes, yo}) AddCommonOptions(*cmd, common);
-    for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, "Site folder")->required();
+    auto* pages = app.add_subcommand("pages", Tr("List the site's pages, one per line"));
+    auto* links = app.add_subcommand("links", Tr("List what one page loads, links to and declares as anchors"));
+    auto* settings = app.add_subcommand(
+        "settings", Tr("Print the effective settings, one Key=value per line, keys as the INI file spells them"));
+    auto* check = app.add_subcommand("check", Tr("Check link integrity (exit 1 when anything is found)"));
+    auto* sizes = app.add_subcommand("sizes", Tr("Size of every page with the resources it loads"));
+    auto* yo = app.add_subcommand("yo", Tr("Words that must be written with \"ё\" (exit 1 when any is found)"));
+    for (auto* cmd : {pages, links, settings, check, sizes, yo}) {
+        cmd->option_defaults()->group(Tr("Options"));
+        cmd->set_help_flag("-h,--help", Tr("Print this help message and exit"));
+        AddCommonOptions(*cmd, common);
+    }
+    for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, Tr("Site folder"))->required();
     for (auto* cmd : {pages, links, check, sizes, yo}) {
-        cmd->add_option("--format", common.FormatName, "Output: text (default), json, or github workflow commands");
+        cmd->add_option("--format", common.FormatName, Tr("Output: text (default), json, or github workflow commands"));
     }
     for (auto* cmd : {check, yo}) {
         cmd->add_option("--ignore", common.Ignore,
-                        "Drop findings whose entry matches this fnmatch(3) pattern; * matches / too (repeatable)")
+                        Tr("Drop findings whose entry matches this fnmatch(3) pattern; * matches / too (repeatable)"))
             ->type_name("GLOB");
         cmd->add_option("--ignore-file", common.IgnoreFile,
-                        "Read --ignore patterns from this file, one per line; a line starting with # is a comment")
+                        Tr("Read --ignore patterns from this file, one per line; a line starting with # is a comment"))
             ->type_name("FILE");
     }
     AddExternalOptions(*check, external);
-    links->add_option("PAGE", page, "Page file")->required();
-    auto* save = settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
-    settings->add_flag("--force", force_save, "Write over a settings file that cannot be read")->needs(save);
+    links->add_option("PAGE", page, Tr("Page file"))->required();
+    auto* save =
+        settings->add_option("--save", save_file, Tr("Also write the settings to this file"))->type_name("FILE");
+    settings->add_flag("--force", force_save, Tr("Write over a settings file that cannot be read"))->needs(save);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        // Help and the version are output like any report: a write that fails is said.
+        return FinishOutput(app.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return FinishOutput(app.exit(e));
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "linkmeter-cli: %s\n", e.what());
+        SayError(ParseErrorText(app, e, argc, argv));
         return kExitUsage;
     }
 
@@ -342,9 +424,17 @@ int main(int argc, char** argv) {
         else if (*sizes) rc = RunSizes(folder, s, *out, progress);
         else if (*yo) rc = RunYo(folder, s, IgnorePatterns(common), *out, progress);
         return FinishOutput(rc);
+    } catch (const SettingsFileUnread& e) {
+        const int rc = FinishOutput(kExitUsage);
+        SayError(Tr("{1}; use --force to write over it", {FileErrorText(e)}));
+        return rc;
+    } catch (const FileError& e) {
+        const int rc = FinishOutput(kExitUsage);
+        SayError(FileErrorText(e));
+        return rc;
     } catch (const std::exception& e) {
         const int rc = FinishOutput(kExitUsage);
-        std::fprintf(stderr, "linkmeter-cli: %s\n", e.what());
+        SayError(e.what());
         return rc;
     }
 }
