@@ -124,8 +124,7 @@ bool ExternalCache::Save(std::int64_t now, std::int64_t ttl_seconds) const {
         std::error_code ec;
         std::filesystem::create_directories(FolderOf(m_path), ec);
         // Keys are requested addresses, percent-encoded to ASCII; replacing is only a safety net.
-        ReplaceFileContent(m_path, doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n",
-                           "Не удалось сохранить кэш внешних ссылок");
+        ReplaceFileContent(m_path, doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n", FileTask::SaveCache);
     } catch (const std::exception&) {
         return false;
     }

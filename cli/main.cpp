@@ -19,29 +19,20 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "analysis/folder_scan.h"
-#include "analysis/page_links.h"
-#include "analysis/page_list.h"
 #include "analysis/site_address.h"
-#include "checks/check_options.h"
-#include "checks/integrity.h"
-#include "checks/link_list_report.h"
-#include "checks/page_reading.h"
-#include "checks/page_sizes.h"
-#include "checks/read_failures.h"
-#include "checks/yo_check.h"
-#include "checks/yo_dictionary.h"
+#include "cli/commands.h"
+#include "cli/messages.h"
 #include "cli/output.h"
+#include "cli/progress.h"
 #include "platform/files.h"
-#include "platform/locale.h"
 #include "settings/comma_text.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
@@ -49,16 +40,7 @@
 namespace {
 
 using namespace lm;
-using lm::cli::Json;
-using lm::cli::OutputFormat;
-
-constexpr int kExitOk = 0;
-constexpr int kExitFindings = 1;
-constexpr int kExitUsage = 2;
-
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using namespace lm::cli;
 
 struct CommonOptions {
     std::string SettingsFile;
@@ -77,7 +59,7 @@ struct CommonOptions {
     bool Doubtful = false;
     bool NaturalOrder = false;
     bool Quiet = false;
-    OutputFormat Format = OutputFormat::Text;
+    const OutputFormat* Format = &OutputFormats().front();
 };
 
 // The options of the network phase of `check`.
@@ -182,38 +164,35 @@ ExternalLinkOptions EffectiveExternalOptions(const ExternalOptions& o) {
 }
 
 void AddCommonOptions(CLI::App& cmd, CommonOptions& o) {
-    cmd.add_option("--settings", o.SettingsFile, "Read settings from this INI file (otherwise defaults)");
-    cmd.add_flag("--no-recursive", o.NoRecursive, "Do not descend into subfolders");
-    cmd.add_flag("--html5", o.Html5, "Read pages as a browser does (tags over several lines, references, srcset, CSS)");
-    cmd.add_option("--max-page-size", o.MaxPageSize, "A larger page (in megabytes) is not read, only reported")
+    cmd.add_option("--settings", o.SettingsFile, Tr("Read settings from this INI file (otherwise defaults)"));
+    cmd.add_flag("--no-recursive", o.NoRecursive, Tr("Do not descend into subfolders"));
+    cmd.add_flag("--html5", o.Html5,
+                 Tr("Read pages as a browser does (tags over several lines, references, srcset, CSS)"));
+    cmd.add_option("--max-page-size", o.MaxPageSize, Tr("A larger page (in megabytes) is not read, only reported"))
         ->type_name("N");
-    cmd.add_flag("--unused-anchors", o.UnusedAnchors, "Report in-page anchors that no link uses");
-    cmd.add_flag("--no-unused-files", o.NoUnusedFiles, "Do not report files that nothing refers to");
-    cmd.add_option("--exclude", o.Exclude, "Files directly in this folder always count as used (repeatable)")
+    cmd.add_flag("--unused-anchors", o.UnusedAnchors, Tr("Report in-page anchors that no link uses"));
+    cmd.add_flag("--no-unused-files", o.NoUnusedFiles, Tr("Do not report files that nothing refers to"));
+    cmd.add_option("--exclude", o.Exclude, Tr("Files directly in this folder always count as used (repeatable)"))
         ->type_name("DIR");
-    cmd.add_option("--encoding", o.Encoding, "Code page of pages for the ё check: utf-8 or windows-1251");
+    cmd.add_option("--encoding", o.Encoding, Tr("Code page of pages for the ё check: utf-8 or windows-1251"));
     cmd.add_option("--site-url", o.SiteUrl,
-                   "The site's public address (http:// or https://): root-relative links count from its path, "
-                   "and links to it are checked as local")
+                   Tr("The site's public address (http:// or https://): root-relative links count from its path, "
+                      "and links to it are checked as local"))
         ->type_name("URL");
     cmd.add_option("--hosting", o.HostingName,
-                   "Where the site is published: files (default), server, github-pages or netlify")
+                   Tr("Where the site is published: files (default), server, github-pages or netlify"))
         ->type_name("HOST");
-    cmd.add_flag("--doubtful", o.Doubtful, "The ё check also reports doubtful words");
-    cmd.add_flag("--natural-order", o.NaturalOrder, "Keep links in page order instead of alphabetical order");
-    cmd.add_flag("-q,--quiet", o.Quiet, "No progress display on stderr");
+    cmd.add_flag("--doubtful", o.Doubtful, Tr("The ё check also reports doubtful words"));
+    cmd.add_flag("--natural-order", o.NaturalOrder, Tr("Keep links in page order instead of alphabetical order"));
+    cmd.add_flag("-q,--quiet", o.Quiet, Tr("No progress display on stderr"));
 }
-
-// A folder argument made absolute, lexically, against the current directory,
-// with a trailing "/" (a "\" at its end is part of the folder's name).
-std::string AbsoluteFolderText(const std::string& arg) { return WithTrailingSlash(ExpandFileName(arg)); }
 
 TSettings EffectiveSettings(const CommonOptions& o) {
     // Without --settings every field keeps its default: the desktop program's own file is never read.
     TSettings s(o.SettingsFile);
     if (!o.SettingsFile.empty()) {
         // Only a regular file is a settings file; a FIFO or a device in its place is not read.
-        if (!IniFileExists(o.SettingsFile)) throw UsageError("settings file not found: " + o.SettingsFile);
+        if (!IniFileExists(o.SettingsFile)) throw UsageError(Tr("settings file not found: {1}", {o.SettingsFile}));
         s.Load();
     }
     if (o.NoRecursive) s.RecursiveScan = false;
@@ -230,7 +209,7 @@ TSettings EffectiveSettings(const CommonOptions& o) {
         // A settings file's address is checked as the option's is: no check may quietly go without it.
         std::string why;
         const std::optional<std::string> url = NormalizedSiteUrl(s.SiteUrl, &why);
-        if (!url) throw UsageError("invalid site address \"" + s.SiteUrl + "\": " + why);
+        if (!url) throw UsageError(Tr("invalid site address \"{1}\": {2}", {s.SiteUrl, why}));
         s.SiteUrl = *url;
     }
     if (!o.HostingName.empty()) s.Hosting = std::string(HostingName(*HostingFromName(o.HostingName)));
@@ -242,305 +221,14 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     return s;
 }
 
-// Progress on stderr, only when it is a terminal and not silenced.
-class Progress {
-public:
-    Progress(bool quiet) : m_enabled(!quiet && ::isatty(STDERR_FILENO)) {}
-    ~Progress() { Clear(); }
-
-    void Start(std::string label, long long total) {
-        m_label = std::move(label);
-        m_total = total;
-        m_done = 0;
-        Show(true);
-    }
-    void Step() {
-        ++m_done;
-        Show(false);
-    }
-    void Set(long long done) {
-        m_done = done;
-        Show(false);
-    }
-    void Clear() {
-        if (m_enabled && m_shown) std::fputs("\r\033[K", stderr);
-        m_shown = false;
-    }
-
-private:
-    void Show(bool force) {
-        if (!m_enabled) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (!force && now - m_last < std::chrono::milliseconds(100) && m_done != m_total) return;
-        m_last = now;
-        if (m_total > 0)
-            std::fprintf(stderr, "\r\033[K%s: %lld/%lld (%d%%)", m_label.c_str(), m_done, m_total,
-                         ProgressPercent(m_done, m_total));
-        else
-            std::fprintf(stderr, "\r\033[K%s: %lld", m_label.c_str(), m_done);
-        std::fflush(stderr);
-        m_shown = true;
-    }
-
-    bool m_enabled;
-    bool m_shown = false;
-    std::string m_label;
-    long long m_total = 0;
-    long long m_done = 0;
-    std::chrono::steady_clock::time_point m_last{};
-};
-
-void PrintLine(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-void PrintLines(const std::vector<std::string>& lines) {
-    for (const auto& l : lines) PrintLine(l);
-}
-
-// The report's lines, each written as it is rendered.
-void PrintReport(const Report& report) { ForEachLine(report, PrintLine); }
-
-struct ScannedSite {
-    std::string FolderText;
-    std::vector<PageEntry> Pages;
-    std::vector<std::string> AllFiles;
-    std::vector<ReadFailure> Unreadable;  // folders the scan could not read
-};
-
-ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress& progress) {
-    ScannedSite site;
-    site.FolderText = AbsoluteFolderText(folder_arg);
-    if (!DirectoryExists(site.FolderText)) throw UsageError("folder not found: " + folder_arg);
-    progress.Start("Сканирование", 0);
-    ScanFolder(site.FolderText, s.RecursiveScan, site.FolderText, site.Pages, site.AllFiles, [&] { progress.Step(); },
-               &site.Unreadable);
-    progress.Clear();
-    SortPagesByCaption(site.Pages);
-    return site;
-}
-
-void PrintJson(Json document) {
-    cli::PutSummary(document);
-    PrintLine(cli::DumpJson(document));
-}
-
-// One workflow command per finding, with paths relative to the current folder.
-void PrintGithub(const FindingList& findings) {
-    const std::string current = WithTrailingSlash(std::filesystem::current_path().native());
-    for (size_t i = 0; i < findings.size(); ++i) PrintLine(cli::GithubCommand(findings[i], current));
-}
-
-// The pages as objects {"page": ...}, with "bytes" once their sizes are known.
-Json PagesJson(const std::vector<PageEntry>& pages, bool with_bytes) {
-    Json out = Json::array();
-    for (const auto& page : pages) {
-        Json item = Json::object();
-        cli::PutBytes(item, "page", page.Caption);
-        if (with_bytes) item["bytes"] = std::stoll(page.SizeText);
-        out.push_back(std::move(item));
-    }
-    return out;
-}
-
-// Folders and pages that could not be read, as JSON findings beside what the
-// command prints; nothing when there are none.
-void PutReadFailures(Json& doc, const std::vector<ReadFailure>& failures, std::string_view folder) {
-    if (failures.empty()) return;
-    FindingList findings;
-    AddReadFailures(failures, findings);
-    doc["findings"] = cli::FindingsJson(findings, folder);
-}
-
-int RunPages(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
-    const ScannedSite site = ScanSite(folder, s, progress);
-    const int status = site.Unreadable.empty() ? kExitOk : kExitFindings;
-    if (format == OutputFormat::Json) {
-        Json doc = cli::JsonHeader("pages", "folder", site.FolderText, s);
-        doc["pages"] = PagesJson(site.Pages, false);
-        PutReadFailures(doc, site.Unreadable, site.FolderText);
-        PrintJson(doc);
-        return status;
-    }
-    // Standard output stays a list of pages, one per line, for scripts.
-    for (const ReadFailure& failure : site.Unreadable) std::fprintf(stderr, "%s\n", ReadFailureLine(failure).c_str());
-    for (const auto& page : site.Pages) PrintLine(page.Caption);
-    return status;
-}
-
-// The entries of the link list of one kind, one at a time.
-cli::JsonItems LinkEntries(const FindingList& findings, FindingKind kind) {
-    return [&findings, kind](const auto& put) {
-        for (size_t i = 0; i < findings.size(); ++i) {
-            if (findings.KindAt(i) != kind) continue;
-            Json item = Json::object();
-            cli::PutBytes(item, "entry", findings.EntryAt(i));
-            const LineNumber line = findings.LineAt(i);
-            item["line"] = line > 0 ? Json(line) : Json(nullptr);
-            put(item);
-        }
-    };
-}
-
-void WriteStdout(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat format) {
-    const std::string page = ExpandFileName(page_arg);
-    if (!FileExists(page)) throw UsageError("page not found: " + page_arg);
-    const Report report =
-        LinkListReport(ExtractPageLinks(page, PageReadingOf(s), PageSizeLimitOf(s)), s.AlphaOrder, page);
-    const int status = FoundFaults(report) ? kExitFindings : kExitOk;
-    if (format == OutputFormat::Json) {
-        Json doc = cli::JsonHeader("links", "page", page, s);
-        // A page may list millions of entries: they are written one at a time.
-        for (const char* key : {"loaded_resources", "links", "anchors"}) doc[key] = Json::array();
-        if (FoundFaults(report)) {
-            const cli::Json faults = cli::FindingsJson(
-                report.Findings.Kept([&](size_t i) { return IsFault(report.Findings.KindAt(i)); }), FolderPart(page));
-            doc["findings"] = faults;
-        }
-        cli::PutSummary(doc);
-        cli::WriteJsonStreamed(doc,
-                               {{"loaded_resources", LinkEntries(report.Findings, FindingKind::ListedResource)},
-                                {"links", LinkEntries(report.Findings, FindingKind::ListedLink)},
-                                {"anchors", LinkEntries(report.Findings, FindingKind::ListedAnchor)}},
-                               WriteStdout);
-        std::fputc('\n', stdout);
-        return status;
-    }
-    PrintReport(report);
-    return status;
-}
-
-// The findings in the chosen format; the text report otherwise.
-void PrintFindings(std::string_view command, const ScannedSite& site, const TSettings& s, OutputFormat format,
-                   const Report& report) {
-    switch (format) {
-        case OutputFormat::Text: PrintReport(report); break;
-        case OutputFormat::Github: PrintGithub(report.Findings); break;
-        case OutputFormat::Json: {
-            Json header = cli::JsonHeader(command, "folder", site.FolderText, s);
-            if (report.External) header["external"] = cli::ExternalCountsJson(*report.External);
-            cli::WriteFindingsDocument(std::move(header), report.Findings, site.FolderText, WriteStdout);
-            std::fputc('\n', stdout);
-            break;
-        }
-    }
-}
-
-int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
-    PrintLines(SettingsFieldLines(s));
-    if (!save_file.empty()) {
-        // The same values, saved under the given name.
-        TSettings copy = s;
-        copy.IniFileName = save_file;
-        try {
-            copy.Save(force ? TSettings::UnreadFile::Overwrite : TSettings::UnreadFile::Keep);
-        } catch (const SettingsFileUnread& e) {
-            throw std::runtime_error(std::string(e.what()) + "; use --force to write over it");
-        }
-    }
-    return kExitOk;
-}
-
-int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOptions& external_options,
-             OutputFormat format, const std::vector<std::string>& ignore, Progress& progress) {
-    ScannedSite site = ScanSite(folder, s, progress);
-    const long long steps = 2 * (long long)site.Pages.size();
-    progress.Start("Проверка", steps);
-    // The network phase comes between the two passes and shows a count of its own.
-    bool external_shown = false;
-    ExternalLinkCheck external;
-    external.Options = external_options;
-    external.Progress = [&](size_t done, size_t total) {
-        if (!external_shown) progress.Start("Внешние ссылки", (long long)total);
-        external_shown = true;
-        progress.Set((long long)done);
-        return true;
-    };
-    const auto step = [&] {
-        if (external_shown) {
-            progress.Start("Проверка", steps);
-            progress.Set((long long)site.Pages.size());
-            external_shown = false;
-        }
-        progress.Step();
-        return true;
-    };
-    Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, step, site.Unreadable, external);
-    progress.Clear();
-    cli::DropIgnored(report, site.FolderText, ignore);
-    PrintFindings("check", site, s, format, report);
-    return FoundFaults(report) ? kExitFindings : kExitOk;
-}
-
-int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format, Progress& progress) {
-    ScannedSite site = ScanSite(folder, s, progress);
-    SizeSummary summary;
-    if (!site.Pages.empty()) {
-        progress.Start("Подсчёт", (long long)site.Pages.size());
-        summary = CalcPageSizes(
-            site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); }, PageSizeLimitOf(s),
-            OptionsOf(s).Address);
-        progress.Clear();
-    }
-    std::vector<ReadFailure> unreadable = site.Unreadable;
-    for (ReadFailure& page : UnreadablePages(site.Pages, site.FolderText)) unreadable.push_back(std::move(page));
-    const int status = unreadable.empty() ? kExitOk : kExitFindings;
-    if (format == OutputFormat::Json) {
-        Json doc = cli::JsonHeader("sizes", "folder", site.FolderText, s);
-        doc["pages"] = PagesJson(site.Pages, true);
-        // In bytes; the text summary gives the same figures in kilobytes.
-        Json totals = nullptr;
-        if (summary.Count > 0) {
-            totals = Json::object();
-            totals["min"] = summary.Min;
-            totals["avg"] = double(summary.Sum) / double(summary.Count);
-            totals["max"] = summary.Max;
-        }
-        doc["totals"] = std::move(totals);
-        PutReadFailures(doc, unreadable, site.FolderText);
-        PrintJson(doc);
-        return status;
-    }
-    // Sizes are no findings: the GitHub format prints them as the text does.
-    for (const ReadFailure& failure : unreadable) PrintLine(ReadFailureLine(failure));
-    if (site.Pages.empty()) return status;
-    if (!unreadable.empty()) PrintLine("");
-    for (const auto& page : site.Pages) {
-        std::fwrite(page.Caption.data(), 1, page.Caption.size(), stdout);
-        std::fputc('\t', stdout);
-        PrintLine(page.SizeText);
-    }
-    PrintLine("");
-    PrintLine(SizeMessageText(summary, UserDecimalSeparator()));
-    return status;
-}
-
-int RunYo(const std::string& folder, const TSettings& s, OutputFormat format, const std::vector<std::string>& ignore,
-          Progress& progress) {
-    ScannedSite site = ScanSite(folder, s, progress);
-    const YoDictionary dictionary = BuildYoDictionary();
-    progress.Start("Проверка «ё»", (long long)site.Pages.size());
-    Report report = YoCheck(
-        site.FolderText, PagePaths(site.FolderText, site.Pages), dictionary, s.CheckEYoWords,
-        OptionsOf(s).Encoding == PageEncoding::Windows1251, [&] { progress.Step(); }, site.Unreadable,
-        PageSizeLimitOf(s));
-    progress.Clear();
-    cli::DropIgnored(report, site.FolderText, ignore);
-    PrintFindings("yo", site, s, format, report);
-    return FoundFaults(report) ? kExitFindings : kExitOk;
-}
-
 // The patterns of --ignore, then those of --ignore-file.
 std::vector<std::string> IgnorePatterns(const CommonOptions& o) {
     std::vector<std::string> patterns = o.Ignore;
     if (!o.IgnoreFile.empty()) {
         std::ifstream in(o.IgnoreFile, std::ios::binary);
-        if (!FileExists(o.IgnoreFile) || !in) throw UsageError("ignore file not found: " + o.IgnoreFile);
+        if (!FileExists(o.IgnoreFile) || !in) throw UsageError(Tr("ignore file not found: {1}", {o.IgnoreFile}));
         const std::string text{std::istreambuf_iterator<char>(in), {}};
-        if (in.bad()) throw UsageError("ignore file not readable: " + o.IgnoreFile);
+        if (in.bad()) throw UsageError(Tr("ignore file not readable: {1}", {o.IgnoreFile}));
         for (std::string& p : cli::IgnorePatterns(text)) patterns.push_back(std::move(p));
     }
     return patterns;
@@ -549,19 +237,87 @@ std::vector<std::string> IgnorePatterns(const CommonOptions& o) {
 // A value of --format or --encoding must be one of the names, in any case.
 void CheckOptionValues(CommonOptions& o) {
     if (!o.FormatName.empty()) {
-        if (IniNamesEqual(o.FormatName, "text")) o.Format = OutputFormat::Text;
-        else if (IniNamesEqual(o.FormatName, "json")) o.Format = OutputFormat::Json;
-        else if (IniNamesEqual(o.FormatName, "github")) o.Format = OutputFormat::Github;
-        else throw UsageError("unknown format \"" + o.FormatName + "\"; use text, json or github");
+        o.Format = FindOutputFormat(o.FormatName);
+        if (!o.Format) throw UsageError(Tr("unknown format \"{1}\"; use {2}", {o.FormatName, OutputFormatNames()}));
     }
     if (!o.Encoding.empty() && !IniNamesEqual(o.Encoding, kYoEncodingUtf8) &&
         !IniNamesEqual(o.Encoding, kYoEncodingWindows1251)) {
-        throw UsageError("unknown encoding \"" + o.Encoding + "\"; use utf-8 or windows-1251");
+        throw UsageError(Tr("unknown encoding \"{1}\"; use utf-8 or windows-1251", {o.Encoding}));
     }
     if (!o.HostingName.empty() && !HostingFromName(o.HostingName))
-        throw UsageError("unknown hosting \"" + o.HostingName + "\"; use files, server, github-pages or netlify");
+        throw UsageError(Tr("unknown hosting \"{1}\"; use files, server, github-pages or netlify", {o.HostingName}));
     if (!o.MaxPageSize.empty() && !ParsePositiveInt(o.MaxPageSize))
-        throw UsageError("invalid page size \"" + o.MaxPageSize + "\"; use a whole number of megabytes from 1");
+        throw UsageError(Tr("invalid page size \"{1}\"; use a whole number of megabytes from 1", {o.MaxPageSize}));
+}
+
+// The headings of --help in the user's language.
+void TranslateHelpLabels(CLI::App& app) {
+    const auto formatter = app.get_formatter();
+    for (const char* label : {"Usage", "OPTIONS", "SUBCOMMANDS", "SUBCOMMAND", "Positionals", "POSITIONALS", "REQUIRED",
+                              "Needs", "Excludes", "Env"})
+        formatter->label(label, Tr(label));
+}
+
+// The option an argument names ("--ignore" of "--ignore=x"); empty for no option.
+std::string OptionName(std::string_view arg) {
+    if (arg.size() < 2 || arg[0] != '-' || arg == "--") return {};
+    return std::string(arg.substr(0, arg.find('=')));
+}
+
+// "check and yo", "check, sizes and yo".
+std::string NameList(const std::vector<std::string>& names) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? Tr(" and ") : ", ";
+        list += names[i];
+    }
+    return list;
+}
+
+// What is wrong with the command line, and what to do: the parser's error
+// worded by us.
+std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error, int argc, char** argv) {
+    const CLI::App* command = nullptr;
+    for (int i = 1; i < argc && !command; ++i) {
+        if (std::string_view(argv[i]) == "--") break;
+        for (const CLI::App* sub : app.get_subcommands({}))
+            if (sub->get_name() == argv[i]) command = sub;
+    }
+    if (!command) {
+        for (int i = 1; i < argc; ++i) {
+            if (argv[i][0] != '-')
+                return Tr(
+                    "unknown command \"{1}\"; use pages, links, check, sizes, yo or settings. Run linkmeter-cli "
+                    "--help",
+                    {argv[i]});
+        }
+        return Tr("no command given; use pages, links, check, sizes, yo or settings. Run linkmeter-cli --help");
+    }
+    const std::string name = command->get_name();
+    // An option the command does not have: which commands have it, if any.
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = OptionName(argv[i]);
+        if (std::string_view(argv[i]) == "--") break;
+        if (option.empty() || command->get_option_no_throw(option)) continue;
+        if (option == "-h" || option == "--help" || option == "--version") continue;
+        std::vector<std::string> owners;
+        for (const CLI::App* sub : app.get_subcommands({}))
+            if (sub->get_option_no_throw(option)) owners.push_back(sub->get_name());
+        if (owners.empty()) return Tr("unknown option {1}. Run linkmeter-cli {2} --help", {option, name});
+        return Tr("{1} is an option of {2}, not of {3}", {option, NameList(owners), name});
+    }
+    if (error.get_name() == "RequiredError" && command->get_option_no_throw("FOLDER"))
+        return Tr("{1} needs the site's folder: linkmeter-cli {1} [options] FOLDER", {name});
+    if (error.get_name() == "RequiredError" && command->get_option_no_throw("PAGE"))
+        return Tr("{1} needs a page file: linkmeter-cli {1} [options] PAGE", {name});
+    if (error.get_name() == "ExtrasError")
+        return Tr("too many arguments for {1}. Run linkmeter-cli {1} --help", {name});
+    return Tr("{1}. Run linkmeter-cli {2} --help", {error.what(), name});
+}
+
+// A message on stderr, after the program's name.
+void SayError(std::string_view message) {
+    std::fprintf(stderr, "linkmeter-cli: %.*s\n", int(message.size()), message.data());
 }
 
 // Flushes the output. A report cut short by a full disk or a closed output
@@ -571,21 +327,21 @@ int FinishOutput(int status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
     const int error = errno;
     if (error == EPIPE) return status;
-    std::fprintf(stderr, "linkmeter-cli: cannot write the output: %s\n",
-                 error != 0 ? std::strerror(error) : "write error");
+    SayError(Tr("cannot write the output: {1}", {error != 0 ? std::strerror(error) : Tr("write error")}));
     return kExitUsage;
 }
 
 }  // namespace
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    InitMessages();
     // A reader that goes away (| head) ends the program quietly, as it does
     // any Unix tool, even when the caller left SIGPIPE ignored.
     std::signal(SIGPIPE, SIG_DFL);
     // Without a standard output the first file opened would take its
     // number, and the report would go into it.
     if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        std::fprintf(stderr, "linkmeter-cli: cannot write the output: %s\n", std::strerror(errno));
+        SayError(Tr("cannot write the output: {1}", {std::strerror(errno)}));
         return kExitUsage;
     }
     // A write past the file size limit fails like any other, with a message,
@@ -594,48 +350,58 @@ int main(int argc, char** argv) {
     static char out_buffer[1 << 16];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 
-    CLI::App app{"linkmeter-cli: checks a web site kept as a folder of files"};
-    app.set_version_flag("--version", std::string("linkmeter-cli ") + LINKMETER_VERSION);
+    CLI::App app{Tr("linkmeter-cli: checks a web site kept as a folder of files")};
+    app.option_defaults()->group(Tr("Options"));
+    app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
+    app.set_version_flag("--version", std::string("linkmeter-cli ") + LINKMETER_VERSION,
+                         Tr("Print the version and exit"));
     app.require_subcommand(1);
+    TranslateHelpLabels(app);
 
     CommonOptions common;
     ExternalOptions external;
     std::string folder, page, save_file;
     bool force_save = false;
 
-    auto* pages = app.add_subcommand("pages", "List the site's pages, one per line");
-    auto* links = app.add_subcommand("links", "List what one page loads, links to and declares as anchors");
-    auto* settings =
-        app.add_subcommand("settings", "Print the effective settings, one Key=value per line, keys as the INI file spells them");
-    auto* check = app.add_subcommand("check", "Check link integrity (exit 1 when anything is found)");
-    auto* sizes = app.add_subcommand("sizes", "Size of every page with the resources it loads");
-    auto* yo = app.add_subcommand("yo", "Words that must be written with \"ё\" (exit 1 when any is found)");
-    for (auto* cmd : {pages, links, settings, check, sizes, yo}) AddCommonOptions(*cmd, common);
-    for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, "Site folder")->required();
+    auto* pages = app.add_subcommand("pages", Tr("List the site's pages, one per line"));
+    auto* links = app.add_subcommand("links", Tr("List what one page loads, links to and declares as anchors"));
+    auto* settings = app.add_subcommand(
+        "settings", Tr("Print the effective settings, one Key=value per line, keys as the INI file spells them"));
+    auto* check = app.add_subcommand("check", Tr("Check link integrity (exit 1 when anything is found)"));
+    auto* sizes = app.add_subcommand("sizes", Tr("Size of every page with the resources it loads"));
+    auto* yo = app.add_subcommand("yo", Tr("Words that must be written with \"ё\" (exit 1 when any is found)"));
+    for (auto* cmd : {pages, links, settings, check, sizes, yo}) {
+        cmd->option_defaults()->group(Tr("Options"));
+        cmd->set_help_flag("-h,--help", Tr("Print this help message and exit"));
+        AddCommonOptions(*cmd, common);
+    }
+    for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, Tr("Site folder"))->required();
     for (auto* cmd : {pages, links, check, sizes, yo}) {
-        cmd->add_option("--format", common.FormatName, "Output: text (default), json, or github workflow commands");
+        cmd->add_option("--format", common.FormatName, Tr("Output: text (default), json, or github workflow commands"));
     }
     for (auto* cmd : {check, yo}) {
         cmd->add_option("--ignore", common.Ignore,
-                        "Drop findings whose entry matches this fnmatch(3) pattern; * matches / too (repeatable)")
+                        Tr("Drop findings whose entry matches this fnmatch(3) pattern; * matches / too (repeatable)"))
             ->type_name("GLOB");
         cmd->add_option("--ignore-file", common.IgnoreFile,
-                        "Read --ignore patterns from this file, one per line; a line starting with # is a comment")
+                        Tr("Read --ignore patterns from this file, one per line; a line starting with # is a comment"))
             ->type_name("FILE");
     }
     AddExternalOptions(*check, external);
-    links->add_option("PAGE", page, "Page file")->required();
-    auto* save = settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
-    settings->add_flag("--force", force_save, "Write over a settings file that cannot be read")->needs(save);
+    links->add_option("PAGE", page, Tr("Page file"))->required();
+    auto* save =
+        settings->add_option("--save", save_file, Tr("Also write the settings to this file"))->type_name("FILE");
+    settings->add_flag("--force", force_save, Tr("Write over a settings file that cannot be read"))->needs(save);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        // Help and the version are output like any report: a write that fails is said.
+        return FinishOutput(app.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return FinishOutput(app.exit(e));
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "linkmeter-cli: %s\n", e.what());
+        SayError(ParseErrorText(app, e, argc, argv));
         return kExitUsage;
     }
 
@@ -644,19 +410,31 @@ int main(int argc, char** argv) {
         TSettings s = EffectiveSettings(common);
         if (external.External) s.CheckExternalLinks = true;
         Progress progress(common.Quiet);
+        const std::unique_ptr<Formatter> out = common.Format->Make(OutputStreams{
+            .Out = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); },
+            .Err = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); },
+            .CountPages = progress.Enabled(),
+        });
         int rc = kExitOk;
-        const OutputFormat format = common.Format;
-        if (*pages) rc = RunPages(folder, s, format, progress);
-        else if (*links) rc = RunLinks(page, s, format);
+        if (*pages) rc = RunPages(folder, s, *out, progress);
+        else if (*links) rc = RunLinks(page, s, *out);
         else if (*settings) rc = RunSettings(s, save_file, force_save);
         else if (*check)
-            rc = RunCheck(folder, s, EffectiveExternalOptions(external), format, IgnorePatterns(common), progress);
-        else if (*sizes) rc = RunSizes(folder, s, format, progress);
-        else if (*yo) rc = RunYo(folder, s, format, IgnorePatterns(common), progress);
+            rc = RunCheck(folder, s, EffectiveExternalOptions(external), IgnorePatterns(common), *out, progress);
+        else if (*sizes) rc = RunSizes(folder, s, *out, progress);
+        else if (*yo) rc = RunYo(folder, s, IgnorePatterns(common), *out, progress);
         return FinishOutput(rc);
+    } catch (const SettingsFileUnread& e) {
+        const int rc = FinishOutput(kExitUsage);
+        SayError(Tr("{1}; use --force to write over it", {FileErrorText(e)}));
+        return rc;
+    } catch (const FileError& e) {
+        const int rc = FinishOutput(kExitUsage);
+        SayError(FileErrorText(e));
+        return rc;
     } catch (const std::exception& e) {
         const int rc = FinishOutput(kExitUsage);
-        std::fprintf(stderr, "linkmeter-cli: %s\n", e.what());
+        SayError(e.what());
         return rc;
     }
 }

@@ -5,18 +5,84 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/folder_scan.h"
+#include "checks/page_sizes.h"
+#include "checks/read_failures.h"
 #include "checks/report.h"
 #include "settings/settings.h"
 
 namespace lm::cli {
 
-enum class OutputFormat { Text, Json, Github };
-
 using Json = nlohmann::ordered_json;
+
+// Where a formatter writes: the report, and the lines beside it (stderr).
+using Writer = std::function<void(std::string_view)>;
+struct OutputStreams {
+    Writer Out;
+    Writer Err;
+    // The text report ends with the count of pages on Err (a terminal, not silenced).
+    bool CountPages = false;
+};
+
+// What every document of a run starts with.
+struct RunHeader {
+    std::string_view Command;    // "pages", "links", "check", "sizes" or "yo"
+    std::string_view FolderKey;  // "folder", or "page" for `links`
+    std::string_view Folder;     // the folder text (ending with "/") or the page
+    const TSettings& Settings;
+};
+
+// One form of the output. A command runs, then hands its results to the
+// formatter chosen by --format, which writes them whole.
+class Formatter {
+public:
+    explicit Formatter(OutputStreams streams) : m_streams(std::move(streams)) {}
+    virtual ~Formatter() = default;
+
+    // `pages`: the site's pages; the folders the scan could not read.
+    virtual void Pages(const RunHeader& header, const std::vector<PageEntry>& pages,
+                       const std::vector<ReadFailure>& unreadable) = 0;
+    // `links`: the link list of one page.
+    virtual void Links(const RunHeader& header, const Report& report) = 0;
+    // `check` and `yo`: the findings of `page_count` pages.
+    virtual void Findings(const RunHeader& header, const Report& report, size_t page_count) = 0;
+    // `sizes`: every page with its size (PageEntry::SizeText), the summary,
+    // and the folders and pages that could not be read.
+    virtual void Sizes(const RunHeader& header, const std::vector<PageEntry>& pages, const SizeSummary& summary,
+                       const std::vector<ReadFailure>& unreadable) = 0;
+    // Whether a run that found no pages is still written (as a document
+    // that says so); otherwise nothing is written for it.
+    virtual bool WritesEmptyRuns() const { return false; }
+
+protected:
+    void Write(std::string_view text) const { m_streams.Out(text); }
+    void WriteLine(std::string_view line) const;
+    void WriteErrLine(std::string_view line) const;
+    bool CountPages() const { return m_streams.CountPages; }
+
+private:
+    OutputStreams m_streams;
+};
+
+// The formats --format accepts, in the order the help names them; the first
+// is the default. A new format is a Formatter class and one row here.
+struct OutputFormat {
+    std::string_view Name;
+    std::unique_ptr<Formatter> (*Make)(OutputStreams streams);
+};
+std::span<const OutputFormat> OutputFormats();
+
+// The format of that name, in any case; nullptr when there is none.
+const OutputFormat* FindOutputFormat(std::string_view name);
+
+// The names for a message: "text, json or github".
+std::string OutputFormatNames();
 
 // Puts the bytes under `key`. Valid UTF-8 goes in as it is (JSON escapes
 // line breaks and quotes itself). Other bytes cannot be a JSON string: the

@@ -38,6 +38,7 @@
 #include "forms/report_form.h"
 #include "forms/settings_form.h"
 #include "forms/yo_data_form.h"
+#include "ui/file_error_text.h"
 #include "platform/files.h"
 #include "ui/application.h"
 #include "ui/design_layout.h"
@@ -669,7 +670,7 @@ void TMainForm::SettingsButtonClick() {
         if (AskYesNo(this, QStringLiteral("Сохранение настроек"),
                      QStringLiteral("%1\n\nЗаписать новые настройки поверх этого файла? Если оставить его как есть, "
                                     "новые настройки будут действовать до выхода из программы.")
-                         .arg(Utf8(e.what())),
+                         .arg(Utf8(FileErrorText(e))),
                      QStringLiteral("&Записать поверх"), QStringLiteral("&Оставить как есть")))
             settings.Save(TSettings::UnreadFile::Overwrite);
     }

@@ -210,7 +210,7 @@ void TReportForm::SaveButtonClick() {
         content += line;
         content += "\r\n";
     });
-    ReplaceFileContent(file_name, content, "Не удалось сохранить отчёт в файл");
+    ReplaceFileContent(file_name, content, FileTask::SaveReport);
     m_save_folder = std::string(FolderPart(file_name));
 }
 

@@ -43,17 +43,30 @@ bool FolderRefuses(int error) { return error == EACCES || error == EPERM || erro
 
 // A failure the folder is to blame for: the user learns which folder must be
 // made writable, since the file itself may well be writable.
-[[noreturn]] void ThrowFolderError(std::string_view what, const std::string& path, const std::string& target,
-                                   std::string_view refused, int error) {
-    throw std::runtime_error(std::string(what) + " \"" + path + "\": в папке \"" + FolderOf(target) +
-                             "\" нельзя " + std::string(refused) + ": " + std::generic_category().message(error));
+[[noreturn]] void ThrowFolderError(FileTask task, const std::string& path, const std::string& target,
+                                   FolderRefusal refused, int error) {
+    throw FileError(task, path, error, refused, FolderOf(target));
+}
+
+constexpr std::string_view kTaskNames[] = {"open settings",   "read settings", "save settings",
+                                           "remove settings", "save report",   "save cache"};
+constexpr std::string_view kRefusalNames[] = {"", "create a temporary file", "replace the file", "delete the file"};
+
+std::string TechnicalText(FileTask task, const std::string& path, int error, FolderRefusal refusal,
+                          const std::string& folder) {
+    std::string text = std::string(kTaskNames[size_t(task)]) + " \"" + path + "\": ";
+    if (refusal != FolderRefusal::None)
+        text += "folder \"" + folder + "\" does not allow to " + std::string(kRefusalNames[size_t(refusal)]) + ": ";
+    return text + std::generic_category().message(error);
 }
 
 }  // namespace
 
-void ThrowFileError(std::string_view what, const std::string& path, int error) {
-    throw std::runtime_error(std::string(what) + " \"" + path + "\": " + std::generic_category().message(error));
-}
+FileError::FileError(FileTask task, std::string path, int error, FolderRefusal refusal, std::string folder)
+    : std::runtime_error(TechnicalText(task, path, error, refusal, folder)), Task(task), Path(std::move(path)),
+      Error(error), Refusal(refusal), Folder(std::move(folder)) {}
+
+void ThrowFileError(FileTask task, const std::string& path, int error) { throw FileError(task, path, error); }
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -62,7 +75,7 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string FollowFileLinks(const std::string& path, std::string_view what) {
+std::string FollowFileLinks(const std::string& path, FileTask task) {
     std::string current = path;
     // As many links as the system itself follows in one path.
     for (int hops = 0; hops < 40; ++hops) {
@@ -70,31 +83,31 @@ std::string FollowFileLinks(const std::string& path, std::string_view what) {
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
         char target[PATH_MAX];
         const ssize_t size = ::readlink(current.c_str(), target, sizeof target);
-        if (size < 0) ThrowFileError(what, path, errno);
-        if (static_cast<size_t>(size) == sizeof target) ThrowFileError(what, path, ENAMETOOLONG);
+        if (size < 0) ThrowFileError(task, path, errno);
+        if (static_cast<size_t>(size) == sizeof target) ThrowFileError(task, path, ENAMETOOLONG);
         const std::string_view link(target, static_cast<size_t>(size));
         current = !link.empty() && link.front() == '/' ? std::string(link) : FolderOf(current) + "/" + std::string(link);
     }
-    ThrowFileError(what, path, ELOOP);
+    ThrowFileError(task, path, ELOOP);
 }
 
-void ReplaceFileContent(const std::string& path, std::string_view content, std::string_view what) {
-    const std::string target = FollowFileLinks(path, what);
+void ReplaceFileContent(const std::string& path, std::string_view content, FileTask task) {
+    const std::string target = FollowFileLinks(path, task);
     // The rename below would replace a file the user made read-only; refuse,
     // as writing into such a file would.
     struct stat old {};
     const bool had_file = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    if (had_file && ::access(target.c_str(), W_OK) != 0) ThrowFileError(what, path, errno);
+    if (had_file && ::access(target.c_str(), W_OK) != 0) ThrowFileError(task, path, errno);
 
     // Writing the old file in place is never an option: a full disk or a crash
     // part way would leave a cut file, and the old content would be gone.
     std::string temp_path;
     const int fd = CreateTempBeside(target, temp_path);
-    if (fd < 0) ThrowFolderError(what, path, target, "создать временный файл", errno);
+    if (fd < 0) ThrowFolderError(task, path, target, FolderRefusal::CreateTempFile, errno);
     auto fail = [&](int error, bool close_fd) {
         if (close_fd) ::close(fd);
         ::unlink(temp_path.c_str());
-        ThrowFileError(what, path, error);
+        ThrowFileError(task, path, error);
     };
     if (had_file) (void)::fchmod(fd, old.st_mode & 07777);
     if (!WriteAll(fd, content)) fail(errno, true);
@@ -103,8 +116,8 @@ void ReplaceFileContent(const std::string& path, std::string_view content, std::
     if (::rename(temp_path.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp_path.c_str());
-        if (FolderRefuses(error)) ThrowFolderError(what, path, target, "заменить файл", error);
-        ThrowFileError(what, path, error);
+        if (FolderRefuses(error)) ThrowFolderError(task, path, target, FolderRefusal::ReplaceFile, error);
+        ThrowFileError(task, path, error);
     }
 
     // Makes the rename itself survive a crash; file systems that cannot sync
@@ -116,12 +129,12 @@ void ReplaceFileContent(const std::string& path, std::string_view content, std::
     }
 }
 
-void RemoveFile(const std::string& path, std::string_view what) {
-    const std::string target = FollowFileLinks(path, what);
+void RemoveFile(const std::string& path, FileTask task) {
+    const std::string target = FollowFileLinks(path, task);
     if (::unlink(target.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return;
     const int error = errno;
-    if (FolderRefuses(error)) ThrowFolderError(what, path, target, "удалить файл", error);
-    ThrowFileError(what, path, error);
+    if (FolderRefuses(error)) ThrowFolderError(task, path, target, FolderRefusal::RemoveFile, error);
+    ThrowFileError(task, path, error);
 }
 
 }  // namespace lm

@@ -16,7 +16,6 @@ namespace lm {
 
 namespace {
 
-const char kWriteFailed[] = "Не удалось сохранить настройки в файл";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool DropBom(std::string_view& text) {
@@ -306,11 +305,11 @@ bool IniFileMissing(const std::string& path) {
 std::string ReadIniFileBytes(const std::string& path) {
     // Opening never waits (a FIFO put in the file's place), and only a regular file is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) ThrowFileError("Не удалось открыть файл настроек", path, errno);
+    if (fd < 0) ThrowFileError(FileTask::OpenSettings, path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        ThrowFileError("Не удалось открыть файл настроек", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        ThrowFileError(FileTask::OpenSettings, path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
     std::string content;
     char buffer[8192];
@@ -321,7 +320,7 @@ std::string ReadIniFileBytes(const std::string& path) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
-            ThrowFileError("Не удалось прочитать файл настроек", path, error);
+            ThrowFileError(FileTask::ReadSettings, path, error);
         }
         content.append(buffer, static_cast<size_t>(got));
     }
@@ -330,13 +329,13 @@ std::string ReadIniFileBytes(const std::string& path) {
 }
 
 void ReplaceIniFile(const std::string& path, std::string_view content) {
-    const std::string target = FollowFileLinks(path, kWriteFailed);
+    const std::string target = FollowFileLinks(path, FileTask::SaveSettings);
     std::error_code ec;
     std::filesystem::create_directories(FolderOf(target), ec);
-    if (ec) ThrowFileError(kWriteFailed, path, ec.value());
-    ReplaceFileContent(path, content, kWriteFailed);
+    if (ec) ThrowFileError(FileTask::SaveSettings, path, ec.value());
+    ReplaceFileContent(path, content, FileTask::SaveSettings);
 }
 
-void RemoveIniFile(const std::string& path) { RemoveFile(path, "Не удалось удалить файл настроек"); }
+void RemoveIniFile(const std::string& path) { RemoveFile(path, FileTask::RemoveSettings); }
 
 }  // namespace lm

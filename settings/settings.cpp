@@ -51,13 +51,13 @@ TSettings::TSettings() : IniFileName(DefaultIniFileName()) {}
 TSettings::TSettings(std::string ini_file_name) : IniFileName(std::move(ini_file_name)) {}
 
 void TSettings::Load() {
-    m_loadFailure.clear();
+    m_loadFailure.reset();
     if (IniFileMissing(IniFileName)) return;
     std::string bytes;
     try {
         bytes = ReadIniFileBytes(IniFileName);
-    } catch (const std::runtime_error& e) {
-        m_loadFailure = e.what();
+    } catch (const FileError& e) {
+        m_loadFailure = e;
         throw;
     }
     const IniReader ini(bytes);
@@ -103,27 +103,27 @@ void TSettings::Save(UnreadFile unread) {
 
     // The file as it is now, since the user may have edited it since Load.
     std::optional<std::string> old;
-    std::string unread_reason;
+    std::optional<FileError> unread_reason;
     if (!IniFileMissing(IniFileName)) {
         unread_reason = m_loadFailure;
         try {
             old = ReadIniFileBytes(IniFileName);
-        } catch (const std::runtime_error& e) {
-            unread_reason = e.what();
+        } catch (const FileError& e) {
+            unread_reason = e;
         }
     }
-    if (!unread_reason.empty() && unread == UnreadFile::Keep) throw SettingsFileUnread(unread_reason);
+    if (unread_reason && unread == UnreadFile::Keep) throw SettingsFileUnread(*unread_reason);
 
     const std::string text = UpdateIniText(old.value_or(std::string()), keys);
     if (!IniTextIsBlank(text)) {
         ReplaceIniFile(IniFileName, text);
-    } else if (old && unread_reason.empty()) {
+    } else if (old && !unread_reason) {
         RemoveIniFile(IniFileName);
-    } else if (!unread_reason.empty()) {
+    } else if (unread_reason) {
         // Written over as agreed, yet a file the program never read is not deleted.
         ReplaceIniFile(IniFileName, text);
     }
-    m_loadFailure.clear();
+    m_loadFailure.reset();
 }
 
 std::optional<int> ParsePositiveInt(std::string_view text) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/replace_file.h"
+
 namespace lm {
 
 inline constexpr const char* kYoEncodingUtf8 = "UTF-8";
@@ -63,14 +65,14 @@ public:
     std::string IniFileName;         // set once at construction
 
 private:
-    std::string m_loadFailure;       // why Load could not read the file; empty once read
+    std::optional<FileError> m_loadFailure;  // why Load could not read the file; none once read
 };
 
-// Save refused to touch a settings file it could not read; what() says why
-// the file could not be read.
-class SettingsFileUnread : public std::runtime_error {
+// Save refused to touch a settings file it could not read; the FileError
+// it is says why the file could not be read.
+class SettingsFileUnread : public FileError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SettingsFileUnread(const FileError& reason) : FileError(reason) {}
 };
 
 // The number a text of decimal digits (nothing else, no sign) writes when it

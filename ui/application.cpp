@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "ui/dialogs.h"
+#include "ui/file_error_text.h"
 
 namespace lm::ui {
 
@@ -47,6 +48,9 @@ void ReportFailure(std::string_view message) {
     ShowError(QApplication::activeWindow(), QString::fromUtf8(message.data(), qsizetype(message.size())));
 }
 
-void ReportFailure(const std::exception& failure) { ReportFailure(std::string_view(failure.what())); }
+void ReportFailure(const std::exception& failure) {
+    if (const auto* file_error = dynamic_cast<const FileError*>(&failure)) ReportFailure(FileErrorText(*file_error));
+    else ReportFailure(std::string_view(failure.what()));
+}
 
 }  // namespace lm::ui

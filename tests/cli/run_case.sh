@@ -5,7 +5,8 @@
 # version in JSON output is written "VERSION", so a new version changes no
 # expected file.
 #   run_case.sh CLI SITE_ROOT EXPECTED_STATUS EXPECTED_STDOUT|- [VAR=VALUE ...] -- ARGS...
-# "@SITE@" in ARGS stands for the site root, "@TMP@" for a fresh temporary folder.
+# "@SITE@" in ARGS stands for the site root, "@TMP@" for a fresh temporary folder
+# (in STDERR too; written "TMP/" in expected files).
 # With EXPECTED_STDOUT "-" only the status is compared, and stdout must be empty.
 # After the run, any "FILE=@TMP@/x" given as CHECK_FILE compares a written file.
 # "CWD=DIR" runs the CLI in DIR ("@SITE@" allowed), for output relative to the current folder.
@@ -25,7 +26,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     CHECK_FILE=*) check_file=${1#CHECK_FILE=}; check_file=${check_file//@TMP@/$tmp} ;;
     CHECK_EXPECTED=*) check_expected=${1#CHECK_EXPECTED=} ;;
     CWD=*) cwd=${1#CWD=}; cwd=${cwd//@SITE@/$site} ;;
-    STDERR=*) stderr_expected=${1#STDERR=} ;;
+    STDERR=*) stderr_expected=${1#STDERR=}; stderr_expected=${stderr_expected//@TMP@/$tmp} ;;
     OUT=*) out_to=${1#OUT=} ;;
     *) envs+=("$1") ;;
   esac
@@ -45,6 +46,7 @@ esac
 rc=${actual##*rc=}
 out=${actual%rc=*}
 out=${out//$site\//SITE/}
+out=${out//$tmp\//TMP/}
 out=$(printf '%s' "$out" | sed -E '0,/^  "version": "[^"]*",$/s//  "version": "VERSION",/'; echo x)
 out=${out%x}
 fail=0

@@ -680,10 +680,11 @@ TEST_F(SettingsSaveFault, NothingIsDestroyed) {
         {"unreadable file", unreadable, Unchanged, "unread: Permission denied", ""},
         {"unreadable file, every default", unreadable, EveryDefault, "unread: Permission denied", ""},
         {"write-only file, written over when told", write_only, Overwrite, "saved", "[CHECK]\r\nCheckEYoWords=1\r\n"},
-        {"FIFO in the file's place", fifo, Unchanged, "unread: файл настроек", ""},
+        {"FIFO in the file's place", fifo, Unchanged, "unread: open settings", ""},
         {"FIFO written over when told", fifo, Overwrite, "saved", "[CHECK]\r\nCheckEYoWords=1\r\n"},
-        {"read-only folder", read_only_folder, Changed, "failed: нельзя создать временный файл", ""},
-        {"read-only folder, every default", read_only_folder, EveryDefault, "failed: нельзя удалить файл", ""},
+        {"read-only folder", read_only_folder, Changed, "failed: does not allow to create a temporary file", ""},
+        {"read-only folder, every default", read_only_folder, EveryDefault, "failed: does not allow to delete the file",
+         ""},
         {"read-only file", [](const std::string&, const std::string& ini) { Write(ini, kOld, 0444); }, Changed,
          "failed: Permission denied", ""},
         {"symlinked file",
@@ -704,7 +705,7 @@ TEST_F(SettingsSaveFault, NothingIsDestroyed) {
     for (const FaultCase& c : cases) Run(c);
     // The folder is named, so the user knows which one must become writable.
     const std::string folder = m_dir + "/read-only folder";
-    EXPECT_NE(SaveAsUser(folder + "/linkmeter.ini", Changed).find("в папке \"" + folder + "\""), std::string::npos);
+    EXPECT_NE(SaveAsUser(folder + "/linkmeter.ini", Changed).find("folder \"" + folder + "\""), std::string::npos);
 }
 
 TEST_F(SettingsSaveFault, FullDisk) {
@@ -730,7 +731,7 @@ TEST_F(SettingsSaveFault, FullDisk) {
         {"disk/writable folder", [&](const std::string& dir, const std::string& ini) { full_disk(dir, ini, 0777); },
          long_list, "failed: No space left on device", ""},
         {"disk/read-only folder", [&](const std::string& dir, const std::string& ini) { full_disk(dir, ini, 0555); },
-         long_list, "failed: нельзя создать временный файл", ""},
+         long_list, "failed: does not allow to create a temporary file", ""},
     };
     for (const FaultCase& c : cases) Run(c);
 }

@@ -139,6 +139,11 @@ private slots:
         QVERIFY(messages[0].IsError);
         QCOMPARE(messages[0].Caption, QStringLiteral("Ссылкомер"));
         QVERIFY(messages[0].Text.contains(QStringLiteral("no-such-folder")));
+        // The core's error as a value, worded by the window in Russian.
+        QVERIFY2(messages[0].Text.startsWith(QStringLiteral("Не удалось сохранить отчёт в файл \"") +
+                                             QString::fromStdString(out.Path("no-such-folder/x.txt")) +
+                                             QStringLiteral("\": ")),
+                 qPrintable(messages[0].Text));
         QCOMPARE(report.Lines(), (Lines{"Ссылки на ресурсы", "строка"}));
         report.SetReport(LinkList({"строка"}));
         QCOMPARE(report.SaveDialogFileName(), out.Path("start.txt"));  // a failed save moves nothing

@@ -25,7 +25,8 @@ expected_files() {  # the regular files of package $1
       echo ./usr/bin/linkmeter-cli
       echo ./usr/share/man/man1/linkmeter-cli.1.gz
       echo ./usr/share/bash-completion/completions/linkmeter-cli
-      echo ./usr/share/zsh/vendor-completions/_linkmeter-cli ;;
+      echo ./usr/share/zsh/vendor-completions/_linkmeter-cli
+      echo ./usr/share/locale/ru/LC_MESSAGES/linkmeter-cli.mo ;;
     linkmeter)
       echo ./usr/bin/linkmeter
       echo ./usr/share/man/man1/linkmeter.1.gz

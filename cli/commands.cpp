@@ -1,0 +1,182 @@
+#include "cli/commands.h"
+
+#include <cstdio>
+
+#include "analysis/folder_scan.h"
+#include "analysis/page_links.h"
+#include "analysis/page_list.h"
+#include "analysis/site_address.h"
+#include "checks/check_options.h"
+#include "checks/integrity.h"
+#include "checks/link_list_report.h"
+#include "checks/page_reading.h"
+#include "checks/page_sizes.h"
+#include "checks/read_failures.h"
+#include "checks/yo_check.h"
+#include "checks/yo_dictionary.h"
+#include "cli/messages.h"
+#include "platform/files.h"
+#include "settings/settings.h"
+
+namespace lm::cli {
+
+namespace {
+
+void PrintLine(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+struct ScannedSite {
+    std::string FolderText;
+    std::vector<PageEntry> Pages;
+    std::vector<std::string> AllFiles;
+    std::vector<ReadFailure> Unreadable;  // folders the scan could not read
+};
+
+ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress& progress) {
+    ScannedSite site;
+    site.FolderText = AbsoluteFolderText(folder_arg);
+    if (!DirectoryExists(site.FolderText)) {
+        if (FileExists(ExpandFileName(folder_arg)))
+            throw UsageError(
+                Tr("{1} is a file, not a folder; give the site's folder (linkmeter-cli links {1} "
+                   "lists what one page links to)",
+                   {folder_arg}));
+        throw UsageError(Tr("folder not found: {1}", {folder_arg}));
+    }
+    progress.Start(Tr("Scanning"), 0);
+    ScanFolder(
+        site.FolderText, s.RecursiveScan, site.FolderText, site.Pages, site.AllFiles, [&] { progress.Step(); },
+        &site.Unreadable);
+    progress.Clear();
+    SortPagesByCaption(site.Pages);
+    return site;
+}
+
+// A folder without pages is no site that passed: nothing was checked. A
+// format that says so (JSON, with "pages": 0) still writes its document;
+// then the run fails as a folder that is not there does.
+[[noreturn]] void NothingChecked(const std::string& folder_arg, const TSettings& s) {
+    throw UsageError(
+        s.RecursiveScan
+            ? Tr("no pages in {1}, so nothing was checked; a page is a file such as index.html", {folder_arg})
+            : Tr("no pages in {1}, so nothing was checked; a page is a file such as "
+                 "index.html, and --no-recursive leaves out the subfolders",
+                 {folder_arg}));
+}
+
+RunHeader FolderHeader(std::string_view command, const ScannedSite& site, const TSettings& s) {
+    return RunHeader{command, "folder", site.FolderText, s};
+}
+
+}  // namespace
+
+std::string AbsoluteFolderText(const std::string& arg) { return WithTrailingSlash(ExpandFileName(arg)); }
+
+int RunPages(const std::string& folder, const TSettings& s, Formatter& out, Progress& progress) {
+    const ScannedSite site = ScanSite(folder, s, progress);
+    out.Pages(FolderHeader("pages", site, s), site.Pages, site.Unreadable);
+    return site.Unreadable.empty() ? kExitOk : kExitFindings;
+}
+
+int RunLinks(const std::string& page_arg, const TSettings& s, Formatter& out) {
+    const std::string page = ExpandFileName(page_arg);
+    if (DirectoryExists(page))
+        throw UsageError(
+            Tr("{1} is a folder, not a page; links reads one page file (linkmeter-cli check {1} "
+               "checks a whole folder)",
+               {page_arg}));
+    if (!FileExists(page)) throw UsageError(Tr("page not found: {1}", {page_arg}));
+    const Report report =
+        LinkListReport(ExtractPageLinks(page, PageReadingOf(s), PageSizeLimitOf(s)), s.AlphaOrder, page);
+    out.Links(RunHeader{"links", "page", page, s}, report);
+    return FoundFaults(report) ? kExitFindings : kExitOk;
+}
+
+int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
+    for (const std::string& line : SettingsFieldLines(s)) PrintLine(line);
+    if (!save_file.empty()) {
+        // The same values, saved under the given name.
+        TSettings copy = s;
+        copy.IniFileName = save_file;
+        copy.Save(force ? TSettings::UnreadFile::Overwrite : TSettings::UnreadFile::Keep);
+    }
+    return kExitOk;
+}
+
+int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOptions& external_options,
+             const std::vector<std::string>& ignore, Formatter& out, Progress& progress) {
+    ScannedSite site = ScanSite(folder, s, progress);
+    if (site.Pages.empty()) {
+        if (out.WritesEmptyRuns()) out.Findings(FolderHeader("check", site, s), Report{}, 0);
+        NothingChecked(folder, s);
+    }
+    const long long steps = 2 * (long long)site.Pages.size();
+    progress.Start(Tr("Checking"), steps);
+    // The network phase comes between the two passes and shows a count of its own.
+    bool external_shown = false;
+    ExternalLinkCheck external;
+    external.Options = external_options;
+    external.Progress = [&](size_t done, size_t total) {
+        if (!external_shown) progress.Start(Tr("External links"), (long long)total);
+        external_shown = true;
+        progress.Set((long long)done);
+        return true;
+    };
+    const auto step = [&] {
+        if (external_shown) {
+            progress.Start(Tr("Checking"), steps);
+            progress.Set((long long)site.Pages.size());
+            external_shown = false;
+        }
+        progress.Step();
+        return true;
+    };
+    Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, step, site.Unreadable, external);
+    progress.Clear();
+    DropIgnored(report, site.FolderText, ignore);
+    out.Findings(FolderHeader("check", site, s), report, site.Pages.size());
+    return FoundFaults(report) ? kExitFindings : kExitOk;
+}
+
+int RunSizes(const std::string& folder, const TSettings& s, Formatter& out, Progress& progress) {
+    ScannedSite site = ScanSite(folder, s, progress);
+    SizeSummary summary;
+    if (!site.Pages.empty()) {
+        progress.Start(Tr("Measuring"), (long long)site.Pages.size());
+        summary = CalcPageSizes(
+            site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); }, PageSizeLimitOf(s),
+            OptionsOf(s).Address);
+        progress.Clear();
+    }
+    std::vector<ReadFailure> unreadable = site.Unreadable;
+    for (ReadFailure& page : UnreadablePages(site.Pages, site.FolderText)) unreadable.push_back(std::move(page));
+    if (site.Pages.empty()) {
+        if (out.WritesEmptyRuns()) out.Sizes(FolderHeader("sizes", site, s), site.Pages, summary, unreadable);
+        NothingChecked(folder, s);
+    }
+    out.Sizes(FolderHeader("sizes", site, s), site.Pages, summary, unreadable);
+    return unreadable.empty() ? kExitOk : kExitFindings;
+}
+
+int RunYo(const std::string& folder, const TSettings& s, const std::vector<std::string>& ignore, Formatter& out,
+          Progress& progress) {
+    ScannedSite site = ScanSite(folder, s, progress);
+    if (site.Pages.empty()) {
+        if (out.WritesEmptyRuns()) out.Findings(FolderHeader("yo", site, s), Report{}, 0);
+        NothingChecked(folder, s);
+    }
+    const YoDictionary dictionary = BuildYoDictionary();
+    progress.Start(Tr("Checking «ё»"), (long long)site.Pages.size());
+    Report report = YoCheck(
+        site.FolderText, PagePaths(site.FolderText, site.Pages), dictionary, s.CheckEYoWords,
+        OptionsOf(s).Encoding == PageEncoding::Windows1251, [&] { progress.Step(); }, site.Unreadable,
+        PageSizeLimitOf(s));
+    progress.Clear();
+    DropIgnored(report, site.FolderText, ignore);
+    out.Findings(FolderHeader("yo", site, s), report, site.Pages.size());
+    return FoundFaults(report) ? kExitFindings : kExitOk;
+}
+
+}  // namespace lm::cli
