@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace lm::test {
 
@@ -230,17 +231,25 @@ HttpTestServer::Ending HttpTestServer::Answer(int fd, const std::string& method,
     const std::string query = q == std::string::npos ? "" : target.substr(q + 1);
     const bool get = method == "GET";
 
+    // A request stops counting as in flight before the first byte of its answer
+    // goes out: once the client has the answer it may start its next request,
+    // and that one must not meet this one still counted.
     struct InFlight {
         HttpTestServer& server;
         const std::string& path;
         const std::string& host;
-        ~InFlight() { server.Leave(path, host); }
+        bool left = false;
+        void Leave() {
+            if (!std::exchange(left, true)) server.Leave(path, host);
+        }
+        ~InFlight() { Leave(); }
     };
     Enter(path, host);
     InFlight in_flight{*this, path, host};
     if (m_latency.count() > 0 && !Sleep(m_latency)) return Ending::Close;
 
     const auto send = [&](int status, const std::string& extra = {}) {
+        in_flight.Leave();
         return SendAll(fd, Head(status, extra, get)) ? Ending::KeepAlive : Ending::Close;
     };
     const auto redirect = [&](int status, const std::string& to) { return send(status, "Location: " + to + "\r\n"); };
@@ -268,6 +277,7 @@ HttpTestServer::Ending HttpTestServer::Answer(int fd, const std::string& method,
     if (path == "/reset") return Ending::Reset;
     if (path == "/endless") {
         if (!get) return send(405);
+        in_flight.Leave();
         if (!SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n")) return Ending::Close;
         const std::string block(16384, 'x');
         // Until the client hangs up, the server stops, or a bound the tests never reach.
