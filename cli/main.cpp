@@ -40,6 +40,7 @@
 #include "checks/yo_dictionary.h"
 #include "cli/output.h"
 #include "platform/files.h"
+#include "platform/http_probe.h"
 #include "platform/locale.h"
 #include "settings/comma_text.h"
 #include "settings/ini_file.h"
@@ -168,7 +169,16 @@ ExternalLinkOptions EffectiveExternalOptions(const ExternalOptions& o) {
         }
     }
     options.ExcludeUrls = o.ExcludeUrls;
-    if (!o.MaxConcurrency.empty()) options.MaxConcurrency = CountOption("--max-concurrency", o.MaxConcurrency);
+    if (!o.MaxConcurrency.empty()) {
+        options.MaxConcurrency = CountOption("--max-concurrency", o.MaxConcurrency);
+        // Each request holds open files; past the limit they would fail as "no connection".
+        const size_t allowed = RequestsTheOpenFileLimitAllows(options.MaxConcurrency);
+        if (allowed < options.MaxConcurrency) {
+            std::fprintf(stderr, "linkmeter-cli: --max-concurrency lowered to %zu, what the open-file limit allows\n",
+                         allowed);
+            options.MaxConcurrency = allowed;
+        }
+    }
     if (!o.MaxPerHost.empty()) options.MaxPerHost = CountOption("--max-per-host", o.MaxPerHost);
     if (!o.TimeoutSeconds.empty()) options.RequestTimeout = SecondsOption("--timeout", o.TimeoutSeconds);
     if (!o.Accept.empty()) options.Accept = ParseAccept(o.Accept);

@@ -94,6 +94,12 @@ size_t HttpTestServer::TotalRequests() const {
     return m_total.Requests;
 }
 
+size_t HttpTestServer::BodyBytes(const std::string& endpoint) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_body_bytes.find(endpoint);
+    return it == m_body_bytes.end() ? 0 : it->second;
+}
+
 size_t HttpTestServer::MaxInFlight(const std::string& endpoint) const { return CountOf(endpoint).MaxInFlight; }
 
 size_t HttpTestServer::MaxInFlightPerHost() const {
@@ -256,6 +262,12 @@ HttpTestServer::Ending HttpTestServer::Answer(int fd, const std::string& method,
     if (path == "/ok" || path.rfind("/ok/", 0) == 0) return send(200);
     if (path == "/missing") return send(404);
     if (path == "/no-head") return send(get ? 200 : 405);
+    if (path == "/head-missing") return send(get ? 200 : 404);
+    if (path == "/head-hang") {
+        if (!get && !Sleep(std::chrono::milliseconds(60'000))) return Ending::Close;
+        return send(200);
+    }
+    if (path == "/to") return redirect(302, query.substr(query.rfind("u=", 0) == 0 ? 2 : 0));
     if (path == "/forbidden-head") return send(get ? 200 : 403);
     if (path == "/chain") return redirect(302, "/chain/2");
     if (path == "/chain/2") return redirect(301, "/chain/3");
@@ -275,6 +287,21 @@ HttpTestServer::Ending HttpTestServer::Answer(int fd, const std::string& method,
         return Sleep(std::chrono::milliseconds(ms)) ? send(200) : Ending::Close;
     }
     if (path == "/reset") return Ending::Reset;
+    if (path == "/huge") {
+        if (!get) return send(404);
+        in_flight.Leave();
+        if (!SendAll(fd,
+                     "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                     "Content-Length: 2147483648\r\n\r\n"))
+            return Ending::Close;
+        const std::string block(16384, 'x');
+        for (size_t sent = 0; sent < (size_t{2} << 30) && !m_stopping; sent += block.size()) {
+            if (!SendAll(fd, block)) break;
+            std::lock_guard lock(m_mutex);
+            m_body_bytes[path] += block.size();
+        }
+        return Ending::Close;
+    }
     if (path == "/endless") {
         if (!get) return send(405);
         in_flight.Leave();
