@@ -229,6 +229,12 @@ bool HttpProbes::Start(size_t token, const std::string& url, HttpMethod method, 
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->ErrorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A lookup the resolver has not finished is left to its thread rather
+    // than waited for: a DNS server that drops queries would otherwise hold
+    // every timeout, abort and stop until the system's resolver gives up.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -294,6 +300,12 @@ std::vector<HttpAnswer> HttpProbes::Poll(std::chrono::milliseconds wait) {
         } else {
             a.Failure = FailureOf(rc);
             a.Error = t->ErrorText[0] ? t->ErrorText : curl_easy_strerror(rc);
+            // Out of time before the name resolved: as good as unresolved.
+            curl_off_t lookup = -1;
+            const char* ip = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &lookup);
+            curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
+            if (rc == CURLE_OPERATION_TIMEDOUT && lookup == 0 && (!ip || !ip[0])) a.Failure = HttpFailure::NoHost;
         }
         answers.push_back(std::move(a));
         s.Remove(easy);

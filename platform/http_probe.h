@@ -32,7 +32,7 @@ enum class HttpFailure : std::uint8_t {
     None,     // an answer came (Status is set)
     Timeout,  // no connection or no answer in time
     Broken,   // the connection broke: reset, or closed without an answer
-    NoHost,   // the host name did not resolve
+    NoHost,   // the host name did not resolve, or not in time
     Inner,    // the address lies in a private network, and the request asked not to go there
     Other,    // no answer for any other reason (refused, TLS, ...)
 };
