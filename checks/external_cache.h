@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "checks/external_links.h"
+#include "checks/external_outcome.h"
 
 namespace lm {
 

@@ -9,6 +9,7 @@ constexpr std::string_view kNoConnection = "нет соединения: ";
 constexpr std::string_view kRedirectTo = "→ ";
 constexpr std::string_view kMoved = ", перемещено навсегда";
 constexpr std::string_view kBadRedirect = ", перенаправление не по http";
+constexpr std::string_view kInnerRedirect = ", перенаправление во внутреннюю сеть";
 constexpr std::string_view kUnchecked = "не проверено";
 
 std::string Redirect(const std::string& final_url, std::string_view why) {
@@ -25,7 +26,8 @@ bool IsFailedExternal(ExternalOutcome outcome) {
     case ExternalOutcome::Broken:
     case ExternalOutcome::Timeout:
     case ExternalOutcome::NoConnection:
-    case ExternalOutcome::BadRedirect: return true;
+    case ExternalOutcome::BadRedirect:
+    case ExternalOutcome::InnerRedirect: return true;
     case ExternalOutcome::Ok:
     case ExternalOutcome::Moved:
     case ExternalOutcome::Unchecked: return false;
@@ -42,9 +44,14 @@ std::optional<ExternalFinding> ExternalFindingOf(const ExternalResult& result) {
         return ExternalFinding{FindingKind::BrokenExternal, std::string(kNoConnection) + result.Error};
     case ExternalOutcome::BadRedirect:
         return ExternalFinding{FindingKind::BrokenExternal, Redirect(result.FinalUrl, kBadRedirect)};
+    case ExternalOutcome::InnerRedirect:
+        return ExternalFinding{FindingKind::BrokenExternal, Redirect(result.FinalUrl, kInnerRedirect)};
     case ExternalOutcome::Moved:
         return ExternalFinding{FindingKind::RedirectedExternal, Redirect(result.FinalUrl, kMoved)};
-    case ExternalOutcome::Unchecked: return ExternalFinding{FindingKind::UncheckedExternal, std::string(kUnchecked)};
+    case ExternalOutcome::Unchecked:
+        // Why it was not asked, when the checker says (a host that stopped answering).
+        return ExternalFinding{FindingKind::UncheckedExternal,
+                               result.Error.empty() ? std::string(kUnchecked) : result.Error};
     }
     return std::nullopt;
 }
@@ -54,10 +61,16 @@ ExternalDetails ExternalDetailsOf(FindingKind kind, std::string_view detail) {
     if (kind == FindingKind::UncheckedExternal) return out;
     if (detail.starts_with(kRedirectTo)) {
         // The address ends before the fixed text, so a comma inside it stays.
-        const bool moved = detail.ends_with(kMoved);
         const std::string_view rest = detail.substr(kRedirectTo.size());
-        out.FinalUrl = std::string(rest.substr(0, rest.size() - (moved ? kMoved.size() : kBadRedirect.size())));
-        if (!moved) out.Error = "redirect to a scheme other than http or https";
+        if (detail.ends_with(kMoved)) {
+            out.FinalUrl = std::string(rest.substr(0, rest.size() - kMoved.size()));
+        } else if (detail.ends_with(kInnerRedirect)) {
+            out.FinalUrl = std::string(rest.substr(0, rest.size() - kInnerRedirect.size()));
+            out.Error = "redirect into a private network";
+        } else {
+            out.FinalUrl = std::string(rest.substr(0, rest.size() - kBadRedirect.size()));
+            out.Error = "redirect to a scheme other than http or https";
+        }
     } else if (detail == kTimeout) {
         out.Error = "timeout";
     } else if (detail.starts_with(kNoConnection)) {

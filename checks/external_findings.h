@@ -14,7 +14,8 @@ namespace lm {
 
 // The finding of an address's result and the text in the parentheses of its
 // line: "404", "тайм-аут", "нет соединения: <why>", "→ <address>, перемещено
-// навсегда", "→ <address>, перенаправление не по http" or "не проверено".
+// навсегда", "→ <address>, перенаправление не по http", "→ <address>,
+// перенаправление во внутреннюю сеть", "не проверено" or why it was not.
 // Nothing for a success.
 struct ExternalFinding {
     FindingKind Kind = FindingKind::BrokenExternal;

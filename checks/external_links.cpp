@@ -45,6 +45,14 @@ ExternalResult JudgeStatus(const ExternalLinkOptions& options, int status, const
     return r;
 }
 
+// Statuses HTTP does not define, such as 999 of servers that turn robots
+// away: a failure, and asking again would not change it.
+bool KnownStatus(int status) { return status >= 100 && status <= 599; }
+
+// A HEAD answer that a GET may contradict: servers and their caches often
+// answer HEAD wrongly (405, 501, an error page) while GET serves the page.
+bool HeadMayMislead(int status) { return status >= 400 && status != 429; }
+
 ExternalResult FromCache(const ExternalLinkOptions& options, const CachedAnswer& answer) {
     if (answer.Outcome != ExternalOutcome::BadRedirect) return JudgeStatus(options, answer.Status, answer.MovedTo);
     ExternalResult r;
@@ -75,20 +83,27 @@ struct Job {
     int Redirects = 0;
     int RetriesUsed = 0;
     bool WaitedForBusy = false;
+    bool TriedGet = false;           // GET was asked after HEAD misled or gave no answer
+    bool TimeoutRetried = false;     // a timeout is asked again once at most
+    bool ShunInner = false;          // set once the page's own address answered from the public network
     bool NewRequest = true;          // false for the next step of a redirect
     std::string MovedTo;             // set once a permanent redirect was met
     Clock::time_point RequestStart;  // the timeout of a request covers its redirects
     Clock::time_point NotBefore;
+    std::uint16_t Heads = 0;  // requests sent, by method
+    std::uint16_t Gets = 0;
 };
 
 class Checker {
 public:
     Checker(const std::vector<std::string>& urls, const ExternalLinkOptions& options, const ExternalProgress& progress)
         : m_urls(urls), m_options(options), m_progress(progress), m_results(urls.size()),
-          m_probes(HttpProbeSettings{options.ConnectTimeout, "linkmeter/" LINKMETER_VERSION}) {}
+          m_probes(HttpProbeSettings{options.ConnectTimeout, "linkmeter/" LINKMETER_VERSION, options.IsInnerAddress}),
+          m_max_total(RequestsTheOpenFileLimitAllows(std::max<size_t>(1, options.MaxConcurrency))) {}
 
     std::vector<ExternalResult> Run() {
         const Clock::time_point deadline = Clock::now() + m_options.Deadline;
+        m_deadline = deadline;
         const std::int64_t now_s = WallSeconds();
         std::optional<ExternalCache> cache;
         const std::string cache_path = m_options.CacheFile.empty() ? DefaultExternalCachePath() : m_options.CacheFile;
@@ -151,6 +166,10 @@ public:
         }
         // What is still under way, waiting or queued stays Unchecked.
         m_probes.AbortAll();
+        for (const Job& job : m_jobs) {
+            m_results[job.Index].Heads = job.Heads;
+            m_results[job.Index].Gets = job.Gets;
+        }
         if (cache) cache->Save(WallSeconds(), ttl);
         if (!stopped && m_done == m_results.size()) Report(true);
         return std::move(m_results);
@@ -167,6 +186,7 @@ private:
         if (added) {
             m_in_flight.push_back(0);
             m_no_host.emplace_back();
+            m_timeouts.push_back(0);
         }
         return it->second;
     }
@@ -195,7 +215,7 @@ private:
     // Starts queued requests in their order as far as the limits allow;
     // those whose host is busy keep their place.
     void StartReady(Clock::time_point now) {
-        const size_t max_total = std::max<size_t>(1, m_options.MaxConcurrency);
+        const size_t max_total = m_max_total;
         const size_t max_host = std::max<size_t>(1, m_options.MaxPerHost);
         auto keep = m_ready.begin();
         auto it = m_ready.begin();
@@ -210,6 +230,10 @@ private:
                 Finish(job.Index, Failure(ExternalOutcome::NoConnection, m_no_host[job.Host]));
                 continue;
             }
+            if (HostSilent(job.Host)) {
+                Finish(job.Index, Failure(ExternalOutcome::Unchecked, std::string(kSilentHost)));
+                continue;
+            }
             if (job.NewRequest) job.RequestStart = now;
             job.NewRequest = false;
             const milliseconds left =
@@ -218,8 +242,9 @@ private:
             if (left <= milliseconds(0)) {
                 // The redirects used up the request's time; worded as the transfer library words it.
                 Finish(job.Index, Failure(ExternalOutcome::Timeout, "Timeout was reached"));
-            } else if (m_probes.Start(*it, job.Url, job.Method, left, error)) {
+            } else if (m_probes.Start(*it, job.Url, job.Method, left, error, job.ShunInner)) {
                 ++m_in_flight[job.Host];
+                ++(job.Method == HttpMethod::Head ? job.Heads : job.Gets);
             } else {
                 Finish(job.Index, Failure(ExternalOutcome::NoConnection, std::move(error)));
             }
@@ -232,6 +257,22 @@ private:
         job.NotBefore = Clock::now() + delay;
         job.NewRequest = true;
         m_delayed.push_back(j);
+    }
+
+    // A host that timed out twice is given up for the run: its other
+    // addresses would only spend the deadline on the same silence.
+    bool HostSilent(size_t host) const { return m_timeouts[host] >= 2; }
+
+    // Whether what is left of the deadline holds another whole request.
+    bool RoomForAnother() const { return m_deadline - Clock::now() >= m_options.RequestTimeout; }
+
+    void AskWithGet(size_t j) {
+        Job& job = m_jobs[j];
+        job.Method = HttpMethod::Get;
+        job.TriedGet = true;
+        job.NewRequest = true;
+        // Before new addresses, so that what is known of a host is settled first.
+        m_ready.push_front(j);
     }
 
     bool RetryWithBackoff(size_t j) {
@@ -249,8 +290,27 @@ private:
         switch (answer.Failure) {
         case HttpFailure::None: break;
         case HttpFailure::Timeout:
-            if (!RetryWithBackoff(j)) Finish(job.Index, Failure(ExternalOutcome::Timeout, answer.Error));
+            ++m_timeouts[job.Host];
+            if (!HostSilent(job.Host) && !job.TimeoutRetried && RoomForAnother()) {
+                // Once, and with GET when HEAD was asked: some servers never answer HEAD.
+                job.TimeoutRetried = true;
+                if (job.Method == HttpMethod::Head) {
+                    AskWithGet(j);
+                } else {
+                    job.NewRequest = true;
+                    m_ready.push_front(j);
+                }
+                return;
+            }
+            Finish(job.Index, Failure(ExternalOutcome::Timeout, answer.Error));
             return;
+        case HttpFailure::Inner: {
+            ExternalResult r;
+            r.Outcome = ExternalOutcome::InnerRedirect;
+            r.FinalUrl = job.Url;
+            Finish(job.Index, std::move(r));
+            return;
+        }
         case HttpFailure::Broken:
             if (!RetryWithBackoff(j)) Finish(job.Index, Failure(ExternalOutcome::NoConnection, answer.Error));
             return;
@@ -262,15 +322,20 @@ private:
         }
 
         const int status = answer.Status;
+        // The page named this address: it is asked as written, wherever it
+        // is. Only where it sends the checker next is watched.
+        if (job.Redirects == 0) job.ShunInner = !answer.FromInner;
+        if (!KnownStatus(status)) {
+            Finish(job.Index, JudgeStatus(m_options, status, job.MovedTo));
+            return;
+        }
         if (status >= 300 && status < 400 && !answer.Location.empty()) {
             FollowRedirect(j, status, answer.Location, cache);
             return;
         }
-        if (job.Method == HttpMethod::Head && (status == 405 || status == 403 || status == 501)) {
-            // Servers that will not say without a body: ask again with GET.
-            job.Method = HttpMethod::Get;
-            job.NewRequest = true;
-            m_ready.push_back(j);
+        if (job.Method == HttpMethod::Head && HeadMayMislead(status)) {
+            // GET judges: its transfer stops at the head, so a body costs nothing.
+            AskWithGet(j);
             return;
         }
         if (status == 429 && !job.WaitedForBusy && answer.RetryAfter <= kLongestRetryAfter.count()) {
@@ -316,15 +381,18 @@ private:
     const ExternalLinkOptions& m_options;
     const ExternalProgress& m_progress;
     std::vector<ExternalResult> m_results;
+    Clock::time_point m_deadline;
     size_t m_done = 0;
     Clock::time_point m_last_report;
     HttpProbes m_probes;
+    size_t m_max_total;
     std::vector<Job> m_jobs;
     std::deque<size_t> m_ready;     // jobs to start, in order
     std::vector<size_t> m_delayed;  // jobs waiting for a retry
     std::unordered_map<std::string, size_t> m_host_ids;
     std::vector<size_t> m_in_flight;     // requests under way per host id
     std::vector<std::string> m_no_host;  // per host id: why its name did not resolve, once it did not
+    std::vector<int> m_timeouts;         // per host id: requests that timed out
 };
 
 }  // namespace

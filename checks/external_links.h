@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "checks/external_outcome.h"
+
 namespace lm {
 
 struct ExternalLinkOptions {
@@ -21,29 +23,15 @@ struct ExternalLinkOptions {
     std::chrono::milliseconds ConnectTimeout{10'000};
     std::chrono::milliseconds RequestTimeout{20'000};     // per request, redirects included
     std::chrono::milliseconds Deadline{300'000};          // the whole network phase; what is left is not checked
-    int Retries = 2;                                      // after a timeout, a connection reset or a 5xx
+    int Retries = 2;  // after a connection reset or a 5xx to GET; a timeout is asked again once at most
     std::vector<std::pair<int, int>> Accept{{200, 299}};  // the statuses (inclusive ranges) that count as success
     std::vector<std::string> ExcludeUrls;  // patterns (ECMAScript); a URL one of them finds is not checked at all
     bool UseCache = true;
     std::chrono::seconds CacheTtl{86'400};
     std::string CacheFile;  // empty: external.json in linkmeter's folder of the user's cache
-};
-
-enum class ExternalOutcome : std::uint8_t {
-    Ok,            // a success status
-    Moved,         // a success status reached through a permanent redirect (301, 308): a note
-    Broken,        // a final status that is no success
-    Timeout,       // no answer in time
-    NoConnection,  // no answer at all; Error says why
-    BadRedirect,   // a redirect to an address that is not http or https, not followed
-    Unchecked,     // the deadline came, or the run was stopped, first
-};
-
-struct ExternalResult {
-    ExternalOutcome Outcome = ExternalOutcome::Unchecked;
-    int Status = 0;        // the final HTTP status; 0 when none came
-    std::string Error;     // why no answer came (the transfer library's message)
-    std::string FinalUrl;  // where the redirects led, for Moved and BadRedirect
+    // Which resolved addresses (ip, port) a redirect may not lead into; empty:
+    // loopback, link-local and private ranges. Tests put a local server "inside".
+    std::function<bool(const std::string& ip, unsigned port)> IsInnerAddress;
 };
 
 // Whether an entry a page wrote is an http or https address (the scheme in

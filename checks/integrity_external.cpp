@@ -41,6 +41,8 @@ bool IntegrityRun::AskAboutExternalUrls() {
     // An address the checker gave no answer for was not checked.
     m_external_results.resize(m_external_urls.size());
     for (const ExternalResult& result : m_external_results) {
+        m_external_counts->Head += result.Heads;
+        m_external_counts->Get += result.Gets;
         if (result.Outcome == ExternalOutcome::Unchecked) {
             ++m_external_counts->Unchecked;
             continue;

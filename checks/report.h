@@ -49,6 +49,8 @@ struct ExternalCounts {
     size_t Checked = 0;
     size_t Failed = 0;
     size_t Unchecked = 0;
+    size_t Head = 0;  // requests sent, by method
+    size_t Get = 0;
 };
 
 struct Report {

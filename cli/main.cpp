@@ -33,6 +33,7 @@
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "platform/files.h"
+#include "platform/http_probe.h"
 #include "settings/comma_text.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
@@ -151,7 +152,17 @@ ExternalLinkOptions EffectiveExternalOptions(const ExternalOptions& o) {
         }
     }
     options.ExcludeUrls = o.ExcludeUrls;
-    if (!o.MaxConcurrency.empty()) options.MaxConcurrency = CountOption("--max-concurrency", o.MaxConcurrency);
+    if (!o.MaxConcurrency.empty()) {
+        options.MaxConcurrency = CountOption("--max-concurrency", o.MaxConcurrency);
+        // Each request holds open files; past the limit they would fail as "no connection".
+        const size_t allowed = RequestsTheOpenFileLimitAllows(options.MaxConcurrency);
+        if (allowed < options.MaxConcurrency) {
+            const std::string line = Tr("--max-concurrency lowered to {1}, what the open-file limit allows",
+                                        {std::to_string(allowed)});
+            std::fprintf(stderr, "linkmeter-cli: %s\n", line.c_str());
+            options.MaxConcurrency = allowed;
+        }
+    }
     if (!o.MaxPerHost.empty()) options.MaxPerHost = CountOption("--max-per-host", o.MaxPerHost);
     if (!o.TimeoutSeconds.empty()) options.RequestTimeout = SecondsOption("--timeout", o.TimeoutSeconds);
     if (!o.Accept.empty()) options.Accept = ParseAccept(o.Accept);

@@ -230,6 +230,8 @@ Json ExternalCountsJson(const ExternalCounts& counts) {
     out["checked"] = counts.Checked;
     out["failed"] = counts.Failed;
     out["unchecked"] = counts.Unchecked;
+    out["head"] = counts.Head;
+    out["get"] = counts.Get;
     return out;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/http_probe.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <mutex>
@@ -70,8 +74,49 @@ struct Transfer {
     CURL* Easy = nullptr;
     size_t Token = 0;
     bool BodyStarted = false;
+    bool ShunInner = false;
+    bool Shunned = false;
+    const std::function<bool(const std::string&, unsigned)>* IsInner = nullptr;
     char ErrorText[CURL_ERROR_SIZE] = {};
 };
+
+bool Inner(const Transfer& t, const std::string& ip, unsigned port) {
+    return *t.IsInner ? (*t.IsInner)(ip, port) : IsInnerIp(ip);
+}
+
+// Refuses to connect to an inner address when the request asked so: checked
+// on the resolved address itself, so no name can smuggle one in.
+curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->ShunInner) {
+        char text[INET6_ADDRSTRLEN] = {};
+        unsigned port = 0;
+        if (address->family == AF_INET) {
+            const auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
+            inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+            port = ntohs(in->sin_port);
+        } else if (address->family == AF_INET6) {
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+            inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
+            port = ntohs(in6->sin6_port);
+        }
+        if (!text[0] || Inner(*t, text, port)) {
+            t->Shunned = true;
+            return CURL_SOCKET_BAD;
+        }
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// The same watch over a connection kept from an earlier request, which opens no socket.
+int BeforeRequest(void* user, char* ip, char*, int port, int) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->ShunInner && Inner(*t, ip, static_cast<unsigned>(port))) {
+        t->Shunned = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
 
 // The head is all a check needs: the first byte of a body ends the transfer.
 size_t StopAtBody(char*, size_t, size_t nmemb, void* user) {
@@ -80,6 +125,43 @@ size_t StopAtBody(char*, size_t, size_t nmemb, void* user) {
 }
 
 }  // namespace
+
+bool IsInnerIp(std::string_view ip) {
+    const std::string text(ip);
+    unsigned char b[16] = {};
+    if (inet_pton(AF_INET, text.c_str(), b) == 1) {
+        return b[0] == 0 || b[0] == 10 || b[0] == 127 || (b[0] == 169 && b[1] == 254) ||
+               (b[0] == 172 && (b[1] & 0xF0) == 16) || (b[0] == 192 && b[1] == 168) ||
+               (b[0] == 100 && (b[1] & 0xC0) == 64) || b[0] >= 224;
+    }
+    if (inet_pton(AF_INET6, text.c_str(), b) != 1) return true;  // not an address we can place: not trusted
+    static constexpr unsigned char kZero[16] = {};
+    if (std::equal(b, b + 15, kZero) && (b[15] == 0 || b[15] == 1)) return true;  // :: and ::1
+    bool mapped = std::equal(b, b + 10, kZero) && b[10] == 0xFF && b[11] == 0xFF;
+    if (mapped) {
+        char v4[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, b + 12, v4, sizeof v4);
+        return IsInnerIp(v4);
+    }
+    return (b[0] & 0xFE) == 0xFC ||                    // unique local fc00::/7
+           (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) ||  // link-local fe80::/10
+           b[0] == 0xFF;                               // multicast
+}
+
+size_t RequestsTheOpenFileLimitAllows(size_t wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY) return wanted;
+    // A request may hold a socket and a resolver's pipe; the program keeps some for itself.
+    constexpr rlim_t kKept = 64;
+    const rlim_t room = limit.rlim_cur > kKept ? (limit.rlim_cur - kKept) / 2 : 1;
+    return std::max<size_t>(1, std::min<size_t>(wanted, static_cast<size_t>(room)));
+}
 
 HttpAddress ParseHttpAddress(std::string_view url) {
     InitTransfersOnce();
@@ -132,9 +214,11 @@ HttpProbes::~HttpProbes() {
 }
 
 bool HttpProbes::Start(size_t token, const std::string& url, HttpMethod method, std::chrono::milliseconds timeout,
-                       std::string& error) {
+                       std::string& error, bool shun_inner) {
     auto transfer = std::make_unique<Transfer>();
     transfer->Token = token;
+    transfer->ShunInner = shun_inner;
+    transfer->IsInner = &m_state->Settings.IsInner;
     CURL* easy = curl_easy_init();
     if (!easy) {
         error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
@@ -145,6 +229,12 @@ bool HttpProbes::Start(size_t token, const std::string& url, HttpMethod method, 
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->ErrorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A lookup the resolver has not finished is left to its thread rather
+    // than waited for: a DNS server that drops queries would otherwise hold
+    // every timeout, abort and stop until the system's resolver gives up.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -154,6 +244,10 @@ bool HttpProbes::Start(size_t token, const std::string& url, HttpMethod method, 
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms(timeout));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, StopAtBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, BeforeRequest);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
     if (method == HttpMethod::Head) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     if (const CURLcode rc = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()); rc != CURLE_OK) {
         error = curl_easy_strerror(rc);
@@ -196,9 +290,22 @@ std::vector<HttpAnswer> HttpProbes::Poll(std::chrono::milliseconds wait) {
                 a.Location = location;
             curl_off_t retry_after = 0;
             if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK) a.RetryAfter = retry_after;
+            const char* ip = nullptr;
+            long port = 0;
+            curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port);
+            if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip && ip[0])
+                a.FromInner = Inner(*t, ip, static_cast<unsigned>(port));
+        } else if (t->Shunned) {
+            a.Failure = HttpFailure::Inner;
         } else {
             a.Failure = FailureOf(rc);
             a.Error = t->ErrorText[0] ? t->ErrorText : curl_easy_strerror(rc);
+            // Out of time before the name resolved: as good as unresolved.
+            curl_off_t lookup = -1;
+            const char* ip = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &lookup);
+            curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
+            if (rc == CURLE_OPERATION_TIMEDOUT && lookup == 0 && (!ip || !ip[0])) a.Failure = HttpFailure::NoHost;
         }
         answers.push_back(std::move(a));
         s.Remove(easy);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ enum class HttpFailure : std::uint8_t {
     None,     // an answer came (Status is set)
     Timeout,  // no connection or no answer in time
     Broken,   // the connection broke: reset, or closed without an answer
-    NoHost,   // the host name did not resolve
+    NoHost,   // the host name did not resolve, or not in time
+    Inner,    // the address lies in a private network, and the request asked not to go there
     Other,    // no answer for any other reason (refused, TLS, ...)
 };
 
@@ -42,11 +44,23 @@ struct HttpAnswer {
     long long RetryAfter = 0;  // seconds the server asked to wait; 0 when it did not say
     HttpFailure Failure = HttpFailure::None;
     std::string Error;  // the transfer library's message when no answer came
+    bool FromInner = false;  // the answer came from a loopback, link-local or private-range address
 };
+
+// Whether an IP address (IPv4 or IPv6, as text) is loopback, link-local,
+// private-range or otherwise not on the public network.
+bool IsInnerIp(std::string_view ip);
+
+// The most requests at once the open-file limit leaves room for, after raising
+// the soft limit to the hard one: `wanted`, or fewer.
+size_t RequestsTheOpenFileLimitAllows(size_t wanted);
 
 struct HttpProbeSettings {
     std::chrono::milliseconds ConnectTimeout{10'000};
     std::string UserAgent;
+    // Which addresses count as inner (ip, port); IsInnerIp when empty. Tests
+    // put a second local server "inside" this way.
+    std::function<bool(const std::string& ip, unsigned port)> IsInner;
 };
 
 // Requests under way on the calling thread; their answers are collected by
@@ -60,9 +74,10 @@ public:
 
     // Sends a request to a parsed address (HttpAddress::Url) that must be
     // answered within `timeout`. False, with the message in `error`, when it
-    // cannot be sent at all.
+    // cannot be sent at all. With `shun_inner`, no connection is opened to an
+    // inner address: the answer is the failure Inner.
     bool Start(size_t token, const std::string& url, HttpMethod method, std::chrono::milliseconds timeout,
-               std::string& error);
+               std::string& error, bool shun_inner = false);
 
     // Waits at most `wait` for the requests to move on, and gives those that
     // ended since the last call. A GET ends once its head is in.

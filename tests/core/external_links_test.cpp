@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include "checks/external_cache.h"
 #include "checks/external_links.h"
+#include "platform/http_probe.h"
 #include "support/http_test_server.h"
 #include "support/temp_site.h"
 
@@ -63,6 +67,7 @@ const char* Name(ExternalOutcome outcome) {
     case ExternalOutcome::Timeout: return "Timeout";
     case ExternalOutcome::NoConnection: return "NoConnection";
     case ExternalOutcome::BadRedirect: return "BadRedirect";
+    case ExternalOutcome::InnerRedirect: return "InnerRedirect";
     case ExternalOutcome::Unchecked: return "Unchecked";
     }
     return "?";
@@ -82,7 +87,9 @@ TEST_F(ExternalLinks, EachKindOfAnswerHasItsOutcome) {
     };
     const Row rows[] = {
         {base + "/ok", ExternalOutcome::Ok, 200, "", "/ok", 1},
-        {base + "/missing", ExternalOutcome::Broken, 404, "", "/missing", 1},
+        // An error status to HEAD is asked again with GET, which judges.
+        {base + "/missing", ExternalOutcome::Broken, 404, "", "/missing", 2},
+        {base + "/head-missing", ExternalOutcome::Ok, 200, "", "/head-missing", 2},
         {base + "/no-head", ExternalOutcome::Ok, 200, "", "/no-head", 2},
         {base + "/forbidden-head", ExternalOutcome::Ok, 200, "", "/forbidden-head", 2},
         {base + "/chain", ExternalOutcome::Moved, 200, base + "/chain/3", "/chain/3", 1},
@@ -91,12 +98,16 @@ TEST_F(ExternalLinks, EachKindOfAnswerHasItsOutcome) {
         {base + "/busy?a", ExternalOutcome::Ok, 200, "", "/busy", 2},
         {base + "/busy-long", ExternalOutcome::Broken, 429, "", "/busy-long", 1},
         {base + "/flaky?a", ExternalOutcome::Ok, 200, "", "/flaky", 2},
-        {base + "/down", ExternalOutcome::Broken, 503, "", "/down", 3},
-        {base + "/slow?ms=10000", ExternalOutcome::Timeout, 0, "", "/slow", 3},
+        {base + "/down", ExternalOutcome::Broken, 503, "", "/down", 4},
+        // Timeouts on hosts of their own, since a host that times out twice is given up.
+        {server.Url("/slow?ms=10000", "slow.localhost"), ExternalOutcome::Timeout, 0, "", "/slow", 2},
+        {server.Url("/head-hang", "hang.localhost"), ExternalOutcome::Ok, 200, "", "/head-hang", 2},
+        {base + "/status/999", ExternalOutcome::Broken, 999, "", "/status/999", 1},
         // A host of its own: a reset on a connection kept from another request
         // is retried at once by the transfer library, which would blur the count.
         {server.Url("/reset", "reset.localhost"), ExternalOutcome::NoConnection, 0, "", "/reset", 3},
         {base + "/endless", ExternalOutcome::Ok, 200, "", "/endless", 2},
+        {base + "/huge", ExternalOutcome::Ok, 200, "", "/huge", 2},
         {base + "/ftp", ExternalOutcome::BadRedirect, 302, "ftp://127.0.0.1/file", "/ftp", 1},
         {"http://user:secret@127.0.0.1:" + std::to_string(server.Port()) + "/auth", ExternalOutcome::Ok, 200, "",
          "/auth", 1},
@@ -132,7 +143,12 @@ TEST_F(ExternalLinks, EachKindOfAnswerHasItsOutcome) {
             EXPECT_EQ(server.Requests(row.endpoint), row.requests);
         }
     }
-    EXPECT_EQ(results[6].Error, "Maximum (10) redirects followed");
+    EXPECT_EQ(results[7].Error, "Maximum (10) redirects followed");
+    // GET stops at the head: of a 2 GB body, no more than what socket buffers hold went out.
+    EXPECT_LT(server.BodyBytes("/huge"), size_t{64} << 20);
+    // What was asked, by method: HEAD, then GET when HEAD misled.
+    EXPECT_EQ(results[0].Heads + results[0].Gets * 10, 1);
+    EXPECT_EQ(results[2].Heads + results[2].Gets * 10, 11);
     EXPECT_EQ(last_done, urls.size());
     EXPECT_EQ(last_total, urls.size());
 }
@@ -264,6 +280,72 @@ TEST_F(ExternalLinks, ABadCacheFileNeverStopsTheRun) {
     EXPECT_EQ(results.at(0).Outcome, ExternalOutcome::Broken);
 }
 
+TEST_F(ExternalLinks, HostileCacheFilesCostNeitherMemoryNorTrust) {
+    HttpTestServer server;
+    const std::string known = server.Url("/ok/known");
+    const std::string odd = server.Url("/ok/odd");
+    const std::string now = std::to_string(NowSeconds());
+    const auto entry = [&](const std::string& url, const std::string& status, const std::string& at) {
+        return "\"" + url + "\": {\"outcome\": \"ok\", \"status\": " + status + ", \"checked_at\": " + at + "}";
+    };
+    const auto file = [&](const std::string& odd_entry) {
+        return "{\"version\": 1, \"entries\": {" + entry(known, "200", now) + ", " + odd_entry + "}}";
+    };
+    struct Row {
+        const char* name;
+        std::string text;
+        bool damaged;      // set aside, and every address asked
+        size_t odd_asked;  // requests for the odd entry's address
+    };
+    const Row rows[] = {
+        {"numbers out of range are dropped", file(entry(odd, "200", "1e300")), false, 1},
+        {"a status out of range", file(entry(odd, "99999999999999999999", now)), false, 1},
+        {"a time before any we wrote", file(entry(odd, "200", "-9223372036854775808")), false, 1},
+        {"a time far ahead", file(entry(odd, "200", "18446744073709551615")), false, 1},
+        {"a fraction", file(entry(odd, "200.5", now)), false, 1},
+        {"a sound entry", file(entry(odd, "200", now)), false, 0},
+        {"nesting without end", std::string(100'000, '[') + std::string(100'000, ']'), true, 1},
+        {"larger than a cache grows", file(entry(odd, "200", now)) + std::string(5 << 20, ' '), true, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempSite folder;
+        ExternalLinkOptions options = TestOptions(folder);
+        folder.Write("cache/external.json", row.text);
+        const size_t known_before = server.Requests("/ok/known"), odd_before = server.Requests("/ok/odd");
+        const auto results = CheckExternalUrls({known, odd}, options);
+        EXPECT_EQ(results.at(0).Outcome, ExternalOutcome::Ok);
+        EXPECT_EQ(results.at(1).Outcome, ExternalOutcome::Ok);
+        EXPECT_EQ(server.Requests("/ok/known") - known_before, row.damaged ? 1u : 0u);
+        EXPECT_EQ(server.Requests("/ok/odd") - odd_before, row.odd_asked);
+        EXPECT_EQ(std::filesystem::exists(options.CacheFile + ".damaged"), row.damaged);
+    }
+}
+
+TEST_F(ExternalLinks, CacheRunsAtOnceKeepEachOthersAnswersAndFollowNoLink) {
+    TempSite folder;
+    const std::string path = folder.Path("cache/external.json");
+    const std::int64_t now = NowSeconds();
+    // Both read before either writes, as two runs started together do.
+    ExternalCache first(path), second(path);
+    first.Put("https://a.example/", {ExternalOutcome::Ok, 200, "", now});
+    second.Put("https://b.example/", {ExternalOutcome::Broken, 404, "", now});
+    ASSERT_TRUE(first.Save(now, 3600));
+    ASSERT_TRUE(second.Save(now, 3600));
+    const ExternalCache after(path);
+    EXPECT_NE(after.Find("https://a.example/", now, 3600), nullptr);
+    EXPECT_NE(after.Find("https://b.example/", now, 3600), nullptr);
+
+    // A dangling link in the cache's place: its target is never created.
+    const std::string linked = folder.Path("linked/external.json");
+    std::filesystem::create_directories(folder.Path("linked"));
+    std::filesystem::create_symlink(folder.Path("elsewhere.json"), linked);
+    ExternalCache through_link(linked);
+    through_link.Put("https://a.example/", {ExternalOutcome::Ok, 200, "", now});
+    EXPECT_FALSE(through_link.Save(now, 3600));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("elsewhere.json")));
+}
+
 TEST_F(ExternalLinks, TheDeadlineAndAStopLeaveTheRestUnchecked) {
     struct Row {
         const char* name;
@@ -290,6 +372,97 @@ TEST_F(ExternalLinks, TheDeadlineAndAStopLeaveTheRestUnchecked) {
         // Never cached: the next run asks again.
         EXPECT_EQ(ReadText(options.CacheFile).find("/slow"), std::string::npos);
     }
+}
+
+TEST_F(ExternalLinks, TimeoutsAreAskedAgainOnceAndSilentHostsGivenUp) {
+    struct Row {
+        const char* name;
+        std::chrono::milliseconds deadline;
+        int first_gets;           // GET asked for the first address after its HEAD timed out
+        const char* why_unasked;  // what the addresses left over say
+    };
+    // With a deadline of 1 s, the first timeout (at 0.6 s) leaves no room for another 0.6 s request.
+    for (const Row row : {Row{"room for a second try", 20s, 1, kSilentHost.data()}, Row{"no room left", 1s, 0, ""}}) {
+        SCOPED_TRACE(row.name);
+        HttpTestServer server;
+        TempSite folder;
+        ExternalLinkOptions options = TestOptions(folder);
+        options.Deadline = row.deadline;
+        options.MaxPerHost = 1;
+        std::vector<std::string> urls;
+        for (int n = 0; n < 5; ++n)
+            urls.push_back(server.Url("/slow?ms=30000&n=" + std::to_string(n), "silent.localhost"));
+        urls.push_back(server.Url("/ok"));
+        const auto results = CheckExternalUrls(urls, options);
+        ASSERT_EQ(results.size(), urls.size());
+        EXPECT_EQ(results[0].Outcome, ExternalOutcome::Timeout);
+        EXPECT_EQ(results[0].Heads, 1);
+        EXPECT_EQ(results[0].Gets, row.first_gets);
+        // The host timed out twice: nothing more is asked of it.
+        EXPECT_LE(server.Requests("/slow"), 2u);
+        for (size_t i = 2; i < 5; ++i) {
+            EXPECT_EQ(results[i].Outcome, ExternalOutcome::Unchecked);
+            EXPECT_EQ(results[i].Error, row.why_unasked);
+        }
+        EXPECT_EQ(results[5].Outcome, ExternalOutcome::Ok);
+    }
+}
+
+TEST_F(ExternalLinks, RedirectsIntoAnInnerNetworkAreNotFollowed) {
+    // The second server stands for the inner network: the first one's port is "public".
+    HttpTestServer outside;
+    HttpTestServer inside;
+    TempSite folder;
+    ExternalLinkOptions options = TestOptions(folder);
+    options.UseCache = false;
+    const unsigned inner_port = inside.Port();
+    options.IsInnerAddress = [inner_port](const std::string&, unsigned port) { return port == inner_port; };
+    const std::string inner_ok = inside.Url("/ok");
+    struct Row {
+        std::string url;
+        ExternalOutcome outcome;
+        std::string final_url;
+    };
+    const Row rows[] = {
+        {outside.Url("/to?u=" + inner_ok), ExternalOutcome::InnerRedirect, inner_ok},
+        // Through a name that resolves inside, and over a connection already open to it.
+        {outside.Url("/to?u=" + inside.Url("/ok", "inner.localhost")), ExternalOutcome::InnerRedirect,
+         inside.Url("/ok", "inner.localhost")},
+        // What a page names is asked as written, and an inner site may send on inside.
+        {inside.Url("/ok/named"), ExternalOutcome::Ok, ""},
+        {inside.Url("/to?u=" + inside.Url("/ok/within")), ExternalOutcome::Ok, ""},
+        {outside.Url("/to?u=" + outside.Url("/ok")), ExternalOutcome::Ok, ""},
+    };
+    std::vector<std::string> urls;
+    for (const Row& row : rows) urls.push_back(row.url);
+    const auto results = CheckExternalUrls(urls, options);
+    ASSERT_EQ(results.size(), std::size(rows));
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(rows[i].url);
+        EXPECT_STREQ(Name(results[i].Outcome), Name(rows[i].outcome));
+        EXPECT_EQ(results[i].FinalUrl, rows[i].final_url);
+    }
+    EXPECT_EQ(inside.Requests("/ok"), 0u);
+    EXPECT_EQ(inside.Requests("/ok/named"), 1u);
+    EXPECT_EQ(inside.Requests("/ok/within"), 1u);
+}
+
+// What RequestsTheOpenFileLimitAllows(3000) gives under the limits (soft,
+// hard), or 1 when the soft limit was not raised to the hard one: as the exit
+// status of a child, since a hard limit once lowered cannot be raised again.
+[[noreturn]] void ExitWithAllowedRequests(rlim_t soft, rlim_t hard) {
+    rlimit limit{soft, hard};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const size_t allowed = RequestsTheOpenFileLimitAllows(3000);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    std::exit(limit.rlim_cur == hard ? static_cast<int>(allowed) : 1);
+}
+
+TEST(ExternalLinksOpenFiles, RequestsAtOnceFitTheOpenFileLimit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitWithAllowedRequests(200, 200), ::testing::ExitedWithCode(68), "");
+    EXPECT_EXIT(ExitWithAllowedRequests(100, 200), ::testing::ExitedWithCode(68), "");
+    EXPECT_EQ(RequestsTheOpenFileLimitAllows(5), 5u);
 }
 
 }  // namespace

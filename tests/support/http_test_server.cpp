@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace lm::test {
 
@@ -91,6 +92,12 @@ size_t HttpTestServer::Requests(const std::string& endpoint) const { return Coun
 size_t HttpTestServer::TotalRequests() const {
     std::lock_guard lock(m_mutex);
     return m_total.Requests;
+}
+
+size_t HttpTestServer::BodyBytes(const std::string& endpoint) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_body_bytes.find(endpoint);
+    return it == m_body_bytes.end() ? 0 : it->second;
 }
 
 size_t HttpTestServer::MaxInFlight(const std::string& endpoint) const { return CountOf(endpoint).MaxInFlight; }
@@ -230,23 +237,37 @@ HttpTestServer::Ending HttpTestServer::Answer(int fd, const std::string& method,
     const std::string query = q == std::string::npos ? "" : target.substr(q + 1);
     const bool get = method == "GET";
 
+    // A request stops counting as in flight before the first byte of its answer
+    // goes out: once the client has the answer it may start its next request,
+    // and that one must not meet this one still counted.
     struct InFlight {
         HttpTestServer& server;
         const std::string& path;
         const std::string& host;
-        ~InFlight() { server.Leave(path, host); }
+        bool left = false;
+        void Leave() {
+            if (!std::exchange(left, true)) server.Leave(path, host);
+        }
+        ~InFlight() { Leave(); }
     };
     Enter(path, host);
     InFlight in_flight{*this, path, host};
     if (m_latency.count() > 0 && !Sleep(m_latency)) return Ending::Close;
 
     const auto send = [&](int status, const std::string& extra = {}) {
+        in_flight.Leave();
         return SendAll(fd, Head(status, extra, get)) ? Ending::KeepAlive : Ending::Close;
     };
     const auto redirect = [&](int status, const std::string& to) { return send(status, "Location: " + to + "\r\n"); };
     if (path == "/ok" || path.rfind("/ok/", 0) == 0) return send(200);
     if (path == "/missing") return send(404);
     if (path == "/no-head") return send(get ? 200 : 405);
+    if (path == "/head-missing") return send(get ? 200 : 404);
+    if (path == "/head-hang") {
+        if (!get && !Sleep(std::chrono::milliseconds(60'000))) return Ending::Close;
+        return send(200);
+    }
+    if (path == "/to") return redirect(302, query.substr(query.rfind("u=", 0) == 0 ? 2 : 0));
     if (path == "/forbidden-head") return send(get ? 200 : 403);
     if (path == "/chain") return redirect(302, "/chain/2");
     if (path == "/chain/2") return redirect(301, "/chain/3");
@@ -266,8 +287,24 @@ HttpTestServer::Ending HttpTestServer::Answer(int fd, const std::string& method,
         return Sleep(std::chrono::milliseconds(ms)) ? send(200) : Ending::Close;
     }
     if (path == "/reset") return Ending::Reset;
+    if (path == "/huge") {
+        if (!get) return send(404);
+        in_flight.Leave();
+        if (!SendAll(fd,
+                     "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                     "Content-Length: 2147483648\r\n\r\n"))
+            return Ending::Close;
+        const std::string block(16384, 'x');
+        for (size_t sent = 0; sent < (size_t{2} << 30) && !m_stopping; sent += block.size()) {
+            if (!SendAll(fd, block)) break;
+            std::lock_guard lock(m_mutex);
+            m_body_bytes[path] += block.size();
+        }
+        return Ending::Close;
+    }
     if (path == "/endless") {
         if (!get) return send(405);
+        in_flight.Leave();
         if (!SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n")) return Ending::Close;
         const std::string block(16384, 'x');
         // Until the client hangs up, the server stops, or a bound the tests never reach.

@@ -10,6 +10,10 @@
 //   /ok, /ok/...        200 (each path counted apart)
 //   /missing            404
 //   /no-head            405 to HEAD, 200 to GET
+//   /head-missing       404 to HEAD, 200 to GET
+//   /head-hang          HEAD answered after 60 s; 200 to GET
+//   /huge               404 to HEAD; to GET, 200 and a body of 2 GB (its bytes sent are counted)
+//   /to?u=URL           302 -> URL
 //   /forbidden-head     403 to HEAD, 200 to GET
 //   /chain              302 -> /chain/2, 301 -> /chain/3, 200
 //   /temporary          302 -> /temporary/end, 200
@@ -53,6 +57,8 @@ public:
     // Requests received by an endpoint (its path without the query), or by all.
     size_t Requests(const std::string& endpoint) const;
     size_t TotalRequests() const;
+    // Bytes of body the server managed to send for an endpoint (only /huge counts).
+    size_t BodyBytes(const std::string& endpoint) const;
     // The most requests that were being answered at once: by an endpoint,
     // to any one host (the Host header without its port), or at all.
     size_t MaxInFlight(const std::string& endpoint) const;
@@ -99,6 +105,7 @@ private:
     std::map<std::string, Count> m_endpoints;
     std::map<std::string, Count> m_hosts;
     std::map<std::string, size_t> m_seen_targets;
+    std::map<std::string, size_t> m_body_bytes;
     Count m_total;
 };
 
