@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <regex>
 #include <string>
@@ -652,6 +653,14 @@ int main(int argc, char** argv) {
         else if (*sizes) rc = RunSizes(folder, s, format, progress);
         else if (*yo) rc = RunYo(folder, s, format, IgnorePatterns(common), progress);
         return FinishOutput(rc);
+    } catch (const std::bad_alloc&) {
+        // Whatever was found before is no report of the whole site: none is written.
+        const int rc = FinishOutput(kExitUsage);
+        std::fputs(
+            "linkmeter-cli: out of memory: the check stopped before its end, and what it wrote is no full "
+            "report\n",
+            stderr);
+        return rc;
     } catch (const std::exception& e) {
         const int rc = FinishOutput(kExitUsage);
         std::fprintf(stderr, "linkmeter-cli: %s\n", e.what());
