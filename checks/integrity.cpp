@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "analysis/anchor_rules.h"
 #include "analysis/char_refs.h"
 #include "analysis/line_text.h"
 #include "analysis/link_resolve.h"
@@ -62,6 +63,8 @@ struct SiteIndex {
     // The site's public address, when the settings name one.
     std::optional<SiteAddress> Address;
     Hosting HostingProfile = Hosting::Files;
+    // Served over the web, a ".." above the site's root stays at the root.
+    bool ClampAtFolder = false;
 };
 
 // What one entry comes to, kept as places in the lists rather than as its path.
@@ -262,7 +265,7 @@ private:
             m_path.assign(from_root ? m_site.FolderText : page_path);
             return;
         }
-        EntryFilePathInto(m_site.FolderText, page_path, entry, m_path);
+        EntryFilePathInto(m_site.FolderText, page_path, entry, m_path, m_site.ClampAtFolder);
     }
 
     // The file a host serves for m_path, which becomes that file: a link's
@@ -324,7 +327,8 @@ public:
                  HostingFromName(settings.Hosting).value_or(Hosting::Files)},
           m_settings(settings), m_step(step), m_reading(PageReadingOf(settings)),
           m_size_limit(PageSizeLimitOf(settings)), m_all_files(all_files), m_struck(all_files.size(), false),
-          m_sheets(folder_text, m_site.Address), m_external(external) {
+          m_sheets(folder_text, m_site.Address, m_size_limit), m_external(external) {
+        m_site.ClampAtFolder = m_site.Address || m_site.HostingProfile != Hosting::Files;
         // A path listed more than once (only a caller's own list can do that)
         // chains its later places behind the first.
         m_site.PlacesOf.reserve(all_files.size() + pages.size());
@@ -352,6 +356,7 @@ public:
         if (m_reading == PageReading::Html5) {
             m_site.Bases.resize(pages.size());
             m_unjudged.assign(pages.size(), false);
+            m_redirect_to.assign(pages.size(), kNone);
         }
         if (m_settings.ShowUnusedAnchors) m_referenced_anchors.resize(pages.size());
         for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
@@ -467,6 +472,7 @@ private:
                     t.Checked = local;
                     targets.emplace_back(t);
                 });
+                if (!links.RedirectLink.empty()) m_redirect_to[i] = resolver.Resolve(links.RedirectLink, true).Page;
                 // Another site's links are asked about whole, with their query.
                 ForEachEntry(links.ExternalLinks, [&](std::string_view e) {
                     if (!IsChecked(e)) note_external(e);
@@ -674,14 +680,25 @@ private:
         return PlaceEntry(*m_site.Address, e).Place == EntryPlace::Local && !HasLine(links.Links, e);
     }
 
-    // Whether the page at a first place declares the anchor.
+    // Whether the page at a first place declares the anchor. In the HTML5
+    // reading a page that is only a redirect has the anchors of the page it
+    // leads to, one hop on, as a browser that follows it lands there.
     bool PageHasAnchor(Place page, std::string_view anchor) const {
         if (page == kNone) return false;
+        if (DeclaresAnchor(page, anchor)) return true;
+        return !m_redirect_to.empty() && m_redirect_to[page] != kNone && DeclaresAnchor(m_redirect_to[page], anchor);
+    }
+
+    bool DeclaresAnchor(Place page, std::string_view anchor) const {
         // A page declares a handful of names: a look through its two texts is enough.
         const TPageLinks& links = *m_site.Pages[page].CachedLinks;
         if (HasLine(links.Anchors, anchor) || HasLine(links.Ids, anchor)) return true;
+        if (m_reading != PageReading::Html5) return false;
+        // A range of lines "N-M" is there when its two lines are, which the page's script highlights.
+        if (const auto range = LineRangeAnchor(anchor))
+            return HasLine(links.Ids, range->first) && HasLine(links.Ids, range->second);
         // A browser also finds the anchor the fragment's escapes decode to.
-        if (m_reading != PageReading::Html5 || anchor.find('%') == std::string_view::npos) return false;
+        if (anchor.find('%') == std::string_view::npos) return false;
         const std::string decoded = PercentDecoded(anchor);
         return HasLine(links.Anchors, decoded) || HasLine(links.Ids, decoded);
     }
@@ -754,6 +771,8 @@ private:
             },
             [&](size_t k) {
                 SheetFindings& f = found[k % kBatch];
+                if (const std::uint64_t size = m_sheet_order[k]->Links.TooLargeSize)
+                    AddReadFailure({m_sheet_order[k]->Path, {}, size}, m_findings);
                 if (m_settings.ShowUnusedFiles)
                     for (const Place place : f.Referenced) Strike(place);
                 m_findings.Append(std::move(f.Found));
@@ -775,20 +794,19 @@ private:
             if (known.insert(path).second && resolver.IsFile(path)) sitemaps.push_back(std::move(path));
         };
         add_sitemap(folder + "sitemap.xml");
-        std::string bytes;
-        if (ReadFileBytes(folder + "robots.txt", bytes)) {
-            std::vector<SitemapLoc> named;
-            for (std::string& url : RobotsSitemaps(bytes)) named.push_back({std::move(url), 0});
-            for (const std::string& path : JudgeSiteEntries(folder + "robots.txt", named, false)) add_sitemap(path);
-        }
+        add_sitemap(folder + "sitemap.xml.gz");
+        std::uint64_t too_large = 0;
+        std::vector<SitemapLoc> named;
+        for (std::string& url : ReadRobotsSitemaps(folder + "robots.txt", m_size_limit, too_large))
+            named.push_back({std::move(url), 0});
+        if (too_large != 0) AddReadFailure({folder + "robots.txt", {}, too_large}, m_findings);
+        for (const std::string& path : JudgeSiteEntries(folder + "robots.txt", named, false)) add_sitemap(path);
         for (size_t k = 0; k < sitemaps.size(); ++k) {
             const std::string path = sitemaps[k];
-            int error = 0;
-            SitemapContent content;
-            if (!ReadFileBytes(path, bytes, &error)) {
-                content.Error = SystemErrorText(error);
-            } else {
-                content = ReadSitemap(bytes);
+            const SitemapContent content = ReadSitemapFile(path, m_size_limit);
+            if (content.TooLargeSize != 0) {
+                AddReadFailure({path, {}, content.TooLargeSize}, m_findings);
+                continue;
             }
             if (!content.Error.empty()) {
                 m_findings.Add(FindingKind::Unreadable, m_findings.AddPath(path), content.ErrorLine, content.Error);
@@ -885,6 +903,8 @@ private:
     std::vector<std::unique_ptr<TargetResolver>> m_resolvers;  // one per worker
     // The HTML5 reading only: per page, whether a base outside the site left relative entries unjudged.
     std::vector<char> m_unjudged;
+    // The HTML5 reading only: per page, the first place of the page it only redirects to, or kNone.
+    std::vector<Place> m_redirect_to;
     std::deque<std::string> m_decoded_anchors;  // decoded fragments the referenced anchors view
     // The style sheets the pages load, read once; those to report, in the order pages first load them.
     StyleSheetSet m_sheets;

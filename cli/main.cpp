@@ -234,6 +234,7 @@ TSettings EffectiveSettings(const CommonOptions& o) {
         s.SiteUrl = *url;
     }
     if (!o.HostingName.empty()) s.Hosting = std::string(HostingName(*HostingFromName(o.HostingName)));
+    if (!HostingFromName(s.Hosting)) throw UsageError(UnknownHostingText(s.Hosting));
     if (!o.Exclude.empty()) {
         std::vector<std::string> folders = CommaTextToList(s.ExclusionFolders);
         for (const auto& dir : o.Exclude) folders.push_back(AbsoluteFolderText(dir));
@@ -557,8 +558,7 @@ void CheckOptionValues(CommonOptions& o) {
         !IniNamesEqual(o.Encoding, kYoEncodingWindows1251)) {
         throw UsageError("unknown encoding \"" + o.Encoding + "\"; use utf-8 or windows-1251");
     }
-    if (!o.HostingName.empty() && !HostingFromName(o.HostingName))
-        throw UsageError("unknown hosting \"" + o.HostingName + "\"; use files, server, github-pages or netlify");
+    if (!o.HostingName.empty() && !HostingFromName(o.HostingName)) throw UsageError(UnknownHostingText(o.HostingName));
     if (!o.MaxPageSize.empty() && !ParsePositiveInt(o.MaxPageSize))
         throw UsageError("invalid page size \"" + o.MaxPageSize + "\"; use a whole number of megabytes from 1");
 }

@@ -119,6 +119,14 @@ const Html5Case kHtml5Cases[] = {
      "<img src=\"dir/\"><img src=\"<%=x%>.gif\"><a href=\"JavaScript:go()\"><a href=\"javascript:go()\">"
      "<a href=\"<%=u%>\"><a name=\"<%=n%>\">",
      "", "javascript:go()\r\n"},
+    // An http: or https: address, and a relative one, has "/" for "\" up to its query or fragment.
+    {"BackslashesWhereTheUrlStandardReadsSlashes",
+     "<a href=\"http:\\\\example.org\\a.html\"><img src=\"img\\a.png\"><a href=\"\\\\cdn.example.net\\x.htm\">"
+     "<a href=\"sub\\p.htm#x\\y\"><a href=\"\\top.htm?q=a\\b\"><a href=\"ftp:\\\\host\\x\">"
+     "<a href=\"HTTPS:\\\\example.org\\b.html?c=\\d\">",
+     "img/a.png\r\n",
+     "http://example.org/a.html\r\n//cdn.example.net/x.htm\r\nsub/p.htm#x\\y\r\n/top.htm\r\nftp:\\\\host\\x\r\n"
+     "HTTPS://example.org/b.html\r\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Pages, Html5Reader, ::testing::ValuesIn(kHtml5Cases), test::RowName());
 
