@@ -29,6 +29,7 @@
 #include "checks/page_reading.h"
 #include "checks/page_sizes.h"
 #include "checks/read_failures.h"
+#include "checks/site_settings.h"
 #include "checks/yo_check.h"
 #include "forms/about.h"
 #include "forms/globals.h"
@@ -289,6 +290,13 @@ void TMainForm::FormShow() {
     ScanButton->setEnabled(!m_folder_text.empty());
     if (ScanButton->isEnabled()) ScanButton->setFocus();
     else FolderEdit->setFocus();
+    SiteSettingsUsable();
+}
+
+bool TMainForm::SiteSettingsUsable() {
+    const std::string why = SiteSettingsProblemRu(*m_settings);
+    if (!why.empty()) ShowError(this, Utf8(why));
+    return why.empty();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
@@ -458,6 +466,7 @@ bool TMainForm::ProcessPendingEvents() {
 }
 
 void TMainForm::ValidButtonClick() {
+    if (!SiteSettingsUsable()) return;
     LongOperation operation(*this, true);
     ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
     // The window is minimized before the check indexes the site's files.
@@ -487,6 +496,7 @@ void TMainForm::ValidButtonClick() {
 }
 
 void TMainForm::CalcButtonClick() {
+    if (!SiteSettingsUsable()) return;
     LongOperation operation(*this);
     ProgressBar->setMaximum(std::max(int(m_pages.size()), 1));
     QCoreApplication::processEvents();
@@ -516,7 +526,7 @@ void TMainForm::PageSizeChanged(int page_index) { m_model->RowChanged(page_index
 
 void TMainForm::CalcPopupItemClick() {
     const int page = SelectedPage();
-    if (page < 0) return;
+    if (page < 0 || !SiteSettingsUsable()) return;
     PageEntry& entry = m_pages[size_t(page)];
     entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings), nullptr, nullptr,
                                                  PageSizeLimitOf(*m_settings), ParseSiteAddress(m_settings->SiteUrl)));

@@ -128,6 +128,8 @@ private:
 
     void FormCreate(const std::string& ini_file_name);
     void FormShow();
+    // Whether the settings' site address and hosting profile can be used; a message says why not.
+    bool SiteSettingsUsable();
     void FormResize();
     void FormDestroy();
     void CreateControls();
