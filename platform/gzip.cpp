@@ -13,8 +13,7 @@ bool IsGzipData(std::string_view bytes) {
            static_cast<unsigned char>(bytes[1]) == 0x8B;
 }
 
-bool GunzipBytes(std::string_view gz, std::string& out, std::uint64_t max_bytes, std::string& fault,
-                 bool& too_large) {
+bool GunzipBytes(std::string_view gz, std::string& out, std::uint64_t max_bytes, std::string& fault, bool& too_large) {
     out.clear();
     fault.clear();
     too_large = false;

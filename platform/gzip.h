@@ -15,7 +15,6 @@ bool IsGzipData(std::string_view bytes);
 // words for what is wrong in `fault`, and when it comes to more than
 // `max_bytes`, with `too_large` set and nothing more decompressed: a small
 // file that unpacks to gigabytes costs no more than the bound.
-bool GunzipBytes(std::string_view gz, std::string& out, std::uint64_t max_bytes, std::string& fault,
-                 bool& too_large);
+bool GunzipBytes(std::string_view gz, std::string& out, std::uint64_t max_bytes, std::string& fault, bool& too_large);
 
 }  // namespace lm

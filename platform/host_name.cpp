@@ -12,15 +12,16 @@ bool IsValidDomain(std::string_view domain) {
     if (domain.empty() || domain.size() > 1024) return false;
     UErrorCode status = U_ZERO_ERROR;
     // Nontransitional, with the standard's strict checks: hyphens, the bidi and joiner rules, STD3 characters.
-    const std::unique_ptr<UIDNA, decltype(&uidna_close)> idna(
-        uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_USE_STD3_RULES,
-                        &status),
-        &uidna_close);
+    const std::unique_ptr<UIDNA, decltype(&uidna_close)> idna(uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+                                                                                  UIDNA_NONTRANSITIONAL_TO_ASCII |
+                                                                                  UIDNA_USE_STD3_RULES,
+                                                                              &status),
+                                                              &uidna_close);
     if (U_FAILURE(status)) return false;
     char out[1024];
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t n = uidna_nameToASCII_UTF8(idna.get(), domain.data(), int32_t(domain.size()), out, int32_t(sizeof out),
-                                             &info, &status);
+    const int32_t n = uidna_nameToASCII_UTF8(idna.get(), domain.data(), int32_t(domain.size()), out,
+                                             int32_t(sizeof out), &info, &status);
     // A name that ends with "." (the root) is as valid as without it.
     const std::uint32_t errors = info.errors & ~std::uint32_t(UIDNA_ERROR_EMPTY_LABEL);
     if (U_FAILURE(status) || errors != 0 || n <= 0) return false;
