@@ -1,5 +1,6 @@
 #include "analysis/css_refs.h"
 
+#include <cerrno>
 #include <string>
 
 #include "analysis/char_refs.h"
@@ -225,12 +226,16 @@ void ForEachCssReference(
     CssScanner(css, first_line, on_reference).Run();
 }
 
-TPageLinks ExtractStyleSheetLinks(const std::string& css_file) {
+TPageLinks ExtractStyleSheetLinks(const std::string& css_file, std::uint64_t max_bytes) {
     TPageLinks result;
     result.Reading = PageReading::Html5;
     thread_local std::string css;
     thread_local UniqueList resources, sheets;
-    if (!ReadFileBytes(css_file, css)) return result;
+    int error = 0;
+    if (!ReadFileBytes(css_file, css, &error, max_bytes, &result.FileSize)) {
+        if (error == EFBIG) result.TooLargeSize = result.FileSize;
+        return result;
+    }
     resources.Clear();
     sheets.Clear();
     ForEachCssReference(css, 1, [&](std::string_view entry, LineNumber line, bool is_import) {

@@ -20,7 +20,8 @@ void ForEachCssReference(
 
 // The references of a style sheet file: every target in LoadedResources (with
 // its line), the @import ones also in StyleSheets. A missing or unreadable file
-// gives empty texts. Reading is PageReading::Html5.
-TPageLinks ExtractStyleSheetLinks(const std::string& css_file);
+// gives empty texts. Reading is PageReading::Html5. A file larger than
+// `max_bytes` is not read, as a page is not (TooLargeSize).
+TPageLinks ExtractStyleSheetLinks(const std::string& css_file, std::uint64_t max_bytes = kNoSizeLimit);
 
 }  // namespace lm

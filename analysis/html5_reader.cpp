@@ -10,6 +10,7 @@
 #include "analysis/entry_list.h"
 #include "analysis/unique_list.h"
 #include "analysis/html5_tokenizer.h"
+#include "analysis/link_resolve.h"
 #include "analysis/page_links.h"
 #include "platform/file_bytes.h"
 #include "platform/files.h"
@@ -133,6 +134,8 @@ public:
         m_base.clear();
         m_base_line = 0;
         m_has_base = false;
+        m_redirect.clear();
+        m_redirect_seen = false;
         m_next_server_path = 0;
         if (asp) FindServerPaths(page, m_server_paths);
         else m_server_paths.clear();
@@ -153,6 +156,7 @@ public:
         result.ExternalLinks = m_external.Take([](std::string_view) { return true; }, result.ExternalLinkLines);
         result.BaseHref = m_base;
         result.BaseLine = m_base_line;
+        if (result.Anchors.empty() && result.Ids.empty()) result.RedirectLink = m_redirect;
         result.Reading = PageReading::Html5;
     }
 
@@ -255,17 +259,24 @@ private:
     }
 
     // A URL as a browser takes it from an attribute: blanks and control
-    // characters around it dropped, tabs and line breaks inside it removed.
+    // characters around it dropped, tabs and line breaks inside it removed,
+    // and "\" read as "/" where the URL standard reads it so.
     std::string_view CleanUrl(std::string_view value) {
         size_t b = 0, e = value.size();
         while (b < e && static_cast<unsigned char>(value[b]) <= 0x20) ++b;
         while (e > b && static_cast<unsigned char>(value[e - 1]) <= 0x20) --e;
         value = value.substr(b, e - b);
         const auto dropped = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
-        if (std::none_of(value.begin(), value.end(), dropped)) return value;
+        if (std::none_of(value.begin(), value.end(), dropped)) return WithUrlSlashes(value);
         m_url.clear();
         for (const char c : value)
             if (!dropped(c)) m_url += c;
+        return WithUrlSlashes(m_url);
+    }
+    std::string_view WithUrlSlashes(std::string_view url) {
+        if (!HasUrlBackslashes(url)) return url;
+        if (url.data() != m_url.data()) m_url.assign(url);
+        ReadBackslashesAsSlashes(m_url);
         return m_url;
     }
 
@@ -357,7 +368,15 @@ private:
         if (!equiv || !content || !EqualsIgnoringAsciiCase(TrimHtmlSpace(equiv->Value), "refresh")) return;
         size_t at = 0;
         const std::string_view url = RefreshUrl(content->Value, at);
-        if (!url.empty()) AddLink(url, LineAt(*content) + LineEndsIn(content->Value.substr(0, at)));
+        if (url.empty()) return;
+        AddLink(url, LineAt(*content) + LineEndsIn(content->Value.substr(0, at)));
+        // A refresh at once, the first one, makes the page a redirect (when it declares no anchor).
+        const std::string_view delay = TrimLeadingHtmlSpace(content->Value);
+        if (!m_redirect_seen && delay.starts_with('0') && (delay.size() < 2 || delay[1] < '0' || delay[1] > '9')) {
+            const std::string_view clean = CleanUrl(url);
+            m_redirect.assign(clean.substr(0, clean.find('?')));
+        }
+        m_redirect_seen = true;
     }
 
     void Css(std::string_view css, LineNumber first_line) {
@@ -417,6 +436,8 @@ private:
     std::string m_url;  // a cleaned URL, when cleaning had to copy
     std::string m_base;
     LineNumber m_base_line = 0;
+    std::string m_redirect;  // the link of a refresh at once
+    bool m_redirect_seen = false;
     bool m_has_base = false;
     std::vector<std::pair<size_t, std::string>> m_server_paths;
     size_t m_next_server_path = 0;

@@ -1,6 +1,8 @@
 #include "analysis/link_resolve.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -70,6 +72,24 @@ bool StartsWithWebScheme(std::string_view text) {
     return false;
 }
 
+namespace {
+// The part of a URL where "\\" may count as "/"; empty when none may.
+size_t BackslashPartEnd(std::string_view url) {
+    if (HasScheme(url) && !IsHttpAddress(url)) return 0;
+    return std::min(url.find_first_of("?#"), url.size());
+}
+}  // namespace
+
+bool HasUrlBackslashes(std::string_view url) {
+    const size_t back = url.find('\\');
+    return back != std::string_view::npos && back < BackslashPartEnd(url);
+}
+
+void ReadBackslashesAsSlashes(std::string& url) {
+    const size_t end = BackslashPartEnd(url);
+    std::replace(url.begin(), url.begin() + std::ptrdiff_t(end), '\\', '/');
+}
+
 ResolvedLink ResolveLink(std::string_view base_path, std::string_view link) {
     ResolvedLink out;
     const size_t hash = link.find('#');
@@ -124,19 +144,95 @@ bool ChangesAsFilePart(std::string_view path_part) {
     return path_part.find('%') != std::string_view::npos || path_part.find('?') != std::string_view::npos;
 }
 
+namespace {
+// Takes the "." and ".." segments out of what follows the first `floor`
+// bytes of an absolute path (which end with "/"); a ".." never climbs into them.
+void ExpandAbove(std::string& path, size_t floor) {
+    const bool trailing_slash = path.size() > floor && path.back() == '/';
+    const bool ends_in_dots = [&] {
+        const size_t slash = path.rfind('/');
+        const std::string_view last = std::string_view(path).substr(slash + 1);
+        return slash >= floor - 1 && (last == "." || last == "..");
+    }();
+    size_t kept = floor;
+    for (size_t from = floor; from <= path.size();) {
+        size_t end = path.find('/', from);
+        if (end == std::string::npos) end = path.size();
+        const std::string_view seg(path.data() + from, end - from);
+        if (seg == "..") {
+            if (kept > floor) kept = std::string_view(path.data(), kept - 1).rfind('/') + 1;
+        } else if (!seg.empty() && seg != ".") {
+            std::memmove(path.data() + kept, seg.data(), seg.size());
+            kept += seg.size();
+            if (end < path.size()) path[kept++] = '/';
+        }
+        from = end + 1;
+    }
+    path.resize(kept);
+    // "a/b" and "a/b/" stay apart, and "a/.." names a folder.
+    if (!trailing_slash && !ends_in_dots && path.size() > floor && path.back() == '/') path.pop_back();
+}
+}  // namespace
+
 void EntryFilePathInto(std::string_view folder_text, std::string_view base_path, std::string_view entry,
-                       std::string& path) {
+                       std::string& path, bool clamp_at_folder) {
     std::string_view base = base_path;
     if (!entry.empty() && entry[0] == '/') {
         entry.remove_prefix(1);
         base = folder_text;
     }
     const std::string_view file_part = entry.substr(0, entry.find('#'));
-    if (ChangesAsFilePart(file_part)) {
-        ResolveLinkPathInto(base, LinkFilePart(file_part), path);
-    } else {
-        ResolveLinkPathInto(base, file_part, path);
+    const bool clamped =
+        clamp_at_folder && !folder_text.empty() && folder_text.back() == '/' && base.starts_with(folder_text);
+    if (!clamped) {
+        if (ChangesAsFilePart(file_part)) {
+            ResolveLinkPathInto(base, LinkFilePart(file_part), path);
+        } else {
+            ResolveLinkPathInto(base, file_part, path);
+        }
+        return;
     }
+    path.assign(FolderPart(base));
+    const size_t link_start = path.size();
+    if (ChangesAsFilePart(file_part)) {
+        path += LinkFilePart(file_part);
+    } else {
+        path.append(file_part);
+    }
+    for (size_t i = link_start; i < path.size(); ++i)
+        if (path[i] == '\\') path[i] = '/';
+    ExpandAbove(path, folder_text.size());
+}
+
+std::string UrlPathWithoutDots(std::string_view path) {
+    std::string out;
+    std::vector<std::string_view> kept;
+    size_t from = path.starts_with('/') ? 1 : 0;
+    bool folder = path.empty() || path.ends_with('/');
+    while (from <= path.size()) {
+        size_t end = path.find('/', from);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view seg = path.substr(from, end - from);
+        const bool dot = seg == "." || EqualsIgnoringAsciiCase(seg, "%2e");
+        const bool dots = seg == ".." || EqualsIgnoringAsciiCase(seg, ".%2e") || EqualsIgnoringAsciiCase(seg, "%2e.") ||
+                          EqualsIgnoringAsciiCase(seg, "%2e%2e");
+        const bool last = end == path.size();
+        if (dots) {
+            if (!kept.empty()) kept.pop_back();
+            if (last) folder = true;
+        } else if (dot) {
+            if (last) folder = true;
+        } else if (!last || !seg.empty()) {
+            kept.push_back(seg);
+        }
+        from = end + 1;
+    }
+    out = "/";
+    for (size_t i = 0; i < kept.size(); ++i) {
+        out.append(kept[i]);
+        if (i + 1 < kept.size() || folder) out += '/';
+    }
+    return out;
 }
 
 bool IsRelativeEntry(std::string_view entry) { return !entry.empty() && entry[0] != '/' && !HasScheme(entry); }

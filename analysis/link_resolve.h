@@ -24,6 +24,14 @@ bool StartsWithWebScheme(std::string_view text);
 // around it ignored): what the check of external links asks the network about.
 bool IsHttpAddress(std::string_view text);
 
+// Whether a "\" of the text stands where the URL standard reads it as "/":
+// before its query and fragment, in an http: or https: address or in one
+// without a scheme (a relative one, which a page served over either, or opened
+// as a file:, resolves alike).
+bool HasUrlBackslashes(std::string_view url);
+// Puts "/" for each such "\" of the text.
+void ReadBackslashesAsSlashes(std::string& url);
+
 struct ResolvedLink {
     std::string Path;    // full path of the target
     std::string Anchor;  // text after the first "#", without it; empty when none
@@ -53,9 +61,17 @@ void ResolveLinkPathInto(std::string_view base_path, std::string_view path_part,
 
 // The full path of the file a local entry names, into `path`: a leading "/"
 // counts from the site folder, anything else from the folder of base_path. The
-// anchor and the query are no part of it and its escapes are decoded.
+// anchor and the query are no part of it and its escapes are decoded. With
+// `clamp_at_folder` (a site served over the web), a ".." that would climb
+// above the site folder stays there, as a browser's ".." stays at the root of
+// a URL's path; otherwise the path leads where the file system's "..".
 void EntryFilePathInto(std::string_view folder_text, std::string_view base_path, std::string_view entry,
-                       std::string& path);
+                       std::string& path, bool clamp_at_folder = false);
+
+// The path of a URL (no query or fragment) with its "." and ".." segments
+// taken away as the URL standard does: a ".." at the root stays there, and
+// "%2e" counts as ".". "/a/../../b" gives "/b".
+std::string UrlPathWithoutDots(std::string_view path);
 
 // Whether an entry resolves against its page's address (or its <base href>):
 // it neither starts with "/" nor has a scheme.

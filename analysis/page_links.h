@@ -65,6 +65,11 @@ struct TPageLinks {
     // line text, with lines as the other texts.
     std::string ExternalLinks;
     std::vector<LineNumber> ExternalLinkLines;
+    // The HTML5 reading only: for a page that is only a redirect (a refresh
+    // at once, <meta http-equiv="refresh" content="0; url=...">, and no
+    // anchor or id of its own), the address it leads to, as a link of it
+    // (an entry of Links); empty for any other page.
+    std::string RedirectLink;
 
     // Why the page file could not be read (the system's text for the error);
     // empty when it was read, and when there is no file at the path. A page

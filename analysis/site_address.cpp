@@ -1,7 +1,9 @@
 #include "analysis/site_address.h"
 
+#include <algorithm>
 #include <array>
 
+#include "analysis/link_resolve.h"
 #include "platform/text.h"
 
 namespace lm {
@@ -27,9 +29,14 @@ PlacedEntry PlaceEntry(const SiteAddress& site, std::string_view entry) {
     const std::string_view t = TrimView(entry);
     std::optional<std::string_view> rest = AfterWebScheme(t);
     if (!rest && t.starts_with("//")) rest = t.substr(2);
-    // A path below the base path is Local, any other `otherwise`.
+    // A path below the base path is Local, any other `otherwise`. Its dot
+    // segments go first, as a browser takes them: "/../../etc/x" is "/etc/x",
+    // which names a file of the folder and never one outside it.
     const auto below_base = [&](std::string_view path_and_more, EntryPlace otherwise) {
-        std::optional<std::string> local = BelowBasePath(site.BasePath, path_and_more);
+        const size_t end = std::min(path_and_more.find_first_of("?#"), path_and_more.size());
+        const std::string normalized =
+            UrlPathWithoutDots(path_and_more.substr(0, end)) + std::string(path_and_more.substr(end));
+        std::optional<std::string> local = BelowBasePath(site.BasePath, normalized);
         out.Place = local ? EntryPlace::Local : otherwise;
         if (local) out.Entry = std::move(*local);
         return out;
@@ -54,7 +61,8 @@ bool IsHostUsedFile(Hosting hosting, std::string_view relative_path) {
     const size_t slash = relative_path.rfind('/');
     if (relative_path.substr(slash == std::string_view::npos ? 0 : slash + 1) == ".htaccess") return true;
     if (relative_path.starts_with(".well-known/")) return true;
-    static constexpr std::array kServer = {"favicon.ico", "robots.txt", "sitemap.xml", "humans.txt", "ads.txt"};
+    static constexpr std::array kServer = {"favicon.ico",    "robots.txt", "sitemap.xml",
+                                           "sitemap.xml.gz", "humans.txt", "ads.txt"};
     for (const std::string_view name : kServer)
         if (relative_path == name) return true;
     if (hosting == Hosting::GithubPages)

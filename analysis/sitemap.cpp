@@ -3,9 +3,13 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 
+#include "platform/file_bytes.h"
+#include "platform/files.h"
+#include "platform/gzip.h"
 #include "platform/text.h"
 
 namespace lm {
@@ -79,10 +83,11 @@ SitemapContent ReadSitemap(std::string_view xml) {
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), StartElement, EndElement);
     XML_SetCharacterDataHandler(parser.get(), CharacterData);
-    // Parsed in pieces an int can measure.
+    // Parsed in pieces of a megabyte: the parser copies what it is given
+    // into its own buffer, which thus stays small whatever the file's size.
     XML_Status status = XML_STATUS_OK;
     do {
-        const size_t piece = std::min(xml.size(), size_t(INT_MAX / 2));
+        const size_t piece = std::min(xml.size(), size_t(1) << 20);
         status = XML_Parse(parser.get(), xml.data(), int(piece), piece == xml.size());
         xml.remove_prefix(piece);
     } while (status == XML_STATUS_OK && !xml.empty());
@@ -96,6 +101,39 @@ SitemapContent ReadSitemap(std::string_view xml) {
         out.Sitemaps.clear();
     }
     return out;
+}
+
+SitemapContent ReadSitemapFile(const std::string& path, std::uint64_t max_bytes) {
+    SitemapContent content;
+    std::string bytes;
+    int error = 0;
+    std::uint64_t size = 0;
+    if (!ReadFileBytes(path, bytes, &error, max_bytes, &size)) {
+        if (error == EFBIG) content.TooLargeSize = size;
+        else content.Error = SystemErrorText(error);
+        return content;
+    }
+    if (!IsGzipData(bytes)) return ReadSitemap(bytes);
+    // A gzip sitemap (sitemap.xml.gz), whatever its name: unpacked within the same limit.
+    std::string xml;
+    bool too_large = false;
+    if (!GunzipBytes(bytes, xml, max_bytes, content.Error, too_large)) {
+        if (too_large) content.Error = "larger than " + std::to_string(max_bytes) + " bytes once decompressed";
+        return content;
+    }
+    std::string().swap(bytes);
+    return ReadSitemap(xml);
+}
+
+std::vector<std::string> ReadRobotsSitemaps(const std::string& path, std::uint64_t max_bytes,
+                                            std::uint64_t& too_large_size) {
+    too_large_size = 0;
+    std::string bytes;
+    int error = 0;
+    std::uint64_t size = 0;
+    if (ReadFileBytes(path, bytes, &error, max_bytes, &size)) return RobotsSitemaps(bytes);
+    if (error == EFBIG) too_large_size = size;
+    return {};
 }
 
 std::vector<std::string> RobotsSitemaps(std::string_view robots_txt) {

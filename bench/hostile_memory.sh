@@ -7,6 +7,13 @@
 #   no-break    a 2 GB file without a line break (sparse: it takes no disk);
 #               over the page size limit, so it is refused before it is read
 #
+# and on hostile files of a site that are no pages, each in a site of one
+# small page, at the default page size limit and at --max-page-size 1:
+#
+#   sitemap     a 500 MB sitemap.xml of 9.5 million addresses (read with --site-url)
+#   sparse-map  a 3 GB sitemap.xml (sparse)
+#   style       a 1 GB style sheet the page loads (sparse; the HTML5 reading)
+#
 #   bench/hostile_memory.sh [CLI ...]
 #
 # Each CLI given (default: build-bench/cli/linkmeter-cli) runs `pages`,
@@ -58,5 +65,45 @@ for page in many-links one-line no-break; do
     printf ' %7s' "$(max_rss "$cli" yo -q "$dir")"
     [ ${#clis[@]} -gt 1 ] && printf '  %s' "$cli"
     echo
+  done
+done
+
+# Files that are no pages obey the same limit: each site has one small page.
+mkdir "$work/sitemap" "$work/sparse-map" "$work/style"
+for site in sitemap sparse-map style; do
+  printf '<link rel="stylesheet" href="big.css"><a href="a.htm">a</a>\n' >"$work/$site/index.htm"
+  echo '<p>a' >"$work/$site/a.htm"
+done
+{
+  echo '<?xml version="1.0" encoding="UTF-8"?><urlset xmlns="http://www.sitemaps.org/schemas/sitemap/0.9">'
+  seq 1 9500000 | awk '{ printf "<url><loc>https://example.org/p%07d.htm</loc></url>\n", $1 }'
+  echo '</urlset>'
+} >"$work/sitemap/sitemap.xml"
+truncate -s 3G "$work/sparse-map/sitemap.xml"
+truncate -s 1G "$work/style/big.css"
+touch "$work/sitemap/big.css" "$work/sparse-map/big.css"
+
+echo
+printf '%-10s %8s %6s %6s' file 'size MB' bound 'max MB'
+for c in check check5 checkj sizes5; do printf ' %7s' "$c"; done
+echo
+for site in sitemap sparse-map style; do
+  dir="$work/$site"
+  case $site in
+    style) file="$dir/big.css" ;;
+    *) file="$dir/sitemap.xml" ;;
+  esac
+  size=$(stat -c %s "$file")
+  for limit in 256 1; do
+    for cli in "${clis[@]}"; do
+      opts=(-q --max-page-size "$limit" --site-url https://example.org/)
+      printf '%-10s %8.0f %6.0f %6s' "$site" "$(bc <<<"$size / 1048576")" "$(bc <<<"2 * $limit + 150")" "$limit"
+      printf ' %7s' "$(max_rss "$cli" check "${opts[@]}" "$dir")"
+      printf ' %7s' "$(max_rss "$cli" check --html5 "${opts[@]}" "$dir")"
+      printf ' %7s' "$(max_rss "$cli" check --format json "${opts[@]}" "$dir")"
+      printf ' %7s' "$(max_rss "$cli" sizes --html5 "${opts[@]}" "$dir")"
+      [ ${#clis[@]} -gt 1 ] && printf '  %s' "$cli"
+      echo
+    done
   done
 done

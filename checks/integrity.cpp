@@ -28,8 +28,9 @@ IntegrityRun::IntegrityRun(std::vector<PageEntry>& pages, std::string_view folde
              ParseSiteAddress(settings.SiteUrl),
              HostingFromName(settings.Hosting).value_or(Hosting::Files)},
       m_settings(settings), m_step(step), m_reading(PageReadingOf(settings)), m_size_limit(PageSizeLimitOf(settings)),
-      m_all_files(all_files), m_struck(all_files.size(), false), m_sheets(folder_text, m_site.Address),
+      m_all_files(all_files), m_struck(all_files.size(), false), m_sheets(folder_text, m_site.Address, m_size_limit),
       m_external(external) {
+    m_site.ClampAtFolder = m_site.Address || m_site.HostingProfile != Hosting::Files;
     // A path listed more than once (only a caller's own list can do that)
     // chains its later places behind the first.
     m_site.PlacesOf.reserve(all_files.size() + pages.size());
@@ -57,6 +58,7 @@ IntegrityRun::IntegrityRun(std::vector<PageEntry>& pages, std::string_view folde
     if (m_reading == PageReading::Html5) {
         m_site.Bases.resize(pages.size());
         m_unjudged.assign(pages.size(), false);
+        m_redirect_to.assign(pages.size(), kNone);
     }
     if (m_settings.ShowUnusedAnchors) m_referenced_anchors.resize(pages.size());
     for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
@@ -151,6 +153,7 @@ bool IntegrityRun::FirstPass() {
                 t.Checked = local;
                 targets.emplace_back(t);
             });
+            if (!links.RedirectLink.empty()) m_redirect_to[i] = resolver.Resolve(links.RedirectLink, true).Page;
             // Another site's links are asked about whole, with their query.
             ForEachEntry(links.ExternalLinks, [&](std::string_view e) {
                 if (!IsChecked(e)) note_external(e);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "analysis/anchor_rules.h"
 #include "analysis/line_text.h"
 #include "analysis/markup.h"
+#include "checks/read_failures.h"
 #include "platform/parallel.h"
 
 namespace lm::integrity {
@@ -93,11 +95,20 @@ bool IntegrityRun::IsOwnMetaUrl(const TPageLinks& links, std::string_view e) con
 
 bool IntegrityRun::PageHasAnchor(Place page, std::string_view anchor) const {
     if (page == kNone) return false;
+    if (DeclaresAnchor(page, anchor)) return true;
+    return !m_redirect_to.empty() && m_redirect_to[page] != kNone && DeclaresAnchor(m_redirect_to[page], anchor);
+}
+
+bool IntegrityRun::DeclaresAnchor(Place page, std::string_view anchor) const {
     // A page declares a handful of names: a look through its two texts is enough.
     const TPageLinks& links = *m_site.Pages[page].CachedLinks;
     if (HasLine(links.Anchors, anchor) || HasLine(links.Ids, anchor)) return true;
+    if (m_reading != PageReading::Html5) return false;
+    // A range of lines "N-M" is there when its two lines are, which the page's script highlights.
+    if (const auto range = LineRangeAnchor(anchor))
+        return HasLine(links.Ids, range->first) && HasLine(links.Ids, range->second);
     // A browser also finds the anchor the fragment's escapes decode to.
-    if (m_reading != PageReading::Html5 || anchor.find('%') == std::string_view::npos) return false;
+    if (anchor.find('%') == std::string_view::npos) return false;
     const std::string decoded = PercentDecoded(anchor);
     return HasLine(links.Anchors, decoded) || HasLine(links.Ids, decoded);
 }
@@ -167,6 +178,8 @@ void IntegrityRun::CheckStyleSheets() {
         },
         [&](size_t k) {
             SheetFindings& f = found[k % kBatch];
+            if (const std::uint64_t size = m_sheet_order[k]->Links.TooLargeSize)
+                AddReadFailure({m_sheet_order[k]->Path, {}, size}, m_findings);
             if (m_settings.ShowUnusedFiles)
                 for (const Place place : f.Referenced) Strike(place);
             m_findings.Append(std::move(f.Found));

@@ -97,8 +97,11 @@ private:
     // address, unless the page also links to it and is judged for that link.
     bool IsOwnMetaUrl(const TPageLinks& links, std::string_view e) const;
 
-    // Whether the page at a first place declares the anchor.
+    // Whether the page at a first place declares the anchor. In the HTML5
+    // reading a page that is only a redirect has the anchors of the page it
+    // leads to, one hop on, as a browser that follows it lands there.
     bool PageHasAnchor(Place page, std::string_view anchor) const;
+    bool DeclaresAnchor(Place page, std::string_view anchor) const;
 
     bool SecondPass();
 
@@ -150,6 +153,8 @@ private:
     std::vector<std::unique_ptr<TargetResolver>> m_resolvers;  // one per worker
     // The HTML5 reading only: per page, whether a base outside the site left relative entries unjudged.
     std::vector<char> m_unjudged;
+    // The HTML5 reading only: per page, the first place of the page it only redirects to, or kNone.
+    std::vector<Place> m_redirect_to;
     std::deque<std::string> m_decoded_anchors;  // decoded fragments the referenced anchors view
     // The style sheets the pages load, read once; those to report, in the order pages first load them.
     StyleSheetSet m_sheets;

@@ -45,6 +45,8 @@ struct SiteIndex {
     // The site's public address, when the settings name one.
     std::optional<SiteAddress> Address;
     Hosting HostingProfile = Hosting::Files;
+    // Served over the web, a ".." above the site's root stays at the root.
+    bool ClampAtFolder = false;
 };
 
 // What one entry comes to, kept as places in the lists rather than as its path.

@@ -86,7 +86,7 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageRe
     const TPageLinks& links = GetPageLinks(entry, folder_text, reading, max_page_bytes);
     if (reading == PageReading::Html5) {
         if (sheets) return total + Html5LoadedSize(links, page_path, folder_text, sizes, *sheets, address);
-        StyleSheetSet page_sheets(folder_text, address);
+        StyleSheetSet page_sheets(folder_text, address, max_page_bytes);
         return total + Html5LoadedSize(links, page_path, folder_text, sizes, page_sheets, address);
     }
     std::string file, placed;  // one buffer for the paths of all the page's resources
@@ -118,7 +118,7 @@ SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder
     // are taken up in page order, one step per page.
     constexpr size_t kBatch = 256;
     std::vector<SizeLookup> lookups(WorkerCount());
-    StyleSheetSet sheets(folder_text, address);
+    StyleSheetSet sheets(folder_text, address, max_page_bytes);
     std::vector<std::int64_t> sizes(kBatch);
     SizeSummary summary;
     ForEachInOrder(

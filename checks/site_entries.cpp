@@ -2,10 +2,11 @@
 // once the site's address is known.
 #include "checks/integrity_run.h"
 
+#include <cstdint>
 #include <unordered_set>
 
 #include "analysis/sitemap.h"
-#include "platform/file_bytes.h"
+#include "checks/read_failures.h"
 #include "platform/files.h"
 
 namespace lm::integrity {
@@ -20,20 +21,19 @@ void IntegrityRun::CheckSitemaps() {
         if (known.insert(path).second && resolver.IsFile(path)) sitemaps.push_back(std::move(path));
     };
     add_sitemap(folder + "sitemap.xml");
-    std::string bytes;
-    if (ReadFileBytes(folder + "robots.txt", bytes)) {
-        std::vector<SitemapLoc> named;
-        for (std::string& url : RobotsSitemaps(bytes)) named.push_back({std::move(url), 0});
-        for (const std::string& path : JudgeSiteEntries(folder + "robots.txt", named, false)) add_sitemap(path);
-    }
+    add_sitemap(folder + "sitemap.xml.gz");
+    std::uint64_t too_large = 0;
+    std::vector<SitemapLoc> named;
+    for (std::string& url : ReadRobotsSitemaps(folder + "robots.txt", m_size_limit, too_large))
+        named.push_back({std::move(url), 0});
+    if (too_large != 0) AddReadFailure({folder + "robots.txt", {}, too_large}, m_findings);
+    for (const std::string& path : JudgeSiteEntries(folder + "robots.txt", named, false)) add_sitemap(path);
     for (size_t k = 0; k < sitemaps.size(); ++k) {
         const std::string path = sitemaps[k];
-        int error = 0;
-        SitemapContent content;
-        if (!ReadFileBytes(path, bytes, &error)) {
-            content.Error = SystemErrorText(error);
-        } else {
-            content = ReadSitemap(bytes);
+        const SitemapContent content = ReadSitemapFile(path, m_size_limit);
+        if (content.TooLargeSize != 0) {
+            AddReadFailure({path, {}, content.TooLargeSize}, m_findings);
+            continue;
         }
         if (!content.Error.empty()) {
             m_findings.Add(FindingKind::Unreadable, m_findings.AddPath(path), content.ErrorLine, content.Error);

@@ -23,19 +23,19 @@ const StyleSheet& StyleSheetSet::Get(const std::string& path) {
 StyleSheet StyleSheetSet::Read(const std::string& path) const {
     StyleSheet sheet;
     sheet.Path = path;
-    sheet.Links = ExtractStyleSheetLinks(path);
+    sheet.Links = ExtractStyleSheetLinks(path, m_max_bytes);
     const auto target_of = [&](std::string_view entry) {
         std::string target;
         // url(#name) points into the document that uses the style, not to a file.
         if (entry.starts_with('#')) return target;
         if (m_address) {
             const PlacedEntry placed = PlaceEntry(*m_address, entry);
-            if (placed.Place == EntryPlace::Local) EntryFilePathInto(m_folder_text, path, placed.Entry, target);
+            if (placed.Place == EntryPlace::Local) EntryFilePathInto(m_folder_text, path, placed.Entry, target, true);
             // Outside the address's path: the folder has no such file, which
             // the path from the folder's root shows as missing.
             if (placed.Place == EntryPlace::Local || placed.Place == EntryPlace::External) return target;
         }
-        if (IsLocalLink(entry)) EntryFilePathInto(m_folder_text, path, entry, target);
+        if (IsLocalLink(entry)) EntryFilePathInto(m_folder_text, path, entry, target, m_address.has_value());
         return target;
     };
     ForEachEntry(sheet.Links.LoadedResources, [&](std::string_view e) { sheet.Targets.push_back(target_of(e)); });

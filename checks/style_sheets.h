@@ -2,6 +2,7 @@
 // The local style sheets the pages of a run load, each read once, with the
 // files their url() and @import targets name.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,8 +33,11 @@ public:
     // With the site's public address, a root-relative target counts from the
     // address's path and an own-site address names a file of the folder, as
     // they do in the pages.
-    explicit StyleSheetSet(std::string_view folder_text, std::optional<SiteAddress> address = {})
-        : m_folder_text(folder_text), m_address(std::move(address)) {}
+    // A style sheet larger than `max_bytes` is not read: it has no targets,
+    // and its Links say how large it is (TooLargeSize).
+    explicit StyleSheetSet(std::string_view folder_text, std::optional<SiteAddress> address = {},
+                           std::uint64_t max_bytes = kNoSizeLimit)
+        : m_folder_text(folder_text), m_address(std::move(address)), m_max_bytes(max_bytes) {}
 
     // The style sheet at a full path. A missing or unreadable file gives one with no targets.
     const StyleSheet& Get(const std::string& path);
@@ -58,6 +62,7 @@ private:
 
     std::string m_folder_text;
     std::optional<SiteAddress> m_address;
+    std::uint64_t m_max_bytes;
     std::mutex m_mutex;
     StringMap<std::unique_ptr<Slot>> m_sheets;  // the slots never move
 };

@@ -187,7 +187,7 @@ private:
             m_path.assign(from_root ? m_site.FolderText : page_path);
             return;
         }
-        EntryFilePathInto(m_site.FolderText, page_path, entry, m_path);
+        EntryFilePathInto(m_site.FolderText, page_path, entry, m_path, m_site.ClampAtFolder);
     }
 
     // The file a host serves for m_path, which becomes that file: a link's

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <regex>
 #include <string>
@@ -218,12 +219,13 @@ TSettings EffectiveSettings(const CommonOptions& o) {
     if (!o.SiteUrl.empty()) s.SiteUrl = o.SiteUrl;
     if (!s.SiteUrl.empty()) {
         // A settings file's address is checked as the option's is: no check may quietly go without it.
-        std::string why;
-        const std::optional<std::string> url = NormalizedSiteUrl(s.SiteUrl, &why);
-        if (!url) throw UsageError(Tr("invalid site address \"{1}\": {2}", {s.SiteUrl, why}));
-        s.SiteUrl = *url;
+        SiteUrlParse url = ParseSiteUrl(s.SiteUrl);
+        if (url.Problem != SiteUrlProblem::None)
+            throw UsageError(Tr("invalid site address \"{1}\": {2}", {s.SiteUrl, SiteUrlProblemWords(url.Problem)}));
+        s.SiteUrl = std::move(url.Normalized);
     }
     if (!o.HostingName.empty()) s.Hosting = std::string(HostingName(*HostingFromName(o.HostingName)));
+    if (!HostingFromName(s.Hosting)) throw UsageError(UnknownHostingWords(s.Hosting));
     if (!o.Exclude.empty()) {
         std::vector<std::string> folders = CommaTextToList(s.ExclusionFolders);
         for (const auto& dir : o.Exclude) folders.push_back(AbsoluteFolderText(dir));
@@ -255,8 +257,7 @@ void CheckOptionValues(CommonOptions& o) {
         !IniNamesEqual(o.Encoding, kYoEncodingWindows1251)) {
         throw UsageError(Tr("unknown encoding \"{1}\"; use utf-8 or windows-1251", {o.Encoding}));
     }
-    if (!o.HostingName.empty() && !HostingFromName(o.HostingName))
-        throw UsageError(Tr("unknown hosting \"{1}\"; use files, server, github-pages or netlify", {o.HostingName}));
+    if (!o.HostingName.empty() && !HostingFromName(o.HostingName)) throw UsageError(UnknownHostingWords(o.HostingName));
     if (!o.MaxPageSize.empty() && !ParsePositiveInt(o.MaxPageSize))
         throw UsageError(Tr("invalid page size \"{1}\"; use a whole number of megabytes from 1", {o.MaxPageSize}));
 }
@@ -435,6 +436,11 @@ int main(int argc, char** argv) {
         else if (*sizes) rc = RunSizes(folder, s, *out, progress);
         else if (*yo) rc = RunYo(folder, s, IgnorePatterns(common), *out, progress);
         return FinishOutput(rc);
+    } catch (const std::bad_alloc&) {
+        // Whatever was found before is no report of the whole site: none is written.
+        const int rc = FinishOutput(kExitUsage);
+        SayError(Tr("out of memory: the check stopped before its end, and what it wrote is no full report"));
+        return rc;
     } catch (const SettingsFileUnread& e) {
         const int rc = FinishOutput(kExitUsage);
         SayError(Tr("{1}; use --force to write over it", {FileErrorText(e)}));

@@ -33,6 +33,19 @@ bool HoldsCatalogue(const std::filesystem::path& folder) {
     return false;
 }
 
+// The words of the site address's problems: SiteUrlProblemText gives them
+// at run time, this list puts them in the catalogue.
+[[maybe_unused]] constexpr const char* kSiteUrlProblemWords[] = {
+    N_("not an http:// or https:// address"),
+    N_("a site address has no user name or password before its host"),
+    N_("no host after the scheme's //"),
+    N_("the host is no valid domain name or IP address"),
+    N_("the host's %-escapes stand for control characters"),
+    N_("the port must be a number from 1 to 65535"),
+    N_("a site address has no query or fragment"),
+    N_("the path holds a blank or a backslash"),
+};
+
 }  // namespace
 
 void InitMessages() {
@@ -67,6 +80,12 @@ std::string Tr(const char* message, std::initializer_list<std::string_view> args
         out += text[i];
     }
     return out;
+}
+
+std::string SiteUrlProblemWords(SiteUrlProblem problem) { return Tr(SiteUrlProblemText(problem).c_str()); }
+
+std::string UnknownHostingWords(std::string_view name) {
+    return Tr("unknown hosting \"{1}\"; use files, server, github-pages or netlify", {name});
 }
 
 std::string FileErrorText(const FileError& error) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/replace_file.h"
+#include "platform/site_url.h"
 
 namespace lm::cli {
 
@@ -23,6 +24,12 @@ const char* Tr(const char* message);
 // The message in the user's language with "{1}", "{2}", ... replaced by the
 // arguments, in the order the translation puts them.
 std::string Tr(const char* message, std::initializer_list<std::string_view> args);
+
+// What is wrong with a site address, in the user's language.
+std::string SiteUrlProblemWords(SiteUrlProblem problem);
+
+// Why a name is no hosting profile, in the user's language.
+std::string UnknownHostingWords(std::string_view name);
 
 // The CLI's words for a file operation that failed.
 std::string FileErrorText(const FileError& error);

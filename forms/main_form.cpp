@@ -289,8 +289,9 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
-    // A bad address in the settings file is said at once, not only when a check needs it.
-    if (const QString problem = SiteUrlProblem(m_settings->SiteUrl); !problem.isEmpty())
+    // A bad address or hosting profile in the settings file is said at once,
+    // not only when a check needs it.
+    if (const QString problem = SiteSettingsProblem(*m_settings); !problem.isEmpty())
         QTimer::singleShot(0, this, [this, problem] {
             ShowError(this, problem + QStringLiteral("\nИсправьте его в окне «Настройка...»."));
         });
@@ -466,15 +467,15 @@ bool TMainForm::ProcessPendingEvents() {
     return !m_cancel_requested;
 }
 
-bool TMainForm::SiteUrlUsable() {
-    const QString problem = SiteUrlProblem(m_settings->SiteUrl);
+bool TMainForm::SiteSettingsUsable() {
+    const QString problem = SiteSettingsProblem(*m_settings);
     if (problem.isEmpty()) return true;
-    ShowError(this, problem + QStringLiteral("\nПроверка не начата: исправьте адрес в окне «Настройка...»."));
+    ShowError(this, problem + QStringLiteral("\nПроверка не начата: исправьте его в окне «Настройка...»."));
     return false;
 }
 
 void TMainForm::ValidButtonClick() {
-    if (!SiteUrlUsable()) return;
+    if (!SiteSettingsUsable()) return;
     LongOperation operation(*this, true);
     ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
     // The window is minimized before the check indexes the site's files.
@@ -509,7 +510,7 @@ void TMainForm::ValidButtonClick() {
 }
 
 void TMainForm::CalcButtonClick() {
-    if (!SiteUrlUsable()) return;
+    if (!SiteSettingsUsable()) return;
     LongOperation operation(*this);
     ProgressBar->setMaximum(std::max(int(m_pages.size()), 1));
     QCoreApplication::processEvents();
@@ -539,7 +540,7 @@ void TMainForm::PageSizeChanged(int page_index) { m_model->RowChanged(page_index
 
 void TMainForm::CalcPopupItemClick() {
     const int page = SelectedPage();
-    if (page < 0 || !SiteUrlUsable()) return;
+    if (page < 0 || !SiteSettingsUsable()) return;
     PageEntry& entry = m_pages[size_t(page)];
     entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings), nullptr, nullptr,
                                                  PageSizeLimitOf(*m_settings), OptionsOf(*m_settings).Address));

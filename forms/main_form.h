@@ -132,9 +132,10 @@ private:
     void FormDestroy();
     void CreateControls();
     void SortPageList();
-    // Whether the settings' site address can be used by a check: when it
-    // cannot, the window says what is wrong and the check does not start.
-    bool SiteUrlUsable();
+    // Whether the settings' site address and hosting profile can be used by
+    // a check: when they cannot, the window says what is wrong and the check
+    // does not start.
+    bool SiteSettingsUsable();
     // One step of the progress bar, never past its end, and the events
     // meanwhile; false once the user stopped the operation.
     bool StepProgressBar();

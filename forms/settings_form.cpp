@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -208,20 +209,41 @@ void TSettingsForm::Apply(TSettings& settings) const {
     else if (AlphabetOrderRadioButton->isChecked()) settings.AlphaOrder = true;
 }
 
-void TSettingsForm::SetSiteUrl(const std::string& url) { SiteUrlEdit->setText(Utf8(url)); }
-
-std::string TSettingsForm::SiteUrl() const { return SiteUrlEdit->text().trimmed().toStdString(); }
-
-void TSettingsForm::SetHosting(const std::string& name) {
-    HostingComboBox->setCurrentIndex(std::max(0, HostingComboBox->findData(Utf8(name))));
+// A value the user leaves as it is keeps every byte of it: shown text is no
+// round trip for bytes that are no UTF-8, and a line edit cuts what it holds.
+void TSettingsForm::SetSiteUrl(const std::string& url) {
+    m_site_url = url;
+    SiteUrlEdit->setMaxLength(std::numeric_limits<int>::max());
+    SiteUrlEdit->setText(Utf8(url));
+    m_site_url_shown = SiteUrlEdit->text();
 }
 
-std::string TSettingsForm::Hosting() const { return HostingComboBox->currentData().toString().toStdString(); }
+std::string TSettingsForm::SiteUrl() const {
+    if (SiteUrlEdit->text() == m_site_url_shown) return m_site_url;
+    return SiteUrlEdit->text().trimmed().toStdString();
+}
+
+void TSettingsForm::SetHosting(const std::string& name) {
+    m_hosting = name;
+    HostingComboBox->setCurrentIndex(std::max(0, HostingComboBox->findData(Utf8(name))));
+    m_hosting_shown = HostingComboBox->currentIndex();
+}
+
+std::string TSettingsForm::Hosting() const {
+    // An unknown profile the user did not change stays as written, for OK to refuse.
+    if (HostingComboBox->currentIndex() == m_hosting_shown && !HostingFromName(m_hosting)) return m_hosting;
+    return HostingComboBox->currentData().toString().toStdString();
+}
 
 void TSettingsForm::OKButtonClick() {
     if (const QString problem = SiteUrlProblem(SiteUrl()); !problem.isEmpty()) {
         ShowError(this, problem + QStringLiteral("\nПример адреса: https://example.org/docs/."));
         SiteUrlEdit->setFocus();
+        return;
+    }
+    if (const QString problem = HostingProblem(Hosting()); !problem.isEmpty()) {
+        ShowError(this, problem);
+        HostingComboBox->setFocus();
         return;
     }
     if (const std::optional<std::string> url = NormalizedSiteUrl(SiteUrl())) SetSiteUrl(*url);

@@ -82,6 +82,11 @@ public:
 
 private:
     std::string m_folder_text;
+    // The site's address and hosting profile as Fill gave them, and what the controls showed of them then.
+    std::string m_site_url;
+    QString m_site_url_shown;
+    std::string m_hosting;
+    int m_hosting_shown = -1;
 };
 
 }  // namespace lm::ui

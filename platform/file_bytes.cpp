@@ -6,6 +6,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -74,12 +75,26 @@ bool ReadFileBytes(const std::string& path, std::string& out, int* error, std::u
         return false;
     }
     // The size is a hint only: the file may grow or shrink while it is read.
+    // It is read into one buffer of its size and one byte more, which shows
+    // whether it grew; it grows beyond that only up to the limit and a byte.
+    const std::uint64_t most = max_bytes == kNoSizeLimit ? max_bytes : max_bytes + 1;
     size_t size = st.st_size > 0 ? size_t(st.st_size) : 0;
     out.resize(size + 1);
     size_t got = 0;
     bool failed = false;
     for (;;) {
-        if (got == out.size()) out.resize(out.size() * 2);
+        if (got == out.size()) {
+            if (got >= most) {
+                // It grew past the limit while it was read: as if it had been that large.
+                ::close(fd);
+                out.clear();
+                out.shrink_to_fit();
+                if (file_size) *file_size = got;
+                if (error) *error = EFBIG;
+                return false;
+            }
+            out.resize(size_t(std::min<std::uint64_t>(std::uint64_t(out.size()) * 2, most)));
+        }
         const ssize_t r = ::read(fd, out.data() + got, out.size() - got);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {

@@ -17,7 +17,8 @@ namespace lm {
 // `error` (when given) then gets the errno value, or 0 when nothing that
 // could be read is at the path. Never blocks. `file_size` (when given) gets
 // the size of the file as it was opened. A file larger than `max_bytes` is
-// not read: false, with EFBIG as the error.
+// not read: false, with EFBIG as the error; so is one that grows past it
+// while it is read (`file_size` then gets the bytes read so far).
 bool ReadFileBytes(const std::string& path, std::string& out, int* error = nullptr,
                    std::uint64_t max_bytes = kNoSizeLimit, std::uint64_t* file_size = nullptr);
 

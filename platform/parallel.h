@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -24,7 +25,9 @@ inline size_t WorkerCount() { return std::clamp<size_t>(std::thread::hardware_co
 // what item i gives in slot i % batch of its own. compute may touch only what
 // belongs to item i or to its worker; merge runs while later items are computed.
 // A merge that returns false stops the run: no further item starts, the
-// threads are joined, and the result is false.
+// threads are joined, and the result is false. An exception from compute on
+// any thread (an allocation that fails) stops the run the same way and goes
+// on to the caller from the calling thread.
 template <class Compute, class Merge>
 bool ForEachInOrder(size_t count, size_t workers, size_t batch, Compute&& compute, Merge&& merge) {
     const auto merge_goes_on = [&merge](size_t i) {
@@ -50,6 +53,7 @@ bool ForEachInOrder(size_t count, size_t workers, size_t batch, Compute&& comput
     size_t next = 0;    // the next item to compute
     size_t merged = 0;  // items merged so far
     std::vector<char> done(batch, 0);  // per slot: its item is computed and waits for its merge
+    std::exception_ptr failure;        // the first exception of another thread's compute
     const auto may_start = [&] { return next < count && next < merged + batch; };
 
     const auto work = [&](size_t worker) {
@@ -59,7 +63,16 @@ bool ForEachInOrder(size_t count, size_t workers, size_t batch, Compute&& comput
             if (next >= count) return;
             const size_t i = next++;
             lock.unlock();
-            compute(i, worker);
+            try {
+                compute(i, worker);
+            } catch (...) {
+                // A thread's exception would end the program: it is handed to the calling thread.
+                lock.lock();
+                if (!failure) failure = std::current_exception();
+                next = count;
+                changed.notify_all();
+                return;
+            }
             lock.lock();
             done[i % batch] = 1;
             changed.notify_all();
@@ -79,6 +92,7 @@ bool ForEachInOrder(size_t count, size_t workers, size_t batch, Compute&& comput
     try {
         std::unique_lock lock(mutex);
         while (merged < count) {
+            if (failure) std::rethrow_exception(failure);
             if (done[merged % batch]) {
                 done[merged % batch] = 0;
                 lock.unlock();

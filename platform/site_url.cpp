@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/host_name.h"
 #include "platform/text.h"
 
 namespace lm {
@@ -23,6 +24,69 @@ bool IsHostName(std::string_view host) {
         if (std::string_view("-._~%!$&'()*+,;=").find(c) == std::string_view::npos) return false;
     }
     return true;
+}
+
+// The text with each "%XX" escape replaced by its byte.
+std::string EscapesDecoded(std::string_view text) {
+    const auto hex = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The problem of the authority of a site address, the host and port put in `address`.
+SiteUrlProblem ParseSiteAuthority(std::string_view authority, SiteAddress& address) {
+    if (authority.find('@') != std::string_view::npos) return SiteUrlProblem::UserInfo;
+    std::string_view host = authority;
+    std::string_view port;
+    const size_t colon = authority.rfind(':');
+    const size_t bracket = authority.rfind(']');
+    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+    }
+    if (host.empty()) return SiteUrlProblem::NoHost;
+    if (host.front() == '[') {
+        if (host.size() < 3 || host.back() != ']' || !IsIpv6Address(host.substr(1, host.size() - 2)))
+            return SiteUrlProblem::BadHost;
+    } else {
+        // The host as a browser reads it: its escapes decoded, then a domain or an IPv4 address.
+        const std::string decoded = EscapesDecoded(host);
+        for (const char c : decoded) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7F)
+                return host.find('%') != std::string_view::npos ? SiteUrlProblem::ControlInHost
+                                                                : SiteUrlProblem::BadHost;
+        }
+        const size_t last_dot = decoded.find_last_of('.', decoded.size() - 2);
+        const std::string_view last =
+            std::string_view(decoded).substr(last_dot == std::string::npos ? 0 : last_dot + 1);
+        const bool numeric = !last.empty() && last.find_first_not_of("0123456789.") == std::string_view::npos;
+        if (numeric ? !IsIpv4Address(decoded) : !IsValidDomain(decoded)) return SiteUrlProblem::BadHost;
+    }
+    // The empty port is the scheme's default, as the URL standard has it.
+    if (!port.empty()) {
+        if (port.find_first_not_of("0123456789") != std::string_view::npos) return SiteUrlProblem::Port;
+        while (port.size() > 1 && port[0] == '0') port.remove_prefix(1);
+        if (port.size() > 5 || port == "0" || std::stoul(std::string(port)) > 65535) return SiteUrlProblem::Port;
+        if (port == "80" || port == "443") port = {};
+    }
+    address.Host = AsciiLower(host);
+    address.Port = std::string(port);
+    return SiteUrlProblem::None;
 }
 
 }  // namespace
@@ -72,41 +136,78 @@ void SplitAfterSlashes(std::string_view rest, std::string_view& authority, std::
     path_and_more = end == std::string_view::npos ? std::string_view() : rest.substr(end);
 }
 
-std::optional<SiteAddress> ParseSiteAddress(std::string_view url) {
-    const std::optional<std::string_view> rest = AfterWebScheme(url);
-    if (!rest) return std::nullopt;
+SiteUrlParse ParseSiteUrl(std::string_view url) {
+    SiteUrlParse out;
+    bool https = false;
+    const std::optional<std::string_view> rest = AfterWebScheme(url, &https);
+    if (!rest) {
+        out.Problem = SiteUrlProblem::Scheme;
+        return out;
+    }
     std::string_view authority, path;
     SplitAfterSlashes(*rest, authority, path);
-    if (path.find_first_of("?#") != std::string_view::npos) return std::nullopt;
-    for (const char c : path)
-        if (IsBlankChar(c) || c == '\\') return std::nullopt;
-    const Authority a = ParseAuthority(authority);
-    if (!a.Valid) return std::nullopt;
-    SiteAddress out;
-    out.Host = a.Host;
-    out.Port = a.Port;
-    out.BasePath = path.empty() ? "/" : std::string(path);
-    if (!out.BasePath.ends_with('/')) out.BasePath += '/';
+    SiteAddress address;
+    out.Problem = ParseSiteAuthority(authority, address);
+    if (out.Problem != SiteUrlProblem::None) return out;
+    if (path.find_first_of("?#") != std::string_view::npos) {
+        out.Problem = SiteUrlProblem::QueryOrFragment;
+        return out;
+    }
+    for (const char c : path) {
+        if (IsBlankChar(c) || c == '\\') {
+            out.Problem = SiteUrlProblem::BadPath;
+            return out;
+        }
+    }
+    address.BasePath = path.empty() ? "/" : std::string(path);
+    if (!address.BasePath.ends_with('/')) address.BasePath += '/';
+    out.Normalized = https ? "https://" : "http://";
+    out.Normalized += address.Host;
+    if (!address.Port.empty()) out.Normalized += ":" + address.Port;
+    out.Normalized += address.BasePath;
+    out.Address = std::move(address);
     return out;
 }
 
+std::string SiteUrlProblemText(SiteUrlProblem problem) {
+    switch (problem) {
+    case SiteUrlProblem::None: return {};
+    case SiteUrlProblem::Scheme: return "not an http:// or https:// address";
+    case SiteUrlProblem::UserInfo: return "a site address has no user name or password before its host";
+    case SiteUrlProblem::NoHost: return "no host after the scheme's //";
+    case SiteUrlProblem::BadHost: return "the host is no valid domain name or IP address";
+    case SiteUrlProblem::ControlInHost: return "the host's %-escapes stand for control characters";
+    case SiteUrlProblem::Port: return "the port must be a number from 1 to 65535";
+    case SiteUrlProblem::QueryOrFragment: return "a site address has no query or fragment";
+    case SiteUrlProblem::BadPath: return "the path holds a blank or a backslash";
+    }
+    return {};
+}
+
+std::string SiteUrlProblemTextRu(SiteUrlProblem problem) {
+    switch (problem) {
+    case SiteUrlProblem::None: return {};
+    case SiteUrlProblem::Scheme: return "адрес сайта должен начинаться с http:// или https://";
+    case SiteUrlProblem::UserInfo: return "в адресе сайта не бывает имени пользователя или пароля перед сервером";
+    case SiteUrlProblem::NoHost: return "после // не указан сервер";
+    case SiteUrlProblem::BadHost: return "сервер указан неверно: это не доменное имя и не IP-адрес";
+    case SiteUrlProblem::ControlInHost: return "в имени сервера %-коды обозначают управляющие символы";
+    case SiteUrlProblem::Port: return "порт должен быть числом от 1 до 65535";
+    case SiteUrlProblem::QueryOrFragment: return "в адресе сайта не бывает запроса (?) или якоря (#)";
+    case SiteUrlProblem::BadPath: return "в пути есть пробел или обратная косая черта";
+    }
+    return {};
+}
+
+std::optional<SiteAddress> ParseSiteAddress(std::string_view url) { return ParseSiteUrl(url).Address; }
+
 std::optional<std::string> NormalizedSiteUrl(std::string_view url, std::string* error) {
-    bool https = false;
-    const std::optional<std::string_view> rest = AfterWebScheme(url, &https);
-    const std::optional<SiteAddress> site = ParseSiteAddress(url);
-    if (!site) {
-        if (error) {
-            if (!rest) *error = "not an http:// or https:// address";
-            else if (rest->find_first_of("?#") != std::string_view::npos) *error = "a site address has no query or fragment";
-            else *error = "no valid host";
-        }
+    SiteUrlParse parsed = ParseSiteUrl(url);
+    if (parsed.Problem != SiteUrlProblem::None) {
+        if (error) *error = SiteUrlProblemText(parsed.Problem);
         return std::nullopt;
     }
-    std::string out = https ? "https://" : "http://";
-    out += site->Host;
-    if (!site->Port.empty()) out += ":" + site->Port;
-    out += site->BasePath;
-    return out;
+    return std::move(parsed.Normalized);
 }
 
 std::string_view HostingName(Hosting hosting) {
@@ -123,6 +224,15 @@ std::optional<Hosting> HostingFromName(std::string_view name) {
     for (const Hosting h : {Hosting::Files, Hosting::Server, Hosting::GithubPages, Hosting::Netlify})
         if (EqualsIgnoringAsciiCase(name, HostingName(h))) return h;
     return std::nullopt;
+}
+
+std::string UnknownHostingText(std::string_view name) {
+    return "unknown hosting \"" + std::string(name) + "\"; use files, server, github-pages or netlify";
+}
+
+std::string UnknownHostingTextRu(std::string_view name) {
+    return "Неизвестное место публикации сайта «" + std::string(name) +
+           "» (Hosting): возможны files, server, github-pages и netlify.";
 }
 
 }  // namespace lm

@@ -16,9 +16,35 @@ struct SiteAddress {
     std::string BasePath;  // where the folder is served, starting and ending with "/"
 };
 
+// What is wrong with a text given as the site's address.
+enum class SiteUrlProblem {
+    None,
+    Scheme,           // it does not start with http:// or https://
+    UserInfo,         // a user name or password before the host ("user:pw@")
+    NoHost,           // nothing where the host goes
+    BadHost,          // a host that is no valid domain or IP address
+    ControlInHost,    // the host's escapes decode to control bytes ("%00")
+    Port,             // a port that is no number from 1 to 65535
+    QueryOrFragment,  // a "?" or "#": the address of a folder has neither
+    BadPath,          // a blank or "\" in the path
+};
+
+// Takes a site address apart: the parts, or the first problem found.
+struct SiteUrlParse {
+    std::optional<SiteAddress> Address;
+    std::string Normalized;  // "https://example.org/docs/": scheme and host in lower case, the path ending with "/"
+    SiteUrlProblem Problem = SiteUrlProblem::None;
+};
+SiteUrlParse ParseSiteUrl(std::string_view url);
+
+// What a problem is, in English for linkmeter-cli ("the port must be a
+// number from 1 to 65535") and in Russian for the desktop program. Empty for None.
+std::string SiteUrlProblemText(SiteUrlProblem problem);
+std::string SiteUrlProblemTextRu(SiteUrlProblem problem);
+
 // The address an http: or https: URL with a host names, its path ending with
 // "/" ("https://Example.org/docs" gives "https://example.org/docs/"); nothing
-// for anything else, with why in `error`.
+// for anything else, with why in `error` (SiteUrlProblemText).
 std::optional<std::string> NormalizedSiteUrl(std::string_view url, std::string* error = nullptr);
 
 // The parts of a URL that NormalizedSiteUrl accepts; nothing for any other text.
@@ -36,6 +62,9 @@ enum class Hosting {
 std::string_view HostingName(Hosting hosting);
 // The profile a name gives, in any letter case; nothing for an unknown name.
 std::optional<Hosting> HostingFromName(std::string_view name);
+// Why a name is no profile: in English for linkmeter-cli, in Russian for the desktop program.
+std::string UnknownHostingText(std::string_view name);
+std::string UnknownHostingTextRu(std::string_view name);
 
 // The pieces the placing of entries shares with the parsing of the address.
 

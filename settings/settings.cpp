@@ -78,8 +78,10 @@ void TSettings::Load() {
     if (YoEncoding != kYoEncodingUtf8 && YoEncoding != kYoEncodingWindows1251) YoEncoding = kYoEncodingUtf8;
     SiteUrl = ReadString(ini, kScan, "SiteUrl");
     if (const std::optional<std::string> url = NormalizedSiteUrl(SiteUrl)) SiteUrl = *url;
-    const std::optional<lm::Hosting> hosting = HostingFromName(ReadString(ini, kScan, "Hosting"));
-    Hosting = std::string(HostingName(hosting.value_or(lm::Hosting::Files)));
+    // An unknown profile is kept as written, for the front ends to refuse: no check may quietly go without it.
+    const std::string hosting_text = ReadString(ini, kScan, "Hosting");
+    const std::optional<lm::Hosting> hosting = HostingFromName(hosting_text);
+    Hosting = hosting ? std::string(HostingName(*hosting)) : hosting_text.empty() ? kHostingFiles : hosting_text;
 }
 
 void TSettings::Save(UnreadFile unread) {

@@ -70,6 +70,10 @@ expect 2 "linkmeter-cli: no pages in @TMP@/empty, so nothing was checked; a page
   "linkmeter-cli: в @TMP@/empty нет страниц, ничего не проверено; страница — это файл вроде index.html" -- yo @TMP@/empty
 expect 2 "linkmeter-cli: unknown format \"xml\"; use text, json or github" \
   "linkmeter-cli: неизвестный формат «xml»; допустимы text, json или github" -- check --format xml @SITE@
+# The site address's problem comes from the parser and is translated here.
+expect 2 "linkmeter-cli: invalid site address \"https://example.org:0/\": the port must be a number from 1 to 65535" \
+  "linkmeter-cli: неверный адрес сайта «https://example.org:0/»: порт должен быть числом от 1 до 65535" \
+  -- settings --site-url https://example.org:0/
 # An error of the core (the settings file cannot be written), worded by the CLI.
 expect 2 "linkmeter-cli: cannot save the settings to \"@TMP@/file/x.ini\": *" \
   "linkmeter-cli: Не удалось сохранить настройки в файл \"@TMP@/file/x.ini\": *" -- settings --no-recursive --save @TMP@/file/x.ini

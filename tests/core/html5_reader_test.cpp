@@ -45,8 +45,9 @@ const Html5Case kHtml5Cases[] = {
      "logo.png\r\n", "src.txt\r\n"},
     {"PercentEscapedFragmentKeptAsWritten", "<a href=\"b.html#add(int%5B%5D)\"><section id=\"add(int[])\">", "",
      "b.html#add(int%5B%5D)\r\n", "", "add(int[])\r\n"},
-    {"CharacterReferencesInLinks", "<a href=\"git-web&#45;&#45;browse.html\"><a href=\"b.html#CMAKE_&lt;LANG&gt;_FLAGS\">",
-     "", "git-web--browse.html\r\nb.html#CMAKE_<LANG>_FLAGS\r\n"},
+    {"CharacterReferencesInLinks",
+     "<a href=\"git-web&#45;&#45;browse.html\"><a href=\"b.html#CMAKE_&lt;LANG&gt;_FLAGS\">", "",
+     "git-web--browse.html\r\nb.html#CMAKE_<LANG>_FLAGS\r\n"},
     {"CssUrlsInStyleAttributeAndElement",
      "<style>p{background:url( \"bg.png\" )} @import 'print.css';</style><p style=\"background:url(dot.gif)\">",
      "bg.png\r\nprint.css\r\ndot.gif\r\n", "", "", "", "", "print.css\r\n"},
@@ -67,7 +68,8 @@ const Html5Case kHtml5Cases[] = {
     {"BareNamesBeforeEqualsStayInAttributes", "<a href=\"x.htm#a&copy=1&amp;b&copy;&notit;\">", "",
      "x.htm#a&copy=1&b\xC2\xA9&notit;\r\n"},
     {"LinksCutAtQueryResourcesNot",
-     "<a href=\"a.htm?x=1#t\"><img src=\"i.php?w=2\"><link rel=next href=\"n.htm?p\"><link rel=stylesheet href=\"s.css?v=3\">",
+     "<a href=\"a.htm?x=1#t\"><img src=\"i.php?w=2\"><link rel=next href=\"n.htm?p\"><link rel=stylesheet "
+     "href=\"s.css?v=3\">",
      "i.php?w=2\r\ns.css?v=3\r\n", "a.htm\r\nn.htm\r\n", "", "", "", "s.css?v=3\r\n"},
     {"UrlBlanksAroundAndLineBreaksInsideDropped", "<a href=\"  sp.htm \"><img src=\"long\n-name.png\">",
      "long-name.png\r\n", "sp.htm\r\n"},
@@ -119,6 +121,14 @@ const Html5Case kHtml5Cases[] = {
      "<img src=\"dir/\"><img src=\"<%=x%>.gif\"><a href=\"JavaScript:go()\"><a href=\"javascript:go()\">"
      "<a href=\"<%=u%>\"><a name=\"<%=n%>\">",
      "", "javascript:go()\r\n"},
+    // An http: or https: address, and a relative one, has "/" for "\" up to its query or fragment.
+    {"BackslashesWhereTheUrlStandardReadsSlashes",
+     "<a href=\"http:\\\\example.org\\a.html\"><img src=\"img\\a.png\"><a href=\"\\\\cdn.example.net\\x.htm\">"
+     "<a href=\"sub\\p.htm#x\\y\"><a href=\"\\top.htm?q=a\\b\"><a href=\"ftp:\\\\host\\x\">"
+     "<a href=\"HTTPS:\\\\example.org\\b.html?c=\\d\">",
+     "img/a.png\r\n",
+     "http://example.org/a.html\r\n//cdn.example.net/x.htm\r\nsub/p.htm#x\\y\r\n/top.htm\r\nftp:\\\\host\\x\r\n"
+     "HTTPS://example.org/b.html\r\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Pages, Html5Reader, ::testing::ValuesIn(kHtml5Cases), test::RowName());
 

@@ -563,5 +563,83 @@ TEST_F(Integrity, ReportNames) {
     EXPECT_EQ(CheckIntegrity(none, "/sites/a:b/", {}, settings).FileName, "a:b.txt");
 }
 
+// Served over the web, a ".." above the site's root stays at the root, as a
+// browser keeps it; a folder of files keeps the file system's rule. An
+// own-site address never names a file outside the folder, whatever its "..".
+TEST(IntegrityDotDot, ClampedAtTheRootOfAServedSite) {
+    test::TempSite outer;
+    outer.Write("secret.html", "");
+    const std::string root = outer.Path("site/");
+    outer.Write("site/index.html",
+                "<a href=\"../index.html\">1</a> <a href=\"../secret.html\">2</a> <a href=\"/../a.html\">3</a>\n"
+                "<a href=\"https://example.org/../../secret.html\">4</a>"
+                " <a href=\"https://example.org/%2e%2e/secret.html\">5</a>"
+                " <a href=\"https://example.org/..%2f..%2fsecret.html\">6</a>\n");
+    outer.Write("site/a.html", "");
+    outer.Write("site/sub/p.html", "<a href=\"../../a.html\">a</a>\n");
+    const std::string index = kLinks + root + "index.html", sub = kLinks + root + "sub/p.html";
+    struct Row {
+        const char* hosting;
+        const char* site_url;
+        Lines expected;
+    };
+    const Row rows[] = {
+        {"files", "", {index, "- ../index.html", "- /../a.html", "", sub, "- ../../a.html"}},
+        {"server", "", {index, "- ../secret.html"}},
+        {"github-pages", "", {index, "- ../secret.html"}},
+        {"netlify", "", {index, "- ../secret.html"}},
+        {"files",
+         "https://example.org/",
+         {index, "- ../secret.html", "- https://example.org/%2e%2e/secret.html",
+          "- https://example.org/..%2f..%2fsecret.html", "- https://example.org/../../secret.html"}},
+    };
+    for (const Row& row : rows) {
+        TSettings settings("/nonexistent/linkmeter-test.ini");
+        settings.ShowUnusedFiles = false;
+        settings.Hosting = row.hosting;
+        settings.SiteUrl = row.site_url;
+        std::vector<PageEntry> pages;
+        std::vector<std::string> files;
+        ScanFolder(root, true, root, pages, files);
+        SortPagesByCaption(pages);
+        const Report report = CheckIntegrity(pages, root, files, settings);
+        EXPECT_EQ(TextLines(report), row.expected) << row.hosting << " " << row.site_url;
+        for (size_t i = 0; i < report.Findings.size(); ++i)
+            EXPECT_TRUE(report.Findings[i].Target.starts_with(root) || !*row.site_url) << report.Findings[i].Target;
+    }
+}
+
+// The HTML5 reading lands where a browser with scripts on lands: a range of
+// lines "N-M" is there when the page declares ids N and M, and an anchor on a
+// page that is only a redirect is looked for on the page it leads to, one
+// hop on. The default reading knows neither.
+TEST_F(Integrity, AnchorsThatScriptsAndRedirectsMakeWork) {
+    site.Write("index.html",
+               "<a href=\"src.html#88-90\">1</a> <a href=\"src.html#90-88\">2</a> <a href=\"src.html#88-91\">3</a>\n"
+               "<a href=\"src.html#a-b\">4</a> <a href=\"src.html#-88\">5</a>\n"
+               "<a href=\"stub.html#method\">6</a> <a href=\"stub.html#nosuch\">7</a>\n"
+               "<a href=\"chain.html#method\">8</a> <a href=\"delayed.html#method\">9</a>"
+               " <a href=\"gone-stub.html#x\">10</a> <a href=\"own.html#method\">11</a>\n");
+    site.Write("src.html", "<span id=\"88\">a</span><span id=\"89\">b</span><span id=\"90\">c</span>\n");
+    site.Write("stub.html", "<meta http-equiv=\"refresh\" content=\"0;URL=target.html\">\n<p>Redirecting</p>\n");
+    site.Write("target.html", "<h2 id=\"method\">m</h2>\n");
+    site.Write("chain.html", "<meta http-equiv=\"refresh\" content=\"0; url=stub.html\">\n");
+    site.Write("delayed.html", "<meta http-equiv=\"refresh\" content=\"5; url=target.html\">\n");
+    site.Write("gone-stub.html", "<meta http-equiv=\"refresh\" content=\"0; url=nothing.html\">\n");
+    // A page with an anchor of its own is no mere redirect.
+    site.Write("own.html", "<meta http-equiv=\"refresh\" content=\"0; url=target.html\"><a name=\"top\"></a>\n");
+    settings.ShowUnusedFiles = false;
+    settings.Html5Reading = true;
+    EXPECT_EQ(TextLines(Check()),
+              (Lines{kLinks + R("gone-stub.html"), "- nothing.html", "", kLinks + R("index.html"),
+                     "- chain.html#method", "- delayed.html#method", "- gone-stub.html#x", "- own.html#method",
+                     "- src.html#-88", "- src.html#88-91", "- src.html#a-b", "- stub.html#nosuch"}));
+    settings.Html5Reading = false;
+    EXPECT_EQ(TextLines(Check()),
+              (Lines{kLinks + R("index.html"), "- chain.html#method", "- delayed.html#method", "- gone-stub.html#x",
+                     "- own.html#method", "- src.html#-88", "- src.html#88-90", "- src.html#88-91", "- src.html#90-88",
+                     "- src.html#a-b", "- stub.html#method", "- stub.html#nosuch"}));
+}
+
 }  // namespace
 }  // namespace lm

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -72,6 +73,21 @@ TEST(Parallel, AStopEndsTheRunAfterTheWorkersStop) {
         EXPECT_LE(computed.load(), 100u + 16u);
     }
     EXPECT_TRUE(ForEachInOrder(10, 2, 4, [](size_t, size_t) {}, [](size_t) { return true; }));
+}
+
+// An allocation that fails on any thread reaches the caller instead of ending the program.
+TEST(Parallel, AComputeThatThrowsOnAnyThreadReachesTheCaller) {
+    for (size_t failing = 0; failing < 40; failing += 13) {
+        size_t merged = 0;
+        EXPECT_THROW(ForEachInOrder(
+                         200, 4, 16,
+                         [&](size_t i, size_t) {
+                             if (i == failing) throw std::bad_alloc();
+                         },
+                         [&](size_t) { ++merged; }),
+                     std::bad_alloc);
+        EXPECT_LE(merged, failing);
+    }
 }
 
 }  // namespace

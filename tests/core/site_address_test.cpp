@@ -2,8 +2,10 @@
 // resolve, the sitemaps, the files a host serves without a link.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/folder_scan.h"
@@ -12,6 +14,7 @@
 #include "analysis/sitemap.h"
 #include "checks/integrity.h"
 #include "checks/page_sizes.h"
+#include "platform/gzip.h"
 #include "settings/settings.h"
 #include "support/checked_site.h"
 #include "support/temp_site.h"
@@ -21,34 +24,57 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(SiteUrl, NormalizedOrRefused) {
-    const std::pair<const char*, const char*> rows[] = {
-        {"https://example.org/docs/", "https://example.org/docs/"},
-        {"HTTPS://Example.ORG/Docs", "https://example.org/Docs/"},  // the path keeps its case and gets its "/"
-        {"http://example.org", "http://example.org/"},
-        {"http://example.org:80/", "http://example.org/"},
-        {"http://localhost:8080/a/b", "http://localhost:8080/a/b/"},
-        {"ftp://example.org/", nullptr},
-        {"example.org/docs/", nullptr},
-        {"https:///docs/", nullptr},
-        {"https://", nullptr},
-        {"https://user@example.org/", nullptr},
-        {"https://example.org:port/", nullptr},
-        {"https://example.org/docs/?x=1", nullptr},
-        {"https://example.org/#top", nullptr},
-        {"https://exa mple.org/", nullptr},
-        {"https://example.org<x>:/docs/", nullptr},
-        {"/docs/", nullptr},
+TEST(SiteUrl, NormalizedOrRefusedWithItsProblem) {
+    using P = SiteUrlProblem;
+    const std::tuple<const char*, const char*, SiteUrlProblem> rows[] = {
+        {"https://example.org/docs/", "https://example.org/docs/", P::None},
+        {"HTTPS://Example.ORG/Docs", "https://example.org/Docs/", P::None},  // the path keeps its case and gets its "/"
+        {"http://example.org", "http://example.org/", P::None},
+        {"http://example.org:80/", "http://example.org/", P::None},
+        {"http://example.org:/", "http://example.org/", P::None},  // an empty port is the default one
+        {"http://localhost:8080/a/b", "http://localhost:8080/a/b/", P::None},
+        {"https://example.org:65535/", "https://example.org:65535/", P::None},
+        {"https://127.0.0.1:0008/", "https://127.0.0.1:8/", P::None},
+        {"https://[::1]/", "https://[::1]/", P::None},
+        {"https://пример.рф/", "https://пример.рф/", P::None},
+        {"https://ex%41mple.org/", "https://ex%41mple.org/", P::None},
+        {"ftp://example.org/", nullptr, P::Scheme},
+        {"example.org/docs/", nullptr, P::Scheme},
+        {"/docs/", nullptr, P::Scheme},
+        {"https:///docs/", nullptr, P::NoHost},
+        {"https://", nullptr, P::NoHost},
+        {"https://:8080/", nullptr, P::NoHost},
+        {"https://user@example.org/", nullptr, P::UserInfo},
+        {"https://user:pw@example.org/", nullptr, P::UserInfo},
+        {"https://example.org:port/", nullptr, P::Port},
+        {"https://example.org:99999/", nullptr, P::Port},
+        {"https://example.org:99999999999/", nullptr, P::Port},
+        {"https://example.org:0/", nullptr, P::Port},
+        {"https://example.org:-1/", nullptr, P::Port},
+        {"https://example.org/docs/?x=1", nullptr, P::QueryOrFragment},
+        {"https://example.org/#top", nullptr, P::QueryOrFragment},
+        {"https://-/", nullptr, P::BadHost},
+        {"https://-example.org/", nullptr, P::BadHost},
+        {"https://exa mple.org/", nullptr, P::BadHost},
+        {"https://example.org<x>:/docs/", nullptr, P::BadHost},
+        {"https://a..b/", nullptr, P::BadHost},
+        {"https://1.2.3.256/", nullptr, P::BadHost},
+        {"https://[::g]/", nullptr, P::BadHost},
+        {"https://ex%2Fample.org/", nullptr, P::BadHost},
+        {"http://%00/", nullptr, P::ControlInHost},
+        {"http://example%0A.org/", nullptr, P::ControlInHost},
+        {"https://example.org/a b/", nullptr, P::BadPath},
     };
-    for (const auto& [url, expected] : rows) {
+    for (const auto& [url, expected, problem] : rows) {
+        const SiteUrlParse parsed = ParseSiteUrl(url);
+        EXPECT_EQ(parsed.Problem, problem) << url << ": " << SiteUrlProblemText(parsed.Problem);
         std::string why;
         const std::optional<std::string> got = NormalizedSiteUrl(url, &why);
-        if (expected) {
-            EXPECT_EQ(got.value_or("(refused: " + why + ")"), expected) << url;
-        } else {
-            EXPECT_FALSE(got) << url;
-            EXPECT_FALSE(why.empty()) << url;
-        }
+        EXPECT_EQ(got.value_or(""), expected ? expected : "") << url;
+        EXPECT_EQ(why, SiteUrlProblemText(problem)) << url;
+        EXPECT_EQ(parsed.Address.has_value(), expected != nullptr) << url;
+        // Every problem has its words in both languages.
+        EXPECT_EQ(SiteUrlProblemTextRu(problem).empty(), problem == P::None) << url;
     }
 }
 
@@ -142,11 +168,11 @@ TEST(SettingsSiteUrl, SavedOnlyAwayFromTheirDefaults) {
     EXPECT_EQ(back.Hosting, "github-pages");
     EXPECT_EQ(SettingsFieldLines(back).back(), "Hosting=github-pages");
 
-    // A hand-written address is tidied; an unknown host is the default one; a wrong address is kept for the front ends to refuse.
+    // A hand-written address is tidied; a wrong address and an unknown host are kept for the front ends to refuse.
     dir.Write("s.ini", "[SCAN]\nSiteUrl=HTTPS://Example.org/docs\nHosting=apache\n");
     back.Load();
     EXPECT_EQ(back.SiteUrl, "https://example.org/docs/");
-    EXPECT_EQ(back.Hosting, "files");
+    EXPECT_EQ(back.Hosting, "apache");
     dir.Write("s.ini", "[SCAN]\nSiteUrl=example.org\n");
     back.Load();
     EXPECT_EQ(back.SiteUrl, "example.org");
@@ -298,6 +324,120 @@ TEST_F(PublishedSiteTest, SitemapsAndTheirEntries) {
     // A web server uses robots.txt and the sitemap without a link.
     settings.Hosting = "server";
     EXPECT_EQ(TextLines(Check()).back(), "Не удалось прочитать " + R("maps/broken.xml") + ": mismatched tag at line 2");
+}
+
+// A sitemap, robots.txt and a style sheet larger than the page size limit
+// are not read, as a page is not: each gets the page's line for it.
+TEST_F(PublishedSiteTest, FilesThatAreNoPagesObeyThePageSizeLimit) {
+    const size_t over = (size_t(1) << 20) + 1;
+    site.Write("index.html", "<link rel=\"stylesheet\" href=\"big.css\">\n");
+    site.Write("big.css", "a { background: url(gone.png) }\n" + std::string(over, ' '));
+    const std::string robots_text = "Sitemap: https://example.org/gone.xml\n" + std::string(over, '#');
+    const std::string sitemap_text =
+        "<urlset><url><loc>https://example.org/gone.html</loc></url>" + std::string(over, ' ') + "</urlset>";
+    site.Write("robots.txt", robots_text);
+    site.Write("sitemap.xml", sitemap_text);
+    settings.ShowUnusedFiles = false;
+    settings.SiteUrl = "https://example.org/";
+    const auto too_large = [&](const std::string& name) {
+        return "Страница слишком велика для проверки: " + R(name) + " (" +
+               std::to_string(std::filesystem::file_size(R(name))) + " байт)";
+    };
+    struct Row {
+        bool html5;
+        int limit_mb;
+        Lines expected;
+    };
+    const Row rows[] = {
+        {false, 1, {too_large("robots.txt"), too_large("sitemap.xml")}},
+        {true, 1, {too_large("big.css"), too_large("robots.txt"), too_large("sitemap.xml")}},
+        {true,
+         2,
+         {"Несуществующие ресурсы файла стилей " + R("big.css"), "- gone.png", "", kLinks + R("robots.txt"),
+          "- https://example.org/gone.xml", "", kLinks + R("sitemap.xml"), "- https://example.org/gone.html"}},
+    };
+    for (const Row& row : rows) {
+        settings.Html5Reading = row.html5;
+        settings.MaxPageSizeMB = row.limit_mb;
+        const Report report = Check();
+        EXPECT_EQ(TextLines(report), row.expected) << row.html5 << " " << row.limit_mb;
+        if (row.limit_mb == 1) {
+            EXPECT_EQ(report.Findings[0].Kind, FindingKind::PageTooLarge);
+        }
+    }
+}
+
+// Gzip data of `text`, as gzip(1) writes it.
+std::string Gzipped(std::string_view text) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(text.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+TEST(Gzip, DecompressedWithinTheBound) {
+    const std::string text = "<urlset>" + std::string(5000, ' ') + "</urlset>";
+    const std::string gz = Gzipped(text);
+    struct Row {
+        const char* name;
+        std::string data;
+        std::uint64_t bound;
+        bool ok;
+        const char* fault;
+        bool too_large;
+    };
+    std::string damaged = gz;
+    damaged[12] = char(damaged[12] ^ 0x55);
+    const Row rows[] = {
+        {"whole", gz, 1 << 20, true, "", false},
+        {"two members", gz + gz, 1 << 20, true, "", false},
+        {"exactly the bound", gz, text.size(), true, "", false},
+        {"a byte over the bound", gz, text.size() - 1, false, "", true},
+        {"a bomb", Gzipped(std::string(size_t(64) << 20, '\0')), 1 << 20, false, "", true},
+        {"cut short", gz.substr(0, gz.size() / 2), 1 << 20, false, "unexpected end of the compressed data", false},
+        {"damaged", damaged, 1 << 20, false, "invalid code lengths set", false},
+        {"garbage after it", gz + "xyz", 1 << 20, false, "trailing garbage after the compressed data", false},
+        {"no gzip", "<urlset/>", 1 << 20, false, "incorrect header check", false},
+    };
+    for (const Row& row : rows) {
+        std::string out, fault;
+        bool too_large = false;
+        EXPECT_EQ(GunzipBytes(row.data, out, row.bound, fault, too_large), row.ok) << row.name;
+        EXPECT_EQ(fault, row.fault) << row.name;
+        EXPECT_EQ(too_large, row.too_large) << row.name;
+        if (row.ok) {
+            EXPECT_EQ(out, std::string_view(row.data).starts_with(gz + gz) ? text + text : text) << row.name;
+        }
+        EXPECT_LE(out.capacity(), row.bound + 1 + 64) << row.name;
+    }
+    EXPECT_TRUE(IsGzipData(gz));
+    EXPECT_FALSE(IsGzipData("<urlset/>"));
+}
+
+// A gzip sitemap is read as its text; a damaged one, or a bomb, gets one line.
+TEST_F(PublishedSiteTest, GzipSitemaps) {
+    site.Write("index.html", "");
+    site.Write("sitemap.xml.gz", Gzipped("<urlset><url><loc>https://example.org/gone.html</loc></url></urlset>"));
+    site.Write("robots.txt",
+               "Sitemap: https://example.org/maps/bomb.xml.gz\n"
+               "Sitemap: https://example.org/maps/damaged.xml.gz\n");
+    site.Write("maps/bomb.xml.gz", Gzipped("<urlset>" + std::string(size_t(3) << 20, ' ') + "</urlset>"));
+    site.Write("maps/damaged.xml.gz", Gzipped("<urlset></urlset>").substr(0, 15));
+    settings.SiteUrl = "https://example.org/";
+    settings.Hosting = "server";
+    settings.MaxPageSizeMB = 1;
+    EXPECT_EQ(TextLines(Check()),
+              (Lines{kLinks + R("sitemap.xml.gz"), "- https://example.org/gone.html", "",
+                     "Не удалось прочитать " + R("maps/bomb.xml.gz") + ": larger than 1048576 bytes once decompressed",
+                     "Не удалось прочитать " + R("maps/damaged.xml.gz") + ": unexpected end of the compressed data", "",
+                     kUnusedFiles, "+ " + R("index.html")}));
 }
 
 // GitHub Pages and Netlify serve NAME.html for the address NAME; the anchor is judged there.

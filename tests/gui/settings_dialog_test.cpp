@@ -182,6 +182,45 @@ private slots:
         QCOMPARE(hosting, QStringLiteral("GitHub Pages"));
     }
 
+    // «ОК» without an edit keeps every byte of the address (no UTF-8, longer
+    // than a line edit holds); an unknown hosting profile is refused at «ОК»
+    // and before a check, each time with a message that names it.
+    void settingsKeptAsTyped() {
+        const std::string long_url = "https://example.org/" + std::string(40000, 'a') + "/";
+        for (const std::string& url : {std::string("https://example.org/caf\xe9/"), long_url}) {
+            AppSettings->SiteUrl = url;
+            WhenModal([](QDialog* dialog) {
+                static_cast<TSettingsForm*>(dialog)->OKButtonClick();
+                return dialog->result();
+            });
+            MainForm->SettingsButtonClick();
+            QVERIFY(AppSettings->SiteUrl == url);
+            TSettings saved(Ini());
+            saved.Load();
+            QVERIFY(saved.SiteUrl == url);
+        }
+        QVERIFY(DialogHooks::TakeMessages().empty());
+
+        AppSettings->SiteUrl.clear();
+        AppSettings->Hosting = "bogus";
+        WhenModal([](QDialog* dialog) {
+            auto* form = static_cast<TSettingsForm*>(dialog);
+            form->OKButtonClick();
+            return dialog->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        MainForm->SettingsButtonClick();
+        QCOMPARE(AppSettings->Hosting, std::string("bogus"));
+        Scan();
+        MainForm->ValidButtonClick();
+        const std::vector<ShownMessage> messages = DialogHooks::TakeMessages();
+        QCOMPARE(messages.size(), size_t(2));
+        for (const ShownMessage& message : messages) {
+            QVERIFY(message.IsError);
+            QVERIFY(message.Text.contains(QStringLiteral("«bogus»")));
+        }
+        AppSettings->Hosting = "files";
+    }
+
     // The settings dialog on a screen too small for it at the desktop's font
     // (twice the density on 1280×1024): it fits, every caption is whole, the
     // buttons are inside; only the group captions are bold.
