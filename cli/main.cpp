@@ -24,6 +24,7 @@
 #include <iterator>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "checks/read_failures.h"
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
+#include "cli/format_reports.h"
 #include "cli/output.h"
 #include "platform/files.h"
 #include "platform/locale.h"
@@ -59,6 +61,39 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The reports for CI systems and people (cli/format_reports.h): --format
+// sarif, junit, markdown or html on standard output, and the files of
+// --report, written beside whatever standard output shows.
+struct ReportOutputs {
+    std::optional<cli::ReportFormat> Stdout;
+    std::vector<cli::ReportFile> Files;
+};
+ReportOutputs g_reports;
+
+// Writes the files of --report, and the --format report on standard output
+// when one was chosen; says whether it was.
+bool EmitReports(const std::string& command, const std::string& folder, const FindingList& findings,
+                 const std::vector<PageEntry>& pages, bool with_bytes,
+                 const std::optional<ExternalCounts>& external = std::nullopt) {
+    if (!g_reports.Stdout && g_reports.Files.empty()) return false;
+    cli::FormatRun run;
+    run.Command = command;
+    run.Folder = folder;
+    run.Version = LINKMETER_VERSION;
+    run.CurrentFolder = WithTrailingSlash(std::filesystem::current_path().native());
+    run.Findings = &findings;
+    run.External = external;
+    for (const PageEntry& page : pages)
+        run.Pages.push_back({page.Caption, with_bytes && !page.SizeText.empty() ? std::stoll(page.SizeText) : -1});
+    for (const cli::ReportFile& file : g_reports.Files) cli::SaveReportFile(file, run);
+    if (!g_reports.Stdout) return false;
+    std::ostringstream out;
+    cli::WriteReportFormat(*g_reports.Stdout, run, out);
+    const std::string text = out.str();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return true;
+}
+
 struct CommonOptions {
     std::string SettingsFile;
     bool NoRecursive = false;
@@ -72,6 +107,7 @@ struct CommonOptions {
     std::string FormatName;
     std::vector<std::string> Ignore;
     std::string IgnoreFile;
+    std::vector<std::string> ReportFiles;
     std::string MaxPageSize;
     bool Doubtful = false;
     bool NaturalOrder = false;
@@ -415,6 +451,8 @@ int RunLinks(const std::string& page_arg, const TSettings& s, OutputFormat forma
 // The findings in the chosen format; the text report otherwise.
 void PrintFindings(std::string_view command, const ScannedSite& site, const TSettings& s, OutputFormat format,
                    const Report& report) {
+    const std::string name(command);
+    if (EmitReports(name, site.FolderText, report.Findings, site.Pages, false, report.External)) return;
     switch (format) {
         case OutputFormat::Text: PrintReport(report); break;
         case OutputFormat::Github: PrintGithub(report.Findings); break;
@@ -487,6 +525,11 @@ int RunSizes(const std::string& folder, const TSettings& s, OutputFormat format,
     std::vector<ReadFailure> unreadable = site.Unreadable;
     for (ReadFailure& page : UnreadablePages(site.Pages, site.FolderText)) unreadable.push_back(std::move(page));
     const int status = unreadable.empty() ? kExitOk : kExitFindings;
+    {
+        FindingList findings;
+        AddReadFailures(unreadable, findings);
+        if (EmitReports("sizes", site.FolderText, findings, site.Pages, true)) return status;
+    }
     if (format == OutputFormat::Json) {
         Json doc = cli::JsonHeader("sizes", "folder", site.FolderText, s);
         doc["pages"] = PagesJson(site.Pages, true);
@@ -550,7 +593,17 @@ void CheckOptionValues(CommonOptions& o) {
         if (IniNamesEqual(o.FormatName, "text")) o.Format = OutputFormat::Text;
         else if (IniNamesEqual(o.FormatName, "json")) o.Format = OutputFormat::Json;
         else if (IniNamesEqual(o.FormatName, "github")) o.Format = OutputFormat::Github;
-        else throw UsageError("unknown format \"" + o.FormatName + "\"; use text, json or github");
+        else if ((g_reports.Stdout = cli::ReportFormatFromName(o.FormatName))) o.Format = OutputFormat::Text;
+        else
+            throw UsageError("unknown format \"" + o.FormatName +
+                             "\"; use text, json, github, sarif, junit, markdown or html");
+    }
+    for (const std::string& file : o.ReportFiles) {
+        try {
+            g_reports.Files.push_back(cli::ParseReportFile(file));
+        } catch (const std::invalid_argument& e) {
+            throw UsageError(e.what());
+        }
     }
     if (!o.Encoding.empty() && !IniNamesEqual(o.Encoding, kYoEncodingUtf8) &&
         !IniNamesEqual(o.Encoding, kYoEncodingWindows1251)) {
@@ -611,7 +664,8 @@ int main(int argc, char** argv) {
     for (auto* cmd : {pages, links, settings, check, sizes, yo}) AddCommonOptions(*cmd, common);
     for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, "Site folder")->required();
     for (auto* cmd : {pages, links, check, sizes, yo}) {
-        cmd->add_option("--format", common.FormatName, "Output: text (default), json, or github workflow commands");
+        cmd->add_option("--format", common.FormatName,
+                        "Output: text (default), json, github workflow commands, sarif, junit, markdown or html");
     }
     for (auto* cmd : {check, yo}) {
         cmd->add_option("--ignore", common.Ignore,
@@ -622,6 +676,11 @@ int main(int argc, char** argv) {
             ->type_name("FILE");
     }
     AddExternalOptions(*check, external);
+    for (auto* cmd : {check, sizes, yo}) {
+        cmd->add_option("--report", common.ReportFiles,
+                        "Also write a report to FILE: sarif, junit, markdown or html, as FORMAT:FILE (repeatable)")
+            ->type_name("FORMAT:FILE");
+    }
     links->add_option("PAGE", page, "Page file")->required();
     auto* save = settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
     settings->add_flag("--force", force_save, "Write over a settings file that cannot be read")->needs(save);
@@ -644,6 +703,9 @@ int main(int argc, char** argv) {
         Progress progress(common.Quiet);
         int rc = kExitOk;
         const OutputFormat format = common.Format;
+        // The reports for CI systems describe checks: a list of pages or links is none.
+        if ((*pages || *links) && g_reports.Stdout)
+            throw UsageError("format \"" + common.FormatName + "\" is for check, sizes and yo");
         if (*pages) rc = RunPages(folder, s, format, progress);
         else if (*links) rc = RunLinks(page, s, format);
         else if (*settings) rc = RunSettings(s, save_file, force_save);
