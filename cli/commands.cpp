@@ -67,7 +67,7 @@ ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress
 }
 
 RunHeader FolderHeader(std::string_view command, const ScannedSite& site, const TSettings& s) {
-    return RunHeader{command, "folder", site.FolderText, s};
+    return RunHeader{command, "folder", site.FolderText, s, site.Pages};
 }
 
 }  // namespace

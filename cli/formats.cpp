@@ -2,9 +2,11 @@
 // names them.
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "checks/read_failures.h"
+#include "cli/format_reports.h"
 #include "cli/messages.h"
 #include "cli/output.h"
 #include "platform/files.h"
@@ -185,6 +187,51 @@ private:
     }
 };
 
+// A report for CI systems or people, written whole by its unit
+// (cli/format_reports.h). It describes a check: `pages` and `links` have no
+// such report (the table marks it, and main refuses them).
+template <ReportFormat kFormat>
+class ReportFormatter : public Formatter {
+public:
+    using Formatter::Formatter;
+
+    void Pages(const RunHeader&, const std::vector<PageEntry>&, const std::vector<ReadFailure>&) override {}
+    void Links(const RunHeader&, const Report&) override {}
+
+    void Findings(const RunHeader& header, const Report& report, size_t) override {
+        FormatRun run = RunOf(header, report.Findings, header.Pages, false);
+        run.External = report.External;
+        WriteRun(run);
+    }
+
+    void Sizes(const RunHeader& header, const std::vector<PageEntry>& pages, const SizeSummary&,
+               const std::vector<ReadFailure>& unreadable) override {
+        FindingList findings;
+        AddReadFailures(unreadable, findings);
+        WriteRun(RunOf(header, findings, pages, true));
+    }
+
+private:
+    static FormatRun RunOf(const RunHeader& header, const FindingList& findings, std::span<const PageEntry> pages,
+                           bool with_bytes) {
+        FormatRun run;
+        run.Command = header.Command;
+        run.Folder = header.Folder;
+        run.Version = LINKMETER_VERSION;
+        run.CurrentFolder = WithTrailingSlash(std::filesystem::current_path().native());
+        run.Findings = &findings;
+        for (const PageEntry& page : pages)
+            run.Pages.push_back({page.Caption, with_bytes && !page.SizeText.empty() ? std::stoll(page.SizeText) : -1});
+        return run;
+    }
+
+    void WriteRun(const FormatRun& run) const {
+        std::ostringstream out;
+        WriteReportFormat(kFormat, run, out);
+        Write(out.view());
+    }
+};
+
 template <class F>
 std::unique_ptr<Formatter> Make(OutputStreams streams) {
     return std::make_unique<F>(std::move(streams));
@@ -194,6 +241,10 @@ constexpr OutputFormat kOutputFormats[] = {
     {"text", Make<TextFormatter>},
     {"json", Make<JsonFormatter>},
     {"github", Make<GithubFormatter>},
+    {"sarif", Make<ReportFormatter<ReportFormat::Sarif>>, true},
+    {"junit", Make<ReportFormatter<ReportFormat::Junit>>, true},
+    {"markdown", Make<ReportFormatter<ReportFormat::Markdown>>, true},
+    {"html", Make<ReportFormatter<ReportFormat::Html>>, true},
 };
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "cli/messages.h"
 #include "cli/output.h"
 #include "cli/progress.h"
+#include "cli/report_files.h"
 #include "platform/files.h"
 #include "platform/http_probe.h"
 #include "settings/comma_text.h"
@@ -57,11 +58,13 @@ struct CommonOptions {
     std::string FormatName;
     std::vector<std::string> Ignore;
     std::string IgnoreFile;
+    std::vector<std::string> ReportTexts;
     std::string MaxPageSize;
     bool Doubtful = false;
     bool NaturalOrder = false;
     bool Quiet = false;
     const OutputFormat* Format = &OutputFormats().front();
+    std::vector<ReportFile> Reports;  // of --report
 };
 
 // The options of the network phase of `check`.
@@ -253,6 +256,7 @@ void CheckOptionValues(CommonOptions& o) {
         o.Format = FindOutputFormat(o.FormatName);
         if (!o.Format) throw UsageError(Tr("unknown format \"{1}\"; use {2}", {o.FormatName, OutputFormatNames()}));
     }
+    for (const std::string& text : o.ReportTexts) o.Reports.push_back(ParseReportFile(text));
     if (!o.Encoding.empty() && !IniNamesEqual(o.Encoding, kYoEncodingUtf8) &&
         !IniNamesEqual(o.Encoding, kYoEncodingWindows1251)) {
         throw UsageError(Tr("unknown encoding \"{1}\"; use utf-8 or windows-1251", {o.Encoding}));
@@ -389,7 +393,8 @@ int main(int argc, char** argv) {
     }
     for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, Tr("Site folder"))->required();
     for (auto* cmd : {pages, links, check, sizes, yo}) {
-        cmd->add_option("--format", common.FormatName, Tr("Output: text (default), json, or github workflow commands"));
+        cmd->add_option("--format", common.FormatName,
+                        Tr("Output: text (default), json, github workflow commands, sarif, junit, markdown or html"));
     }
     for (auto* cmd : {check, yo}) {
         cmd->add_option("--ignore", common.Ignore,
@@ -400,6 +405,11 @@ int main(int argc, char** argv) {
             ->type_name("FILE");
     }
     AddExternalOptions(*check, external);
+    for (auto* cmd : {check, sizes, yo}) {
+        cmd->add_option("--report", common.ReportTexts,
+                        Tr("Also write a report to FILE in FORMAT, any that --format takes (repeatable)"))
+            ->type_name("FORMAT:FILE");
+    }
     links->add_option("PAGE", page, Tr("Page file"))->required();
     auto* save =
         settings->add_option("--save", save_file, Tr("Also write the settings to this file"))->type_name("FILE");
@@ -422,19 +432,24 @@ int main(int argc, char** argv) {
         TSettings s = EffectiveSettings(common);
         if (external.External) s.CheckExternalLinks = true;
         Progress progress(common.Quiet);
-        const std::unique_ptr<Formatter> out = common.Format->Make(OutputStreams{
+        // The reports of a check have no form for a list of pages or links.
+        if ((*pages || *links) && common.Format->ChecksOnly)
+            throw UsageError(Tr("format \"{1}\" is for check, sizes and yo", {common.Format->Name}));
+        const std::unique_ptr<Formatter> stdout_out = common.Format->Make(OutputStreams{
             .Out = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); },
             .Err = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); },
             .CountPages = progress.Enabled(),
         });
+        ReportFanOut out(*stdout_out, common.Reports);
         int rc = kExitOk;
-        if (*pages) rc = RunPages(folder, s, *out, progress);
-        else if (*links) rc = RunLinks(page, s, *out);
+        if (*pages) rc = RunPages(folder, s, out, progress);
+        else if (*links) rc = RunLinks(page, s, out);
         else if (*settings) rc = RunSettings(s, save_file, force_save);
         else if (*check)
-            rc = RunCheck(folder, s, EffectiveExternalOptions(external), IgnorePatterns(common), *out, progress);
-        else if (*sizes) rc = RunSizes(folder, s, *out, progress);
-        else if (*yo) rc = RunYo(folder, s, IgnorePatterns(common), *out, progress);
+            rc = RunCheck(folder, s, EffectiveExternalOptions(external), IgnorePatterns(common), out, progress);
+        else if (*sizes) rc = RunSizes(folder, s, out, progress);
+        else if (*yo) rc = RunYo(folder, s, IgnorePatterns(common), out, progress);
+        out.Save();
         return FinishOutput(rc);
     } catch (const std::bad_alloc&) {
         // Whatever was found before is no report of the whole site: none is written.

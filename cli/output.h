@@ -36,6 +36,8 @@ struct RunHeader {
     std::string_view FolderKey;  // "folder", or "page" for `links`
     std::string_view Folder;     // the folder text (ending with "/") or the page
     const TSettings& Settings;
+    // The site's pages in the page list's order; none for `links`.
+    std::span<const PageEntry> Pages = {};
 };
 
 // One form of the output. A command runs, then hands its results to the
@@ -75,13 +77,16 @@ private:
 struct OutputFormat {
     std::string_view Name;
     std::unique_ptr<Formatter> (*Make)(OutputStreams streams);
+    // A report of a check (check, sizes, yo) that has no form for a list of
+    // pages or links.
+    bool ChecksOnly = false;
 };
 std::span<const OutputFormat> OutputFormats();
 
 // The format of that name, in any case; nullptr when there is none.
 const OutputFormat* FindOutputFormat(std::string_view name);
 
-// The names for a message: "text, json or github".
+// The names for a message: "text, json, github, ... or html".
 std::string OutputFormatNames();
 
 // Puts the bytes under `key`. Valid UTF-8 goes in as it is (JSON escapes

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/ca_certificates.h"
 #include "platform/text.h"
 
 namespace lm {
@@ -248,6 +249,9 @@ bool HttpProbes::Start(size_t token, const std::string& url, HttpMethod method, 
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, BeforeRequest);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
+    const CaCertificates& certificates = SystemCaCertificates();
+    if (!certificates.File.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, certificates.File.c_str());
+    if (!certificates.Folder.empty()) curl_easy_setopt(easy, CURLOPT_CAPATH, certificates.Folder.c_str());
     if (method == HttpMethod::Head) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     if (const CURLcode rc = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()); rc != CURLE_OK) {
         error = curl_easy_strerror(rc);

@@ -20,7 +20,7 @@ _linkmeter_cli()
     done
 
     case $prev in
-        --settings | --save | --ignore-file)
+        --settings | --save | --ignore-file | --report)
             _filedir
             return ;;
         --exclude)
@@ -30,7 +30,7 @@ _linkmeter_cli()
             COMPREPLY=($(compgen -W "utf-8 windows-1251" -- "$cur"))
             return ;;
         --format)
-            COMPREPLY=($(compgen -W "text json github" -- "$cur"))
+            COMPREPLY=($(compgen -W "text json github sarif junit markdown html" -- "$cur"))
             return ;;
         --hosting)
             COMPREPLY=($(compgen -W "files server github-pages netlify" -- "$cur"))
@@ -56,9 +56,10 @@ _linkmeter_cli()
         local options=$common
         case $command in
             settings) options+=" --save --force" ;;
-            check) options+=" --format --ignore --ignore-file --external --exclude-url --max-concurrency
+            check) options+=" --format --report --ignore --ignore-file --external --exclude-url --max-concurrency
                 --max-per-host --timeout --accept --external-deadline --cache-ttl --no-cache" ;;
-            yo) options+=" --format --ignore --ignore-file" ;;
+            yo) options+=" --format --report --ignore --ignore-file" ;;
+            sizes) options+=" --format --report" ;;
             *) options+=" --format" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -68,8 +68,14 @@ expect 2 "linkmeter-cli: @SITE@/about is a folder, not a page; links reads one p
 expect 2 "linkmeter-cli: folder not found: @SITE@/none" "linkmeter-cli: папка не найдена: @SITE@/none" -- yo @SITE@/none
 expect 2 "linkmeter-cli: no pages in @TMP@/empty, so nothing was checked; a page is a file such as index.html" \
   "linkmeter-cli: в @TMP@/empty нет страниц, ничего не проверено; страница — это файл вроде index.html" -- yo @TMP@/empty
-expect 2 "linkmeter-cli: unknown format \"xml\"; use text, json or github" \
-  "linkmeter-cli: неизвестный формат «xml»; допустимы text, json или github" -- check --format xml @SITE@
+expect 2 "linkmeter-cli: unknown format \"xml\"; use text, json, github, sarif, junit, markdown or html" \
+  "linkmeter-cli: неизвестный формат «xml»; допустимы text, json, github, sarif, junit, markdown или html" \
+  -- check --format xml @SITE@
+expect 2 "linkmeter-cli: invalid --report \"xml:r\"; use FORMAT:FILE with text, json, github, sarif, junit, markdown or html" \
+  "linkmeter-cli: неверный --report «xml:r»; укажите ФОРМАТ:ФАЙЛ, где формат — text, json, github, sarif, junit, markdown или html" \
+  -- sizes --report xml:r @SITE@
+expect 2 "linkmeter-cli: format \"sarif\" is for check, sizes and yo" \
+  "linkmeter-cli: формат «sarif» только для check, sizes и yo" -- pages --format SARIF @SITE@
 # The site address's problem comes from the parser and is translated here.
 expect 2 "linkmeter-cli: invalid site address \"https://example.org:0/\": the port must be a number from 1 to 65535" \
   "linkmeter-cli: неверный адрес сайта «https://example.org:0/»: порт должен быть числом от 1 до 65535" \

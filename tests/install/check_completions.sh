@@ -39,7 +39,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
   expect_bash "check " linkmeter-cli che
   expect_bash "--version " linkmeter-cli --v
   expect_bash "--format " linkmeter-cli check --fo
-  expect_bash "json " linkmeter-cli sizes --format j
+  expect_bash "json junit " linkmeter-cli sizes --format j
   expect_bash "windows-1251 " linkmeter-cli yo --encoding w
   expect_bash "--save --settings --site-url " linkmeter-cli settings --s
 fi
