@@ -10,13 +10,6 @@
 namespace lm {
 
 namespace {
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The scheme the text starts with, leading blanks ignored: a letter and at
 // least one more letter, digit, "+", "-" or "." before a ":". One letter alone
 // is a drive or a file name, so a:b.htm has none. Empty when there is none.
@@ -118,20 +111,6 @@ void ResolveLinkPathInto(std::string_view base_path, std::string_view path_part,
     for (size_t i = folder_len; i < path.size(); ++i)
         if (path[i] == '\\') path[i] = '/';
     path = ExpandOwnedFileName(std::move(path));
-}
-
-std::string PercentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            out += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 std::string LinkFilePart(std::string_view path_part) {

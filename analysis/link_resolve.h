@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace lm {
 
 // False for addresses that start with a scheme (a letter, then at least one
@@ -47,8 +49,6 @@ ResolvedLink ResolveLink(std::string_view base_path, std::string_view link);
 // The path part of a local link as the file system names it: cut before the
 // first "?" and with "%XX" escapes decoded as bytes (a malformed escape stays).
 std::string LinkFilePart(std::string_view path_part);
-// The text with its "%XX" escapes decoded as bytes (a malformed escape stays).
-std::string PercentDecoded(std::string_view text);
 // Whether LinkFilePart can give anything but the text itself: it holds a "%" or a "?".
 bool ChangesAsFilePart(std::string_view path_part);
 

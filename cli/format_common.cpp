@@ -116,6 +116,11 @@ std::string PathUri(std::string_view base, std::string_view path) {
     return out;
 }
 
+std::string Utf8(std::string_view bytes) {
+    bool valid = true;
+    return ReplaceInvalidUtf8(bytes, valid);
+}
+
 std::string XmlEscape(std::string_view text) {
     bool valid = true;
     const std::string utf8 = ReplaceInvalidUtf8(text, valid);

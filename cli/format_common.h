@@ -59,4 +59,7 @@ std::string PathUri(std::string_view base, std::string_view path);
 // not valid UTF-8, and control characters XML forbids, become U+FFFD.
 std::string XmlEscape(std::string_view text);
 
+// The bytes as valid UTF-8 (an invalid sequence becomes U+FFFD), as JSON must hold them.
+std::string Utf8(std::string_view bytes);
+
 }  // namespace lm::cli

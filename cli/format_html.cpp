@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "cli/format_common.h"
 #include "cli/output.h"
 #include "platform/text.h"
 
@@ -13,11 +14,6 @@ namespace lm::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Utf8(std::string_view bytes) {
-    bool valid = true;
-    return ReplaceInvalidUtf8(bytes, valid);
-}
 
 // JSON inside a <script> element: "</" would end the element, so it is written "<\/".
 std::string ScriptJson(const Json& data) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/format_common.h"
 #include "platform/text.h"
 
 namespace lm::cli {
@@ -9,11 +10,6 @@ namespace lm::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Utf8(std::string_view bytes) {
-    bool valid = true;
-    return ReplaceInvalidUtf8(bytes, valid);
-}
 
 Json Message(std::string_view text) { return Json{{"text", Utf8(text)}}; }
 

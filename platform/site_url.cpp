@@ -26,45 +26,32 @@ bool IsHostName(std::string_view host) {
     return true;
 }
 
-// The text with each "%XX" escape replaced by its byte.
-std::string EscapesDecoded(std::string_view text) {
-    const auto hex = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-            out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// The problem of the authority of a site address, the host and port put in `address`.
-SiteUrlProblem ParseSiteAuthority(std::string_view authority, SiteAddress& address) {
-    if (authority.find('@') != std::string_view::npos) return SiteUrlProblem::UserInfo;
-    std::string_view host = authority;
-    std::string_view port;
+// Splits "host:port" at its last ":", unless that ":" is inside an IPv6
+// literal's brackets; the port is empty when there is none.
+void SplitHostAndPort(std::string_view authority, std::string_view& host, std::string_view& port) {
+    host = authority;
+    port = {};
     const size_t colon = authority.rfind(':');
     const size_t bracket = authority.rfind(']');
     if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
         host = authority.substr(0, colon);
         port = authority.substr(colon + 1);
     }
+}
+
+// The problem of the authority of a site address, the host and port put in `address`.
+SiteUrlProblem ParseSiteAuthority(std::string_view authority, SiteAddress& address) {
+    if (authority.find('@') != std::string_view::npos) return SiteUrlProblem::UserInfo;
+    std::string_view host;
+    std::string_view port;
+    SplitHostAndPort(authority, host, port);
     if (host.empty()) return SiteUrlProblem::NoHost;
     if (host.front() == '[') {
         if (host.size() < 3 || host.back() != ']' || !IsIpv6Address(host.substr(1, host.size() - 2)))
             return SiteUrlProblem::BadHost;
     } else {
         // The host as a browser reads it: its escapes decoded, then a domain or an IPv4 address.
-        const std::string decoded = EscapesDecoded(host);
+        const std::string decoded = PercentDecoded(host);
         for (const char c : decoded) {
             const auto u = static_cast<unsigned char>(c);
             if (u < 0x20 || u == 0x7F)
@@ -110,13 +97,10 @@ Authority ParseAuthority(std::string_view authority) {
     if (authority.empty() || authority.find('@') != std::string_view::npos) return out;
     for (const char c : authority)
         if (IsBlankChar(c) || c == '\\') return out;
-    std::string_view host = authority;
+    std::string_view host;
     std::string_view port;
-    const size_t colon = authority.rfind(':');
-    const size_t bracket = authority.rfind(']');
-    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
-        host = authority.substr(0, colon);
-        port = authority.substr(colon + 1);
+    SplitHostAndPort(authority, host, port);
+    if (!port.empty()) {
         for (const char c : port)
             if (c < '0' || c > '9') return out;
         while (port.size() > 1 && port[0] == '0') port.remove_prefix(1);

@@ -25,6 +25,10 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // names and folder names compared by that rule.
 std::string AsciiLower(std::string_view text);
 
+// The text with each "%XX" escape (two hex digits) put back as its byte;
+// a "%" without two hex digits after it stays as it is.
+std::string PercentDecoded(std::string_view text);
+
 // Full Unicode upper- and lower-case mapping of UTF-8 text (a character may
 // change its byte length, e.g. "ß" upper-cases to "SS").
 std::string UpperUtf8(std::string_view text);
