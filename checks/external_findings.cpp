@@ -1,5 +1,9 @@
 #include "checks/external_findings.h"
 
+#include <unordered_map>
+
+#include "platform/http_probe.h"
+
 namespace lm {
 
 namespace {
@@ -11,6 +15,7 @@ constexpr std::string_view kMoved = ", перемещено навсегда";
 constexpr std::string_view kBadRedirect = ", перенаправление не по http";
 constexpr std::string_view kInnerRedirect = ", перенаправление во внутреннюю сеть";
 constexpr std::string_view kUnchecked = "не проверено";
+constexpr std::string_view kSameAs = "то же, что у ";
 
 std::string Redirect(const std::string& final_url, std::string_view why) {
     std::string out(kRedirectTo);
@@ -80,6 +85,21 @@ ExternalDetails ExternalDetailsOf(FindingKind kind, std::string_view detail) {
         out.Status = std::stoi(std::string(detail));
     }
     return out;
+}
+
+void FoldRepeatedErrors(const std::vector<std::string>& urls, std::vector<ExternalResult>& results) {
+    std::unordered_map<std::string, size_t> first;  // host and message without figures -> the first address
+    for (size_t i = 0; i < results.size() && i < urls.size(); ++i) {
+        ExternalResult& r = results[i];
+        if (r.Outcome != ExternalOutcome::NoConnection || r.Error.empty()) continue;
+        std::string key = ParseHttpAddress(urls[i]).Host;
+        if (key.empty()) continue;  // an address that could not be parsed has its own message
+        key += '\n';
+        for (const char c : r.Error)
+            if (c < '0' || c > '9') key += c;
+        const auto [it, added] = first.try_emplace(std::move(key), i);
+        if (!added) r.Error = std::string(kSameAs) + urls[it->second];
+    }
 }
 
 }  // namespace lm

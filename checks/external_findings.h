@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "checks/external_links.h"
 #include "checks/findings.h"
@@ -36,5 +37,11 @@ struct ExternalDetails {
     std::optional<std::string> FinalUrl;
 };
 ExternalDetails ExternalDetailsOf(FindingKind kind, std::string_view detail);
+
+// Addresses of one host that got no connection for the same reason (the
+// transfer library's message, its figures aside) keep the message at the
+// first of them, in the order of `urls`; the others name that address
+// instead, so a report does not repeat one sentence per address.
+void FoldRepeatedErrors(const std::vector<std::string>& urls, std::vector<ExternalResult>& results);
 
 }  // namespace lm

@@ -23,6 +23,9 @@ constexpr std::chrono::seconds kLongestRetryAfter{60};
 constexpr milliseconds kFirstBackoff{500};
 // The loop wakes at least this often, so progress and a stop are never late.
 constexpr milliseconds kLongestWait{50};
+// No network is concluded when this many distinct hosts (or all, when fewer)
+// could not be reached and no server answered at all.
+constexpr size_t kHostsToConcludeOffline = 8;
 
 bool Accepted(const ExternalLinkOptions& options, int status) {
     return std::any_of(options.Accept.begin(), options.Accept.end(),
@@ -147,8 +150,9 @@ public:
             m_ready.push_back(m_jobs.size() - 1);
         }
 
+        m_hosts_asked = m_host_ids.size();
         bool stopped = !Report(true);
-        while (!stopped && m_done < m_results.size() && Clock::now() < deadline) {
+        while (!stopped && !Offline() && m_done < m_results.size() && Clock::now() < deadline) {
             const Clock::time_point now = Clock::now();
             WakeDelayed(now);
             StartReady(now);
@@ -166,7 +170,11 @@ public:
         }
         // What is still under way, waiting or queued stays Unchecked.
         m_probes.AbortAll();
+        const bool offline = Offline();
         for (const Job& job : m_jobs) {
+            // Without a network, no address the network was asked about was checked.
+            if (offline) m_results[job.Index] = Failure(ExternalOutcome::Unchecked, m_unreached_reason);
+            m_results[job.Index].NoNetwork = offline;
             m_results[job.Index].Heads = job.Heads;
             m_results[job.Index].Gets = job.Gets;
         }
@@ -181,12 +189,30 @@ private:
             .count();
     }
 
+    // Whether no server answered while the first distinct hosts all failed to be reached.
+    bool Offline() const {
+        return !m_reached && m_unreached_hosts > 0 &&
+               m_unreached_hosts >= std::min(kHostsToConcludeOffline, m_hosts_asked);
+    }
+
+    void NoteReach(const HttpAnswer& answer, size_t host) {
+        if (!answer.Unreached) {
+            m_reached = true;
+            return;
+        }
+        if (m_unreached[host]) return;
+        m_unreached[host] = true;
+        ++m_unreached_hosts;
+        if (m_unreached_reason.empty()) m_unreached_reason = answer.Error;
+    }
+
     size_t HostId(const std::string& host) {
         const auto [it, added] = m_host_ids.emplace(host, m_host_ids.size());
         if (added) {
             m_in_flight.push_back(0);
             m_no_host.emplace_back();
             m_timeouts.push_back(0);
+            m_unreached.push_back(false);
         }
         return it->second;
     }
@@ -287,6 +313,7 @@ private:
         const size_t j = answer.Token;
         Job& job = m_jobs[j];
         --m_in_flight[job.Host];
+        NoteReach(answer, job.Host);
         switch (answer.Failure) {
         case HttpFailure::None: break;
         case HttpFailure::Timeout:
@@ -393,6 +420,11 @@ private:
     std::vector<size_t> m_in_flight;     // requests under way per host id
     std::vector<std::string> m_no_host;  // per host id: why its name did not resolve, once it did not
     std::vector<int> m_timeouts;         // per host id: requests that timed out
+    std::vector<bool> m_unreached;       // per host id: a request found no server
+    size_t m_hosts_asked = 0;            // distinct hosts of the addresses asked (redirects aside)
+    size_t m_unreached_hosts = 0;
+    bool m_reached = false;          // some server answered
+    std::string m_unreached_reason;  // the transfer library's message at the first host not reached
 };
 
 }  // namespace

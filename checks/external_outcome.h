@@ -30,6 +30,8 @@ struct ExternalResult {
     // Requests sent for the address, by method; none when the cache answered.
     std::uint16_t Heads = 0;
     std::uint16_t Gets = 0;
+    // Unchecked since no address could be reached at all: Error says why.
+    bool NoNetwork = false;
 };
 
 }  // namespace lm

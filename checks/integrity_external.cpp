@@ -37,12 +37,15 @@ bool IntegrityRun::AskAboutExternalUrls() {
         return !stopped;
     };
     m_external_results = m_external.Checker(m_external_urls, m_external.Options, progress);
-    if (stopped) return false;
+    // The front ends learn of a stop here, and no step asks them again.
+    m_stopped_in_network = stopped;
+    m_external_counts->Stopped = stopped;
     // An address the checker gave no answer for was not checked.
     m_external_results.resize(m_external_urls.size());
     for (const ExternalResult& result : m_external_results) {
         m_external_counts->Head += result.Heads;
         m_external_counts->Get += result.Gets;
+        if (result.NoNetwork && m_external_counts->Offline.empty()) m_external_counts->Offline = result.Error;
         if (result.Outcome == ExternalOutcome::Unchecked) {
             ++m_external_counts->Unchecked;
             continue;
@@ -50,6 +53,7 @@ bool IntegrityRun::AskAboutExternalUrls() {
         ++m_external_counts->Checked;
         if (IsFailedExternal(result.Outcome)) ++m_external_counts->Failed;
     }
+    FoldRepeatedErrors(m_external_urls, m_external_results);
     return true;
 }
 
@@ -62,7 +66,10 @@ void IntegrityRun::AddExternalFindings(FindingList& found, const std::function<s
         if (!IsExternalEntry(e)) return;
         const auto it = m_external_index.find(RequestUrlOf(e, in_style_sheet));
         if (it == m_external_index.end() || it->second == kExcludedUrl) return;
-        const std::optional<ExternalFinding> finding = ExternalFindingOf(m_external_results[it->second]);
+        const ExternalResult& result = m_external_results[it->second];
+        // Without a network the report says so once, not per address.
+        if (result.NoNetwork) return;
+        const std::optional<ExternalFinding> finding = ExternalFindingOf(result);
         if (finding && seen.insert(std::string(e)).second)
             found.Add(finding->Kind, path(), line, e, finding->Detail, in_style_sheet);
     });

@@ -41,7 +41,9 @@ private:
     static constexpr size_t kBatch = 256;
 
     // Whether the check goes on after one more page.
-    bool Step() { return m_step(); }
+    // After a stop in the network phase the second pass runs to its end (for
+    // the local report), the steps still shown but no longer asked.
+    bool Step() { return m_step() || m_stopped_in_network; }
 
     // What the first pass finds on one page besides its targets.
     struct PageReferences {
@@ -71,7 +73,9 @@ private:
 
     // The network phase, between the passes: every address the pages and
     // their style sheets ask for, each once. Gives false when the caller
-    // asked for a stop. Without external links it asks nobody anything.
+    // asked for a stop before it. A stop within it ends the phase: the
+    // addresses not asked stay unchecked and the check goes on to its local
+    // report. Without external links it asks nobody anything.
     bool AskAboutExternalUrls();
 
     // Adds a finding for each external entry of `text` (lines `lines`) that
@@ -172,6 +176,7 @@ private:
     std::vector<std::string> m_external_urls;
     std::vector<ExternalResult> m_external_results;
     std::optional<ExternalCounts> m_external_counts;
+    bool m_stopped_in_network = false;
 };
 
 }  // namespace lm::integrity

@@ -80,6 +80,9 @@ std::vector<std::string> TailLines(const Report& report, bool has_sections) {
     if (clear && !EmptyReportLine(report.Kind).empty()) add(std::string(EmptyReportLine(report.Kind)));
     if (report.External) {
         const ExternalCounts& c = *report.External;
+        // Without a network, one line says so; the counts follow it only when the cache answered some.
+        if (!c.Offline.empty()) add("Внешние ссылки не проверены: нет сети (" + c.Offline + ")");
+        if (!c.Offline.empty() && c.Checked == 0) return tail;
         add("Внешние ссылки: проверено " + std::to_string(c.Checked) + ", недоступно " + std::to_string(c.Failed) +
             ", не проверено " + std::to_string(c.Unchecked) + ".");
     }

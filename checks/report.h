@@ -51,6 +51,9 @@ struct ExternalCounts {
     size_t Unchecked = 0;
     size_t Head = 0;  // requests sent, by method
     size_t Get = 0;
+    // Why no address could be reached at all (no network); empty when some could.
+    std::string Offline;
+    bool Stopped = false;  // the user stopped the network phase; what it did not reach is Unchecked
 };
 
 struct Report {

@@ -15,6 +15,7 @@
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
 #include "cli/messages.h"
+#include "cli/stop_signals.h"
 #include "platform/files.h"
 #include "settings/settings.h"
 
@@ -116,13 +117,14 @@ int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOp
     progress.Start(Tr("Checking"), steps);
     // The network phase comes between the two passes and shows a count of its own.
     bool external_shown = false;
+    const StopSignals stop;
     ExternalLinkCheck external;
     external.Options = external_options;
     external.Progress = [&](size_t done, size_t total) {
         if (!external_shown) progress.Start(Tr("External links"), (long long)total);
         external_shown = true;
         progress.Set((long long)done);
-        return true;
+        return !stop.Asked();
     };
     const auto step = [&] {
         if (external_shown) {
@@ -131,12 +133,23 @@ int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOp
             external_shown = false;
         }
         progress.Step();
-        return true;
+        return !stop.Asked();
     };
     Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, step, site.Unreadable, external);
     progress.Clear();
+    // Stopped in the pages' passes, the check has nothing to show; stopped in
+    // the network phase, it gives the report of the site itself.
+    if (stop.Asked() && report.Kind == ReportKind::None) {
+        std::fprintf(stderr, "linkmeter-cli: %s\n", Tr("the check was stopped before its report"));
+        return stop.ExitStatus();
+    }
     DropIgnored(report, site.FolderText, ignore);
     out.Findings(FolderHeader("check", site, s), report, site.Pages.size());
+    if (stop.Asked()) {
+        std::fprintf(stderr, "linkmeter-cli: %s\n",
+                     Tr("the check was stopped: the addresses not asked are listed as not checked"));
+        return stop.ExitStatus();
+    }
     return FoundFaults(report) ? kExitFindings : kExitOk;
 }
 

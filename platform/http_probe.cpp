@@ -310,6 +310,10 @@ std::vector<HttpAnswer> HttpProbes::Poll(std::chrono::milliseconds wait) {
             curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &lookup);
             curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
             if (rc == CURLE_OPERATION_TIMEDOUT && lookup == 0 && (!ip || !ip[0])) a.Failure = HttpFailure::NoHost;
+            curl_off_t connected = 0;
+            curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+            a.Unreached = a.Failure == HttpFailure::NoHost || rc == CURLE_COULDNT_CONNECT ||
+                          (rc == CURLE_OPERATION_TIMEDOUT && connected == 0);
         }
         answers.push_back(std::move(a));
         s.Remove(easy);

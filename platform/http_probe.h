@@ -45,6 +45,8 @@ struct HttpAnswer {
     HttpFailure Failure = HttpFailure::None;
     std::string Error;  // the transfer library's message when no answer came
     bool FromInner = false;  // the answer came from a loopback, link-local or private-range address
+    // No server was reached: the name did not resolve, or no connection was made.
+    bool Unreached = false;
 };
 
 // Whether an IP address (IPv4 or IPv6, as text) is loopback, link-local,

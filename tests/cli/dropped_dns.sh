@@ -4,7 +4,8 @@
 # system's resolver is pointed at a UDP socket on 127.0.0.1 that never
 # answers, and a site linking to a few names is checked with a short timeout
 # and deadline. The run must end well within the time the resolver itself
-# would spend on its retries. Skipped where user namespaces are unavailable.
+# would spend on its retries, and the report says once that there is no
+# network. Skipped where user namespaces are unavailable.
 #   dropped_dns.sh CLI
 set -u
 cli=$1
@@ -45,5 +46,8 @@ ms=$(sed -n 's/^ms //p' "$work/out")
 [ -n "$ms" ] || { echo "the run did not end"; exit 1; }
 # The deadline is 5 s; the resolver alone would take 30 s and more per name.
 [ "$ms" -lt 12000 ] || { echo "the network phase took ${ms} ms"; exit 1; }
-grep -q '^status 1$' "$work/out" || { echo "expected status 1"; cat "$work/report"; exit 1; }
+# No network is said once, and the addresses are not checked: no fault.
+grep -q '^status 0$' "$work/out" || { echo "expected status 0"; cat "$work/report"; exit 1; }
 cat "$work/report"
+[ "$(grep -c . "$work/report")" = 2 ] || { echo "expected two lines"; exit 1; }
+grep -q '^Внешние ссылки не проверены: нет сети (.*)$' "$work/report" || { echo "expected the offline line"; exit 1; }

@@ -215,16 +215,26 @@ TEST_F(ExternalIntegrity, AllClearWithNotesAndNoAddresses) {
 
 // A stop asked during the network phase ends the check with no report; the
 // progress counts addresses.
-TEST_F(ExternalIntegrity, StopDuringTheNetworkPhaseGivesNoReport) {
-    site.Write("a.htm", "<a href=\"https://one.example/\">1</a><a href=\"https://two.example/\">2</a>\n");
+// A stop in the network phase keeps what was found on the site itself; the
+// addresses not asked are listed as not checked.
+TEST_F(ExternalIntegrity, StopDuringTheNetworkPhaseGivesTheLocalReport) {
+    site.Write(
+        "a.htm",
+        "<a href=\"https://one.example/\">1</a><a href=\"https://two.example/\">2</a><a href=\"gone.htm\">3</a>\n");
     std::vector<std::pair<size_t, size_t>> shown;
     external.Progress = [&](size_t done, size_t total) {
         shown.emplace_back(done, total);
         return false;
     };
     const Report report = Check();
-    EXPECT_EQ(report.Kind, ReportKind::None);
-    EXPECT_TRUE(TextLines(report).empty());
+    EXPECT_EQ(report.Kind, ReportKind::Integrity);
+    ASSERT_TRUE(report.External);
+    EXPECT_TRUE(report.External->Stopped);
+    EXPECT_EQ(TextLines(report),
+              (Lines{"Недействительные ссылки страницы " + R("a.htm"), "- gone.htm", "",
+                     "Недоступные внешние ссылки страницы " + R("a.htm"), "- https://one.example/ (не проверено)",
+                     "- https://two.example/ (не проверено)", "",
+                     "Внешние ссылки: проверено 0, недоступно 0, не проверено 2."}));
     EXPECT_EQ(shown, (std::vector<std::pair<size_t, size_t>>{{2, 2}}));
 }
 

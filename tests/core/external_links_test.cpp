@@ -467,3 +467,19 @@ TEST(ExternalLinksOpenFiles, RequestsAtOnceFitTheOpenFileLimit) {
 
 }  // namespace
 }  // namespace lm
+
+// Where no server can be reached at all, the phase ends at once with every
+// address unchecked for want of a network, the reason kept once.
+TEST(ExternalLinksOffline, NoServerReachedMeansNoNetwork) {
+    lm::ExternalLinkOptions options;
+    options.UseCache = false;
+    // Port 1 of the loopback refuses every connection.
+    const std::vector<std::string> urls{"http://127.0.0.1:1/a", "http://127.0.0.1:1/b", "http://127.0.0.1:1/c"};
+    const std::vector<lm::ExternalResult> results = lm::CheckExternalUrls(urls, options);
+    ASSERT_EQ(results.size(), urls.size());
+    for (const lm::ExternalResult& r : results) {
+        EXPECT_EQ(r.Outcome, lm::ExternalOutcome::Unchecked);
+        EXPECT_TRUE(r.NoNetwork);
+        EXPECT_FALSE(r.Error.empty());
+    }
+}

@@ -420,10 +420,9 @@ private slots:
         DialogHooks::TakeModalWindows();
         MainForm->ValidButton->click();
         QVERIFY(stopped);
-        // What the core gives back of a stopped check (the findings on the
-        // site itself) is shown in the report window, and nothing else is.
-        const QStringList shown_windows = DialogHooks::TakeModalWindows();
-        QVERIFY(shown_windows.isEmpty() || shown_windows == QStringList{QStringLiteral("ReportForm")});
+        // A stop in the network phase still shows the report of the site
+        // itself, the address not asked listed as not checked.
+        QCOMPARE(DialogHooks::TakeModalWindows(), QStringList{QStringLiteral("ReportForm")});
         QCOMPARE(MainForm->StatusBar->currentMessage(), QStringLiteral("Операция прервана"));
         QCOMPARE(MainForm->ProgressBar->value(), 0);
         QCOMPARE(MainForm->windowTitle(), QStringLiteral("Проверка веб-страниц"));
