@@ -38,6 +38,7 @@
 #include "checks/read_failures.h"
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
+#include "cli/fix_output.h"
 #include "cli/output.h"
 #include "platform/files.h"
 #include "platform/locale.h"
@@ -428,6 +429,35 @@ void PrintFindings(std::string_view command, const ScannedSite& site, const TSet
     }
 }
 
+// The options of `check` that lead from findings to fixes.
+struct FixOptions {
+    std::string GroupBy;
+    bool Suggest = false;
+};
+
+// The findings with their suggestions, or grouped by target.
+void PrintFixFindings(const ScannedSite& site, const TSettings& s, OutputFormat format, const Report& report,
+                      const FixOptions& fix) {
+    cli::FixView view;
+    view.GroupByTarget = !fix.GroupBy.empty();
+    if (s.SuggestFixes) cli::PutSuggestions(report, site.FolderText, site.AllFiles, site.Pages, view.Notes);
+    const std::string current = WithTrailingSlash(std::filesystem::current_path().native());
+    switch (format) {
+    case OutputFormat::Text: cli::WriteFixText(report, view, PrintLine); break;
+    case OutputFormat::Github:
+        for (size_t i = 0; i < report.Findings.size(); ++i) PrintLine(cli::FixGithubCommand(report, i, view, current));
+        break;
+    case OutputFormat::Json: {
+        Json header = cli::JsonHeader("check", "folder", site.FolderText, s);
+        if (s.SuggestFixes) header["settings"]["suggest_fixes"] = true;
+        if (report.External) header["external"] = cli::ExternalCountsJson(*report.External);
+        cli::WriteFixJson(std::move(header), report, site.FolderText, view, WriteStdout);
+        std::fputc('\n', stdout);
+        break;
+    }
+    }
+}
+
 int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
     PrintLines(SettingsFieldLines(s));
     if (!save_file.empty()) {
@@ -444,7 +474,7 @@ int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
 }
 
 int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOptions& external_options,
-             OutputFormat format, const std::vector<std::string>& ignore, Progress& progress) {
+             OutputFormat format, const std::vector<std::string>& ignore, Progress& progress, const FixOptions& fix) {
     ScannedSite site = ScanSite(folder, s, progress);
     const long long steps = 2 * (long long)site.Pages.size();
     progress.Start("Проверка", steps);
@@ -470,7 +500,8 @@ int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOp
     Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, step, site.Unreadable, external);
     progress.Clear();
     cli::DropIgnored(report, site.FolderText, ignore);
-    PrintFindings("check", site, s, format, report);
+    if (!fix.GroupBy.empty() || s.SuggestFixes) PrintFixFindings(site, s, format, report, fix);
+    else PrintFindings("check", site, s, format, report);
     return FoundFaults(report) ? kExitFindings : kExitOk;
 }
 
@@ -622,6 +653,11 @@ int main(int argc, char** argv) {
             ->type_name("FILE");
     }
     AddExternalOptions(*check, external);
+    FixOptions fix;
+    check->add_option("--group-by", fix.GroupBy, "Print each failing target once with the pages that use it")
+        ->type_name("target")
+        ->check(CLI::IsMember({"target"}));
+    check->add_flag("--suggest", fix.Suggest, "Suggest a replacement for a broken local link, resource or anchor");
     links->add_option("PAGE", page, "Page file")->required();
     auto* save = settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
     settings->add_flag("--force", force_save, "Write over a settings file that cannot be read")->needs(save);
@@ -641,6 +677,7 @@ int main(int argc, char** argv) {
         CheckOptionValues(common);
         TSettings s = EffectiveSettings(common);
         if (external.External) s.CheckExternalLinks = true;
+        if (fix.Suggest) s.SuggestFixes = true;
         Progress progress(common.Quiet);
         int rc = kExitOk;
         const OutputFormat format = common.Format;
@@ -648,7 +685,7 @@ int main(int argc, char** argv) {
         else if (*links) rc = RunLinks(page, s, format);
         else if (*settings) rc = RunSettings(s, save_file, force_save);
         else if (*check)
-            rc = RunCheck(folder, s, EffectiveExternalOptions(external), format, IgnorePatterns(common), progress);
+            rc = RunCheck(folder, s, EffectiveExternalOptions(external), format, IgnorePatterns(common), progress, fix);
         else if (*sizes) rc = RunSizes(folder, s, format, progress);
         else if (*yo) rc = RunYo(folder, s, format, IgnorePatterns(common), progress);
         return FinishOutput(rc);
