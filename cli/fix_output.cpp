@@ -45,6 +45,20 @@ void PutSuggestions(const Report& report, std::string_view folder, const std::ve
     for (size_t i = 0; i < report.Findings.size(); ++i) notes[i].Suggestion = suggester.Suggest(report.Findings[i]);
 }
 
+std::map<std::string, std::vector<EntryEdit>> EditsByPage(const Report& report, const FindingNotes& notes) {
+    std::map<std::string, std::vector<EntryEdit>> edits;
+    for (size_t i = 0; i < report.Findings.size() && i < notes.size(); ++i) {
+        const FindingKind kind = report.Findings.KindAt(i);
+        if (notes[i].Suggestion.empty() || report.Findings.LineAt(i) <= 0 ||
+            (kind != FindingKind::BrokenLink && kind != FindingKind::MissingResource &&
+             kind != FindingKind::BrokenAnchor))
+            continue;
+        edits[std::string(report.Findings.PageAt(i))].push_back(
+            {report.Findings.LineAt(i), std::string(report.Findings.EntryAt(i)), notes[i].Suggestion});
+    }
+    return edits;
+}
+
 void WriteFixText(const Report& report, const FixView& view, const std::function<void(std::string_view)>& on_line) {
     if (view.GroupByTarget) ForEachGroupedLine(report.Findings, GroupByTarget(report.Findings), view.Notes, on_line);
     else ForEachNotedLine(report, view.Notes, on_line);

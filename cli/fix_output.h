@@ -4,10 +4,12 @@
 // JSON and GitHub workflow commands.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "analysis/folder_scan.h"
+#include "checks/fix_patch.h"
 #include "checks/report.h"
 #include "checks/target_groups.h"
 #include "cli/output.h"
@@ -24,6 +26,10 @@ struct FixView {
 // check read (or, for one it did not, read now).
 void PutSuggestions(const Report& report, std::string_view folder, const std::vector<std::string>& all_files,
                     const std::vector<PageEntry>& pages, FindingNotes& notes);
+
+// The replacements the suggestions make, by page (full path): broken links,
+// missing resources and broken anchors that have a suggestion, at their lines.
+std::map<std::string, std::vector<EntryEdit>> EditsByPage(const Report& report, const FindingNotes& notes);
 
 // The text report: grouped when asked, each finding with its note.
 void WriteFixText(const Report& report, const FixView& view, const std::function<void(std::string_view)>& on_line);

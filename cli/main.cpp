@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -31,6 +32,7 @@
 #include "analysis/page_links.h"
 #include "analysis/page_list.h"
 #include "analysis/site_address.h"
+#include "checks/fix_patch.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
 #include "checks/page_reading.h"
@@ -458,6 +460,66 @@ void PrintFixFindings(const ScannedSite& site, const TSettings& s, OutputFormat 
     }
 }
 
+// `fix`: the suggestions of a check as a patch, or made in the pages with --write.
+int RunFix(const std::string& folder, TSettings s, bool write, Progress& progress) {
+    s.SuggestFixes = true;
+    ScannedSite site = ScanSite(folder, s, progress);
+    // When each page was last changed before the check read it.
+    std::map<std::string, std::filesystem::file_time_type> read_at;
+    for (const PageEntry& page : site.Pages) {
+        std::error_code error;
+        read_at[site.FolderText + page.Caption] =
+            std::filesystem::last_write_time(site.FolderText + page.Caption, error);
+    }
+    progress.Start("Проверка", 2 * (long long)site.Pages.size());
+    const Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, [&] {
+        progress.Step();
+        return true;
+    });
+    progress.Clear();
+    cli::FixView view;
+    cli::PutSuggestions(report, site.FolderText, site.AllFiles, site.Pages, view.Notes);
+    const std::map<std::string, std::vector<EntryEdit>> edits = cli::EditsByPage(report, view.Notes);
+    std::string name = site.FolderText.substr(0, site.FolderText.size() - 1);
+    name = name.substr(name.rfind('/') + 1);
+    int status = kExitOk;
+    for (const auto& [page, page_edits] : edits) {
+        const std::string relative = cli::RelativeToFolder(site.FolderText, page);
+        std::string before;
+        std::error_code error;
+        const auto it = read_at.find(page);
+        if (!ReadRawFile(page, before) ||
+            (it != read_at.end() && std::filesystem::last_write_time(page, error) != it->second)) {
+            PrintLine("Страница " + page + " изменилась после проверки и оставлена как есть");
+            status = kExitFindings;
+            continue;
+        }
+        const std::string after = ApplyEntryEdits(before, page_edits);
+        if (after == before) continue;
+        if (!write) {
+            WriteStdout(UnifiedDiff(before, after, name + "/" + relative));
+            status = kExitFindings;
+            continue;
+        }
+        std::string reason;
+        switch (WritePageIfUnchanged(page, before, after, &reason)) {
+        case PageWrite::Written:
+            PrintLine("Исправлена страница " + page);
+            for (const EntryEdit& e : page_edits) PrintLine("- " + e.Entry + " → " + e.Replacement);
+            break;
+        case PageWrite::ChangedSinceRead:
+            PrintLine("Страница " + page + " изменилась после проверки и оставлена как есть");
+            status = kExitFindings;
+            break;
+        case PageWrite::Failed:
+            std::fprintf(stderr, "linkmeter-cli: %s\n", reason.c_str());
+            status = kExitFindings;
+            break;
+        }
+    }
+    return status;
+}
+
 int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
     PrintLines(SettingsFieldLines(s));
     if (!save_file.empty()) {
@@ -639,8 +701,13 @@ int main(int argc, char** argv) {
     auto* check = app.add_subcommand("check", "Check link integrity (exit 1 when anything is found)");
     auto* sizes = app.add_subcommand("sizes", "Size of every page with the resources it loads");
     auto* yo = app.add_subcommand("yo", "Words that must be written with \"ё\" (exit 1 when any is found)");
-    for (auto* cmd : {pages, links, settings, check, sizes, yo}) AddCommonOptions(*cmd, common);
-    for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, "Site folder")->required();
+    auto* fix_cmd =
+        app.add_subcommand("fix",
+                           "Print the suggested fixes of broken entries as a unified diff (exit 1 when there are any)");
+    bool fix_write = false;
+    fix_cmd->add_flag("--write", fix_write, "Make the fixes in the pages instead, and list them");
+    for (auto* cmd : {pages, links, settings, check, sizes, yo, fix_cmd}) AddCommonOptions(*cmd, common);
+    for (auto* cmd : {pages, check, sizes, yo, fix_cmd}) cmd->add_option("FOLDER", folder, "Site folder")->required();
     for (auto* cmd : {pages, links, check, sizes, yo}) {
         cmd->add_option("--format", common.FormatName, "Output: text (default), json, or github workflow commands");
     }
@@ -687,6 +754,7 @@ int main(int argc, char** argv) {
         else if (*check)
             rc = RunCheck(folder, s, EffectiveExternalOptions(external), format, IgnorePatterns(common), progress, fix);
         else if (*sizes) rc = RunSizes(folder, s, format, progress);
+        else if (*fix_cmd) rc = RunFix(folder, s, fix_write, progress);
         else if (*yo) rc = RunYo(folder, s, format, IgnorePatterns(common), progress);
         return FinishOutput(rc);
     } catch (const std::exception& e) {
