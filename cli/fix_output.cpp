@@ -45,6 +45,19 @@ void PutSuggestions(const Report& report, std::string_view folder, const std::ve
     for (size_t i = 0; i < report.Findings.size(); ++i) notes[i].Suggestion = suggester.Suggest(report.Findings[i]);
 }
 
+void PutSources(const Report& report, std::string_view folder, const SourceIndex& sources,
+                std::string_view current_folder, FindingNotes& notes) {
+    notes.resize(report.Findings.size());
+    for (size_t i = 0; i < report.Findings.size(); ++i) {
+        if (!IsGroupedKind(report.Findings.KindAt(i))) continue;
+        const std::string page = RelativeToFolder(folder, report.Findings.PageAt(i));
+        const std::optional<SourcePlace> place = sources.Find(report.Findings.EntryAt(i), SourceIndex::PageKey(page));
+        if (!place) continue;
+        notes[i].SourceFile = RelativeToFolder(current_folder, place->File);
+        notes[i].SourceLine = place->Line;
+    }
+}
+
 std::map<std::string, std::vector<EntryEdit>> EditsByPage(const Report& report, const FindingNotes& notes) {
     std::map<std::string, std::vector<EntryEdit>> edits;
     for (size_t i = 0; i < report.Findings.size() && i < notes.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/folder_scan.h"
+#include "analysis/source_index.h"
 #include "checks/fix_patch.h"
 #include "checks/report.h"
 #include "checks/target_groups.h"
@@ -26,6 +27,11 @@ struct FixView {
 // check read (or, for one it did not, read now).
 void PutSuggestions(const Report& report, std::string_view folder, const std::vector<std::string>& all_files,
                     const std::vector<PageEntry>& pages, FindingNotes& notes);
+
+// Puts into the notes (sized to the report) the source place of each failing
+// entry the index finds once; the file relative to `current_folder` when it lies in it.
+void PutSources(const Report& report, std::string_view folder, const SourceIndex& sources,
+                std::string_view current_folder, FindingNotes& notes);
 
 // The replacements the suggestions make, by page (full path): broken links,
 // missing resources and broken anchors that have a suggestion, at their lines.

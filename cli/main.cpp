@@ -32,6 +32,7 @@
 #include "analysis/page_links.h"
 #include "analysis/page_list.h"
 #include "analysis/site_address.h"
+#include "analysis/source_index.h"
 #include "checks/fix_patch.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
@@ -435,6 +436,7 @@ void PrintFindings(std::string_view command, const ScannedSite& site, const TSet
 struct FixOptions {
     std::string GroupBy;
     bool Suggest = false;
+    std::vector<std::string> Sources;
 };
 
 // The findings with their suggestions, or grouped by target.
@@ -444,6 +446,14 @@ void PrintFixFindings(const ScannedSite& site, const TSettings& s, OutputFormat 
     view.GroupByTarget = !fix.GroupBy.empty();
     if (s.SuggestFixes) cli::PutSuggestions(report, site.FolderText, site.AllFiles, site.Pages, view.Notes);
     const std::string current = WithTrailingSlash(std::filesystem::current_path().native());
+    if (!s.SourceFolders.empty()) {
+        SourceIndex sources;
+        for (const std::string& folder : CommaTextToList(s.SourceFolders)) {
+            if (!DirectoryExists(folder)) throw UsageError("source folder not found: " + folder);
+            sources.AddFolder(AbsoluteFolderText(folder), site.FolderText);
+        }
+        cli::PutSources(report, site.FolderText, sources, current, view.Notes);
+    }
     switch (format) {
     case OutputFormat::Text: cli::WriteFixText(report, view, PrintLine); break;
     case OutputFormat::Github:
@@ -452,6 +462,7 @@ void PrintFixFindings(const ScannedSite& site, const TSettings& s, OutputFormat 
     case OutputFormat::Json: {
         Json header = cli::JsonHeader("check", "folder", site.FolderText, s);
         if (s.SuggestFixes) header["settings"]["suggest_fixes"] = true;
+        if (!s.SourceFolders.empty()) cli::PutBytes(header["settings"], "source_folders", s.SourceFolders);
         if (report.External) header["external"] = cli::ExternalCountsJson(*report.External);
         cli::WriteFixJson(std::move(header), report, site.FolderText, view, WriteStdout);
         std::fputc('\n', stdout);
@@ -562,7 +573,8 @@ int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOp
     Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, step, site.Unreadable, external);
     progress.Clear();
     cli::DropIgnored(report, site.FolderText, ignore);
-    if (!fix.GroupBy.empty() || s.SuggestFixes) PrintFixFindings(site, s, format, report, fix);
+    if (!fix.GroupBy.empty() || s.SuggestFixes || !s.SourceFolders.empty())
+        PrintFixFindings(site, s, format, report, fix);
     else PrintFindings("check", site, s, format, report);
     return FoundFaults(report) ? kExitFindings : kExitOk;
 }
@@ -725,6 +737,10 @@ int main(int argc, char** argv) {
         ->type_name("target")
         ->check(CLI::IsMember({"target"}));
     check->add_flag("--suggest", fix.Suggest, "Suggest a replacement for a broken local link, resource or anchor");
+    check
+        ->add_option("--sources", fix.Sources,
+                     "Find where failing entries are written in this source folder (repeatable)")
+        ->type_name("DIR");
     links->add_option("PAGE", page, "Page file")->required();
     auto* save = settings->add_option("--save", save_file, "Also write the settings to this file")->type_name("FILE");
     settings->add_flag("--force", force_save, "Write over a settings file that cannot be read")->needs(save);
@@ -745,6 +761,11 @@ int main(int argc, char** argv) {
         TSettings s = EffectiveSettings(common);
         if (external.External) s.CheckExternalLinks = true;
         if (fix.Suggest) s.SuggestFixes = true;
+        if (!fix.Sources.empty()) {
+            std::vector<std::string> folders = CommaTextToList(s.SourceFolders);
+            folders.insert(folders.end(), fix.Sources.begin(), fix.Sources.end());
+            s.SourceFolders = ListToCommaText(folders);
+        }
         Progress progress(common.Quiet);
         int rc = kExitOk;
         const OutputFormat format = common.Format;
