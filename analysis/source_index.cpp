@@ -153,7 +153,18 @@ void SourceIndex::AddFolder(const std::string& folder, std::string_view skip) {
 
 std::optional<SourcePlace> SourceIndex::Find(std::string_view entry, std::string_view page_key) const {
     std::vector<Hit> hits;
-    for (const std::string& form : SourceForms(entry)) {
+    std::vector<std::string> forms = SourceForms(entry);
+    // A link of a page to itself ("./#part", "#part"): its source names its own file, or nothing before "#".
+    const size_t path_end = std::min(entry.find_first_of("?#"), entry.size());
+    if (Bare(entry.substr(0, path_end)).empty() && path_end < entry.size()) {
+        const std::string rest(entry.substr(path_end));
+        const size_t slash = page_key.rfind('/');
+        const std::string own(page_key.substr(slash == std::string_view::npos ? 0 : slash + 1));
+        for (const char* ext : {".md", ".markdown", ".rst", ".adoc"})
+            if (!own.empty()) forms.push_back(own + ext + rest);
+        forms.push_back(rest);
+    }
+    for (const std::string& form : forms) {
         const auto it = m_hits.find(form);
         if (it == m_hits.end()) continue;
         for (const Hit& h : it->second)

@@ -41,7 +41,8 @@ public:
     // The one place that writes the entry of a page (`page_key`: the page's
     // path relative to its site, as PageKey gives it): the single place of
     // any of its forms; among several, the single one in the source of that
-    // page. None when nothing, or more than one place, is left.
+    // page. A link of a page to itself is also looked for as its source
+    // file's name or a bare "#part". None when nothing, or more than one place, is left.
     std::optional<SourcePlace> Find(std::string_view entry, std::string_view page_key) const;
 
     // "guide" for "guide.html", "guide/index.html", "guide.md" or

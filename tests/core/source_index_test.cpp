@@ -17,7 +17,7 @@ TEST(SourceIndex, FindsTheOnePlaceThatWritesAnEntry) {
                   "![logo](img/logo.jpg)\n"
                   "[none](missing.html)\n",
                   "/src/");
-    index.AddText("/src/guide.md", "[none](missing.html)\r\n[about](about/)\n", "/src/");
+    index.AddText("/src/guide.md", "[none](missing.html)\r\n[about](about/)\n[here](guide.md#gone)\n", "/src/");
     index.AddText("/src/_layouts/default.html",
                   "<a href=\"{{ site.baseurl }}/Team.html\">team</a>\n"
                   "<a href=\"{{< relref \"news/old.md\" >}}\">old</a>\n",
@@ -42,6 +42,7 @@ TEST(SourceIndex, FindsTheOnePlaceThatWritesAnEntry) {
         {"several places, none the page's: none", "missing.html", "other", std::nullopt},
         {"in .md and .rst, neither the page's: none", "Guide.html", "other", std::nullopt},
         {"nowhere", "nothing.html", "", std::nullopt},
+        {"a page's link to itself", "./#gone", "guide", SourcePlace{"/src/guide.md", 3}},
     };
     for (const Case& c : cases) EXPECT_EQ(index.Find(c.Entry, c.PageKey), c.Expected) << c.Name;
 }
