@@ -216,6 +216,8 @@ def judge(site, doc, intended):
                 continue
         if got != want:
             wrong = True
+            if os.environ.get("FIX_BENCH_VERBOSE"):
+                print("wrong:", f["page"], f["entry"], suggestion, got, want, file=sys.stderr)
     return "wrong" if wrong else "silent" if silent else "restored"
 
 
@@ -225,7 +227,10 @@ def main():
     count = int(args[args.index("--count") + 1]) if "--count" in args else 200
     seed = int(args[args.index("--seed") + 1]) if "--seed" in args else 1
     rng = random.Random(seed)
+    name = os.path.basename(os.path.normpath(source))
     kinds = ["move", "typo", "anchor", "case", "extension"]
+    if "--kind" in args:
+        kinds = [args[args.index("--kind") + 1]]
     stats = {k: {"restored": 0, "wrong": 0, "silent": 0, "fixed": 0, "n": 0} for k in kinds}
     with tempfile.TemporaryDirectory() as work:
         site = Site(cli, source, work)
@@ -248,16 +253,22 @@ def main():
                     fixed = re.findall(r"^Исправлена страница (.*)$", fix, re.M)
                     # Fixed: nothing is left that the unmutated site did not report
                     # (fix also mends the site's own old faults it has suggestions for).
-                    if not (fault_keys(site.check()) - site.baseline):
+                    left = fault_keys(site.check()) - site.baseline
+                    if kind == "move":  # the moved page's own relative links are no fault of the links to it
+                        left = {k for k in left if k[1] != intended["*"][0]}
+                    if not left:
                         s["fixed"] += 1
                     touched += [os.path.relpath(p, site.root) for p in fixed]
                 if kind == "move":
                     os.rename(site.path(touched[1]), site.path(touched[0]))
                     touched = touched[2:]
                 site.restore(touched)
-    name = os.path.basename(os.path.normpath(source))
+            s = stats[kind]
+            n = max(s["n"], 1)
+            print(f"| {name} | {kind} | {s['n']} | {100 * s['restored'] / n:.1f} % | {100 * s['wrong'] / n:.1f} % "
+                  f"| {100 * s['silent'] / n:.1f} % | {100 * s['fixed'] / n:.1f} % |", flush=True)
     total = {k: sum(s[k] for s in stats.values()) for k in ["restored", "wrong", "silent", "fixed", "n"]}
-    for kind, s in list(stats.items()) + [("all", total)]:
+    for kind, s in [("all", total)]:
         n = max(s["n"], 1)
         print(f"| {name} | {kind} | {s['n']} | {100 * s['restored'] / n:.1f} % | {100 * s['wrong'] / n:.1f} % "
               f"| {100 * s['silent'] / n:.1f} % | {100 * s['fixed'] / n:.1f} % |")

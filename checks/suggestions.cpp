@@ -214,7 +214,9 @@ std::string FixSuggester::CandidateFor(std::string_view target) {
         }
         if (!partners.empty()) {
             found = OnlyOne(partners);
-        } else if (!folder) {
+        } else if (!folder && index.Find(index.ByName, name).empty()) {
+            // Any other extension only when the name is nowhere else: a moved
+            // file must not be taken for its sibling of another format.
             for (const std::string& rel : index.Find(index.Children, parent)) {
                 if (IsFolderPath(rel) || rel == target) continue;
                 if (StemAndExtension(NameOf(rel)).first == stem) others.push_back(rel);

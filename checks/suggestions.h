@@ -26,9 +26,9 @@ using AnchorsOfPage = std::function<std::vector<std::string>(const std::string& 
 // (the first rule that finds any decides; when it finds several, nothing is
 // suggested):
 //  1. the same path in another letter case;
-//  2. the same name with another extension (.htm and .html, .jpeg and .jpg,
-//     any other), a folder's page for a name without its folder's slash, and
-//     for a Markdown source (.md) the built page or its folder ("guide/");
+//  2. the same name with another extension (.htm and .html, .jpeg and .jpg;
+//     any other only when the name is nowhere else in the site), a folder's page for a name without its folder's slash,
+//     and for a Markdown source (.md) the built page or its folder ("guide/");
 //  3. the same file name elsewhere in the site (a moved file);
 //  4. the nearest name within two edits in the same folder (or the same name
 //     in the nearest folder within two edits).

@@ -69,6 +69,8 @@ TEST(Suggestions, OneWinnerOrSilence) {
          "../archive/old-news.html"},
         {"moved, from the root", FindingKind::BrokenLink, "news/index.html", "/install.html", "install.html",
          "/docs/install.html"},
+        {"moved beats a sibling of another format", FindingKind::MissingResource, "index.html", "gfx/map.gif",
+         "gfx/map.gif", "img/map.gif"},
         {"name in two folders: silent", FindingKind::BrokenLink, "index.html", "c/x.html", "c/x.html", ""},
         // Typos.
         {"typo", FindingKind::BrokenLink, "index.html", "abuot.html", "abuot.html", "about.html"},
