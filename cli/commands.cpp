@@ -1,12 +1,16 @@
 #include "cli/commands.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
 
 #include "analysis/folder_scan.h"
 #include "analysis/page_links.h"
 #include "analysis/page_list.h"
 #include "analysis/site_address.h"
 #include "checks/check_options.h"
+#include "checks/fix_patch.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
 #include "checks/page_reading.h"
@@ -14,6 +18,7 @@
 #include "checks/read_failures.h"
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
+#include "cli/fix_output.h"
 #include "cli/messages.h"
 #include "cli/stop_signals.h"
 #include "platform/files.h"
@@ -107,7 +112,7 @@ int RunSettings(const TSettings& s, const std::string& save_file, bool force) {
 }
 
 int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOptions& external_options,
-             const std::vector<std::string>& ignore, Formatter& out, Progress& progress) {
+             const std::vector<std::string>& ignore, Formatter& out, Progress& progress, bool group_by_target) {
     ScannedSite site = ScanSite(folder, s, progress);
     if (site.Pages.empty()) {
         if (out.WritesEmptyRuns()) out.Findings(FolderHeader("check", site, s), Report{}, 0);
@@ -144,13 +149,81 @@ int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOp
         return stop.ExitStatus();
     }
     DropIgnored(report, site.FolderText, ignore);
-    out.Findings(FolderHeader("check", site, s), report, site.Pages.size());
+    const std::optional<FixView> fix =
+        CheckFixView(report, site.FolderText, site.AllFiles, site.Pages, s, group_by_target);
+    RunHeader header = FolderHeader("check", site, s);
+    if (fix) header.Fix = &*fix;
+    out.Findings(header, report, site.Pages.size());
     if (stop.Asked()) {
         std::fprintf(stderr, "linkmeter-cli: %s\n",
                      Tr("the check was stopped: the addresses not asked are listed as not checked"));
         return stop.ExitStatus();
     }
     return FoundFaults(report) ? kExitFindings : kExitOk;
+}
+
+int RunFix(const std::string& folder, TSettings s, bool write, Progress& progress) {
+    s.SuggestFixes = true;
+    ScannedSite site = ScanSite(folder, s, progress);
+    if (site.Pages.empty()) NothingChecked(folder, s);
+    // When each page was last changed before the check read it.
+    std::map<std::string, std::filesystem::file_time_type> read_at;
+    for (const PageEntry& page : site.Pages) {
+        std::error_code error;
+        read_at[site.FolderText + page.Caption] =
+            std::filesystem::last_write_time(site.FolderText + page.Caption, error);
+    }
+    progress.Start(Tr("Checking"), 2 * (long long)site.Pages.size());
+    const Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, [&] {
+        progress.Step();
+        return true;
+    });
+    progress.Clear();
+    FixView view;
+    PutSuggestions(report, site.FolderText, site.AllFiles, site.Pages, view.Notes);
+    const std::map<std::string, std::vector<EntryEdit>> edits = EditsByPage(report, view.Notes);
+    std::string name = site.FolderText.substr(0, site.FolderText.size() - 1);
+    name = name.substr(name.rfind('/') + 1);
+    int status = kExitOk;
+    // The report's own lines, in Russian whatever the language, as the other reports are.
+    const auto left_alone = [&](const std::string& page) {
+        PrintLine("Страница " + page + " изменилась после проверки и оставлена как есть");
+        status = kExitFindings;
+    };
+    for (const auto& [page, page_edits] : edits) {
+        const std::string relative = RelativeToFolder(site.FolderText, page);
+        std::string before;
+        std::error_code error;
+        const auto it = read_at.find(page);
+        if (!ReadRawFile(page, before) ||
+            (it != read_at.end() && std::filesystem::last_write_time(page, error) != it->second)) {
+            left_alone(page);
+            continue;
+        }
+        const std::string after = ApplyEntryEdits(before, page_edits);
+        if (after == before) continue;
+        if (!write) {
+            const std::string diff = UnifiedDiff(before, after, name + "/" + relative);
+            std::fwrite(diff.data(), 1, diff.size(), stdout);
+            status = kExitFindings;
+            continue;
+        }
+        std::optional<FileError> failure;
+        switch (WritePageIfUnchanged(page, before, after, &failure)) {
+        case PageWrite::Written:
+            PrintLine("Исправлена страница " + page);
+            for (const EntryEdit& e : page_edits) PrintLine("- " + e.Entry + " → " + e.Replacement);
+            break;
+        case PageWrite::ChangedSinceRead: left_alone(page); break;
+        case PageWrite::Failed: {
+            const std::string text = failure ? FileErrorText(*failure) : std::string();
+            std::fprintf(stderr, "linkmeter-cli: %s\n", text.c_str());
+            status = kExitFindings;
+            break;
+        }
+        }
+    }
+    return status;
 }
 
 int RunSizes(const std::string& folder, const TSettings& s, Formatter& out, Progress& progress) {

@@ -30,8 +30,13 @@ std::string AbsoluteFolderText(const std::string& arg);
 int RunPages(const std::string& folder, const TSettings& s, Formatter& out, Progress& progress);
 int RunLinks(const std::string& page, const TSettings& s, Formatter& out);
 int RunSettings(const TSettings& s, const std::string& save_file, bool force);
+// With `group_by_target`, SuggestFixes or SourceFolders the findings come
+// grouped or with their notes (cli/fix_output.h).
 int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOptions& external_options,
-             const std::vector<std::string>& ignore, Formatter& out, Progress& progress);
+             const std::vector<std::string>& ignore, Formatter& out, Progress& progress, bool group_by_target = false);
+// `fix`: the suggestions of a check as a unified diff on stdout or, with
+// `write`, made in the pages and listed.
+int RunFix(const std::string& folder, TSettings s, bool write, Progress& progress);
 int RunSizes(const std::string& folder, const TSettings& s, Formatter& out, Progress& progress);
 int RunYo(const std::string& folder, const TSettings& s, const std::vector<std::string>& ignore, Formatter& out,
           Progress& progress);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "checks/read_failures.h"
+#include "cli/fix_output.h"
 #include "cli/format_reports.h"
 #include "cli/messages.h"
 #include "cli/output.h"
@@ -43,8 +44,9 @@ public:
         ForEachLine(report, [&](std::string_view line) { WriteLine(line); });
     }
 
-    void Findings(const RunHeader&, const Report& report, size_t page_count) override {
-        ForEachLine(report, [&](std::string_view line) { WriteLine(line); });
+    void Findings(const RunHeader& header, const Report& report, size_t page_count) override {
+        if (header.Fix) WriteFixText(report, *header.Fix, [&](std::string_view line) { WriteLine(line); });
+        else ForEachLine(report, [&](std::string_view line) { WriteLine(line); });
         WritePageCount(page_count);
     }
 
@@ -76,9 +78,11 @@ class GithubFormatter : public TextFormatter {
 public:
     using TextFormatter::TextFormatter;
 
-    void Findings(const RunHeader&, const Report& report, size_t) override {
+    void Findings(const RunHeader& header, const Report& report, size_t) override {
         const std::string current = WithTrailingSlash(std::filesystem::current_path().native());
-        for (size_t i = 0; i < report.Findings.size(); ++i) WriteLine(GithubCommand(report.Findings[i], current));
+        for (size_t i = 0; i < report.Findings.size(); ++i)
+            WriteLine(header.Fix ? FixGithubCommand(report, i, *header.Fix, current)
+                                 : GithubCommand(report.Findings[i], current));
     }
 };
 
@@ -154,8 +158,9 @@ public:
         Json doc = HeaderOf(header);
         doc["pages"] = page_count;
         if (report.External) doc["external"] = ExternalCountsJson(*report.External);
-        WriteFindingsDocument(std::move(doc), report.Findings, header.Folder,
-                              [&](std::string_view text) { Write(text); });
+        const auto write = [&](std::string_view text) { Write(text); };
+        if (header.Fix) WriteFixJson(std::move(doc), report, header.Folder, *header.Fix, write);
+        else WriteFindingsDocument(std::move(doc), report.Findings, header.Folder, write);
         Write("\n");
     }
 

@@ -67,6 +67,13 @@ struct CommonOptions {
     std::vector<ReportFile> Reports;  // of --report
 };
 
+// The options of `check` that lead from findings to fixes.
+struct FixOptions {
+    std::string GroupBy;
+    bool Suggest = false;
+    std::vector<std::string> Sources;
+};
+
 // The options of the network phase of `check`.
 struct ExternalOptions {
     bool External = false;
@@ -303,11 +310,11 @@ std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error, in
         for (int i = 1; i < argc; ++i) {
             if (argv[i][0] != '-')
                 return Tr(
-                    "unknown command \"{1}\"; use pages, links, check, sizes, yo or settings. Run linkmeter-cli "
-                    "--help",
+                    "unknown command \"{1}\"; use pages, links, check, sizes, yo, fix or settings. Run "
+                    "linkmeter-cli --help",
                     {argv[i]});
         }
-        return Tr("no command given; use pages, links, check, sizes, yo or settings. Run linkmeter-cli --help");
+        return Tr("no command given; use pages, links, check, sizes, yo, fix or settings. Run linkmeter-cli --help");
     }
     const std::string name = command->get_name();
     // An option the command does not have: which commands have it, if any.
@@ -386,12 +393,17 @@ int main(int argc, char** argv) {
     auto* check = app.add_subcommand("check", Tr("Check link integrity (exit 1 when anything is found)"));
     auto* sizes = app.add_subcommand("sizes", Tr("Size of every page with the resources it loads"));
     auto* yo = app.add_subcommand("yo", Tr("Words that must be written with \"ё\" (exit 1 when any is found)"));
-    for (auto* cmd : {pages, links, settings, check, sizes, yo}) {
+    auto* fix_cmd = app.add_subcommand(
+        "fix", Tr("Print the suggested fixes of broken entries as a unified diff (exit 1 when there are any)"));
+    for (auto* cmd : {pages, links, settings, check, sizes, yo, fix_cmd}) {
         cmd->option_defaults()->group(Tr("Options"));
         cmd->set_help_flag("-h,--help", Tr("Print this help message and exit"));
         AddCommonOptions(*cmd, common);
     }
-    for (auto* cmd : {pages, check, sizes, yo}) cmd->add_option("FOLDER", folder, Tr("Site folder"))->required();
+    for (auto* cmd : {pages, check, sizes, yo, fix_cmd})
+        cmd->add_option("FOLDER", folder, Tr("Site folder"))->required();
+    bool fix_write = false;
+    fix_cmd->add_flag("--write", fix_write, Tr("Make the fixes in the pages instead, and list them"));
     for (auto* cmd : {pages, links, check, sizes, yo}) {
         cmd->add_option("--format", common.FormatName,
                         Tr("Output: text (default), json, github workflow commands, sarif, junit, markdown or html"));
@@ -405,6 +417,15 @@ int main(int argc, char** argv) {
             ->type_name("FILE");
     }
     AddExternalOptions(*check, external);
+    FixOptions fix;
+    check->add_option("--group-by", fix.GroupBy, Tr("Print each failing target once with the pages that use it"))
+        ->type_name("target")
+        ->check(CLI::IsMember({"target"}));
+    check->add_flag("--suggest", fix.Suggest, Tr("Suggest a replacement for a broken local link, resource or anchor"));
+    check
+        ->add_option("--sources", fix.Sources,
+                     Tr("Find where failing entries are written in this source folder (repeatable)"))
+        ->type_name("DIR");
     for (auto* cmd : {check, sizes, yo}) {
         cmd->add_option("--report", common.ReportTexts,
                         Tr("Also write a report to FILE in FORMAT, any that --format takes (repeatable)"))
@@ -431,6 +452,17 @@ int main(int argc, char** argv) {
         CheckOptionValues(common);
         TSettings s = EffectiveSettings(common);
         if (external.External) s.CheckExternalLinks = true;
+        if (fix.Suggest) s.SuggestFixes = true;
+        if (!fix.Sources.empty()) {
+            std::vector<std::string> folders = CommaTextToList(s.SourceFolders);
+            folders.insert(folders.end(), fix.Sources.begin(), fix.Sources.end());
+            s.SourceFolders = ListToCommaText(folders);
+        }
+        if (*check) {
+            for (const std::string& source : CommaTextToList(s.SourceFolders))
+                if (!DirectoryExists(ExpandFileName(source)))
+                    throw UsageError(Tr("source folder not found: {1}", {source}));
+        }
         Progress progress(common.Quiet);
         // The reports of a check have no form for a list of pages or links.
         if ((*pages || *links) && common.Format->ChecksOnly)
@@ -446,8 +478,10 @@ int main(int argc, char** argv) {
         else if (*links) rc = RunLinks(page, s, out);
         else if (*settings) rc = RunSettings(s, save_file, force_save);
         else if (*check)
-            rc = RunCheck(folder, s, EffectiveExternalOptions(external), IgnorePatterns(common), out, progress);
+            rc = RunCheck(folder, s, EffectiveExternalOptions(external), IgnorePatterns(common), out, progress,
+                          !fix.GroupBy.empty());
         else if (*sizes) rc = RunSizes(folder, s, out, progress);
+        else if (*fix_cmd) rc = RunFix(folder, s, fix_write, progress);
         else if (*yo) rc = RunYo(folder, s, IgnorePatterns(common), out, progress);
         out.Save();
         return FinishOutput(rc);

@@ -97,6 +97,7 @@ std::string FileErrorText(const FileError& error) {
     case FileTask::RemoveSettings: task = N_("cannot delete the settings file \"{1}\": {2}"); break;
     case FileTask::SaveReport: task = N_("cannot save the report to \"{1}\": {2}"); break;
     case FileTask::SaveCache: task = N_("cannot save the cache of external links to \"{1}\": {2}"); break;
+    case FileTask::SavePage: task = N_("cannot write the page \"{1}\": {2}"); break;
     }
     std::string reason = std::generic_category().message(error.Error);
     switch (error.Refusal) {

@@ -93,6 +93,8 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     if (!settings.SiteUrl.empty()) PutBytes(s, "site_url", settings.SiteUrl);
     if (settings.Hosting != kHostingFiles) s["hosting"] = settings.Hosting;
     if (settings.CheckExternalLinks) s["external_links"] = true;
+    if (settings.SuggestFixes) s["suggest_fixes"] = true;
+    if (!settings.SourceFolders.empty()) PutBytes(s, "source_folders", settings.SourceFolders);
     doc["settings"] = std::move(s);
     return doc;
 }

@@ -19,6 +19,8 @@
 
 namespace lm::cli {
 
+struct FixView;
+
 using Json = nlohmann::ordered_json;
 
 // Where a formatter writes: the report, and the lines beside it (stderr).
@@ -38,6 +40,10 @@ struct RunHeader {
     const TSettings& Settings;
     // The site's pages in the page list's order; none for `links`.
     std::span<const PageEntry> Pages = {};
+    // `check` with suggestions, sources or grouping asked for: the notes of
+    // each finding and the grouping; nullptr otherwise. Formats without a form
+    // for them leave them out.
+    const FixView* Fix = nullptr;
 };
 
 // One form of the output. A command runs, then hands its results to the

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTreeWidget>
 
 #include <algorithm>
 
+#include "checks/target_groups.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
 #include "ui/application.h"
@@ -156,7 +158,23 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     SaveButton->setToolTip(QStringLiteral("Сохранить текущий отчёт в файл"));
     m_layout->Place(SaveButton, {16, 340, 101, 25}, AnchorLeft | AnchorBottom);
 
-    SetTabOrder({CloseButton, ReportMemo, SaveButton});
+    TargetTree = new QTreeWidget(this);
+    TargetTree->setObjectName(QStringLiteral("TargetTree"));
+    TargetTree->setHeaderHidden(true);
+    TargetTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TargetTree->setToolTip(QStringLiteral("Enter или двойной щелчок по странице открывает её"));
+    TargetTree->hide();
+    m_layout->Place(TargetTree, {16, 16, 468, 308}, AnchorAll);
+
+    ByTargetButton = NewPushButton(this, "ByTargetButton", QStringLiteral("По &адресам"));
+    ByTargetButton->setCheckable(true);
+    ByTargetButton->setToolTip(QStringLiteral("Каждый ошибочный адрес один раз, со страницами, где он встречается"));
+    m_layout->Place(ByTargetButton, {125, 340, 101, 25}, AnchorLeft | AnchorBottom);
+
+    SetTabOrder({CloseButton, ReportMemo, TargetTree, SaveButton, ByTargetButton});
+    connect(ByTargetButton, &QPushButton::toggled, this, [this](bool on) { ShowByTarget(on); });
+    connect(TargetTree, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { RunGuarded([this, item] { OpenTreePage(item); }); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(SaveButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveButtonClick(); }); });
     m_layout->Fit(true, QSize(240, 150));
@@ -171,6 +189,54 @@ void TReportForm::SetReport(Report&& report) {
     m_report = std::move(report);
     ReportMemo->SetLines(m_report);
     m_save_file_name = m_save_folder + m_report.FileName;
+    FillTargetTree();
+}
+
+namespace {
+constexpr int kPageRole = Qt::UserRole + 1;
+}
+
+void TReportForm::FillTargetTree() {
+    TargetTree->clear();
+    const std::vector<TargetGroup> groups = GroupByTarget(m_report.Findings);
+    ByTargetButton->setVisible(!groups.empty());
+    if (groups.empty()) {
+        ShowByTarget(false);
+        return;
+    }
+    size_t total = 0;
+    for (const TargetGroup& g : groups) total += g.Findings.size();
+    TargetTree->addTopLevelItem(
+        new QTreeWidgetItem({QStringLiteral("Нарушений: %1, различных адресов: %2").arg(total).arg(groups.size())}));
+    const FindingList& findings = m_report.Findings;
+    for (const TargetGroup& g : groups) {
+        auto* target = new QTreeWidgetItem({Utf8(g.Target) + QStringLiteral(" — страниц: %1").arg(g.Findings.size())});
+        for (const size_t i : g.Findings) {
+            std::string text(findings.PageAt(i));
+            if (findings.LineAt(i) > 0) text += ":" + std::to_string(findings.LineAt(i));
+            auto* page = new QTreeWidgetItem({Utf8(text)});
+            page->setData(0, kPageRole, PathToQString(std::string(findings.PageAt(i))));
+            target->addChild(page);
+        }
+        TargetTree->addTopLevelItem(target);
+    }
+    TargetTree->expandAll();
+}
+
+bool TReportForm::ByTargetShown() const { return TargetTree->isVisibleTo(this); }
+
+void TReportForm::ShowByTarget(bool on) {
+    if (ByTargetButton->isChecked() != on) ByTargetButton->setChecked(on);
+    ReportMemo->setVisible(!on);
+    TargetTree->setVisible(on);
+    if (on && !TargetTree->currentItem() && TargetTree->topLevelItemCount() > 1)
+        TargetTree->setCurrentItem(TargetTree->topLevelItem(1));
+}
+
+void TReportForm::OpenTreePage(QTreeWidgetItem* item) {
+    if (!item) return;
+    const QVariant page = item->data(0, kPageRole);
+    if (page.isValid()) OpenWithSystem(QStringToPath(page.toString()));
 }
 
 int TReportForm::ShowModal() {
@@ -205,11 +271,14 @@ void TReportForm::SaveButtonClick() {
     m_save_file_name = file_name;
     // The dialog asked about the name chosen in it; a different final name is asked about here.
     if (file_name != *chosen && FileExists(file_name) && !ConfirmReplace(this, PathToQString(file_name))) return;
+    // The view shown is the one saved.
     std::string content;
-    ForEachLine(m_report, [&](std::string_view line) {
+    const auto add = [&](std::string_view line) {
         content += line;
         content += "\r\n";
-    });
+    };
+    if (ByTargetShown()) ForEachGroupedLine(m_report.Findings, GroupByTarget(m_report.Findings), {}, add);
+    else ForEachLine(m_report, add);
     ReplaceFileContent(file_name, content, FileTask::SaveReport);
     m_save_folder = std::string(FolderPart(file_name));
 }

@@ -14,6 +14,8 @@
 #include "checks/report.h"
 
 class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace lm::ui {
 
@@ -47,12 +49,19 @@ public:
     TReportMemo* ReportMemo;
     QPushButton* SaveButton;
     QPushButton* CloseButton;
+    // «По адресам»: the failing findings as a tree, target → pages, beside
+    // the text view; shown only for a report that has such findings.
+    QPushButton* ByTargetButton;
+    QTreeWidget* TargetTree;
 
     // A whole report at once: caption, lines, and what the save dialog proposes.
     void SetReport(const Report& report);
     void SetReport(Report&& report);
     // The lines shown, each a text of its own.
     std::vector<std::string> Lines() const { return TextLines(m_report); }
+    // Whether the view «По адресам» is shown instead of the text.
+    bool ByTargetShown() const;
+    void ShowByTarget(bool on);
     const std::string& SaveDialogTitle() const { return m_report.SaveTitle; }
     // The name proposed by the save dialog: the producer's, then the last saved one.
     const std::string& SaveDialogFileName() const { return m_save_file_name; }
@@ -71,6 +80,9 @@ protected:
     void reject() override;
 
 private:
+    void FillTargetTree();
+    void OpenTreePage(QTreeWidgetItem* item);
+
     Report m_report;
     std::string m_save_file_name;
     std::string m_save_folder;  // where the last report was saved: the next one is proposed there

@@ -132,6 +132,11 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     ExternalLinksCheckBox =
         new QCheckBox(QStringLiteral("Проверять &внешние ссылки (http, https)"), CheckLinksGroupBox);
     inside(ExternalLinksCheckBox, "ExternalLinksCheckBox", {8, 45 - kLinksShorter + kRow, 336, 17});
+    // Beside the external links, in the room their caption leaves on the row.
+    SuggestFixesCheckBox = new QCheckBox(QStringLiteral("&Предлагать исправления"), CheckLinksGroupBox);
+    SuggestFixesCheckBox->setToolTip(
+        QStringLiteral("Для ошибочной локальной ссылки, ресурса или якоря предлагать замену"));
+    inside(SuggestFixesCheckBox, "SuggestFixesCheckBox", {352, 45 - kLinksShorter + kRow, kWider - 8, 17});
 
     CheckYoGroupBox =
         group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kBelowLinks, 361 + kWider, 82 - kYoShorter});
@@ -159,7 +164,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
 
     SetTabOrder({FolderEdit, RecursiveCheckBox, HostingComboBox, Html5CheckBox, SiteUrlEdit, MaxPageSizeSpinBox,
                  UnusedFilesCheckBox, ExclusionButton, UnusedAnchorsCheckBox, ExternalLinksCheckBox,
-                 Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
+                 SuggestFixesCheckBox, Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
                  AlphabetOrderRadioButton, OKButton, CancelButton});
 
     connect(OKButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { OKButtonClick(); }); });
@@ -185,6 +190,7 @@ void TSettingsForm::Fill(const TSettings& settings) {
     UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
     UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
     ExternalLinksCheckBox->setChecked(settings.CheckExternalLinks);
+    SuggestFixesCheckBox->setChecked(settings.SuggestFixes);
     UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
     Windows1251RadioButton->setChecked(settings.YoEncoding == kYoEncodingWindows1251);
     EYoCheckBox->setChecked(settings.CheckEYoWords);
@@ -202,6 +208,7 @@ void TSettingsForm::Apply(TSettings& settings) const {
     settings.ShowUnusedFiles = UnusedFilesCheckBox->isChecked();
     settings.ShowUnusedAnchors = UnusedAnchorsCheckBox->isChecked();
     settings.CheckExternalLinks = ExternalLinksCheckBox->isChecked();
+    settings.SuggestFixes = SuggestFixesCheckBox->isChecked();
     if (UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;
     else if (Windows1251RadioButton->isChecked()) settings.YoEncoding = kYoEncodingWindows1251;
     settings.CheckEYoWords = EYoCheckBox->isChecked();

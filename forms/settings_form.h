@@ -44,6 +44,7 @@ public:
     QPushButton* ExclusionButton;
     QCheckBox* UnusedAnchorsCheckBox;
     QCheckBox* ExternalLinksCheckBox;
+    QCheckBox* SuggestFixesCheckBox;
     QGroupBox* CheckYoGroupBox;
     QLabel* EncodingLabel;
     QRadioButton* UTF8RadioButton;

@@ -9,7 +9,7 @@
 namespace lm {
 
 // What a file was opened, read, written or deleted for.
-enum class FileTask { OpenSettings, ReadSettings, SaveSettings, RemoveSettings, SaveReport, SaveCache };
+enum class FileTask { OpenSettings, ReadSettings, SaveSettings, RemoveSettings, SaveReport, SaveCache, SavePage };
 
 // What the folder of a file would not allow, when the folder is to blame.
 enum class FolderRefusal { None, CreateTempFile, ReplaceFile, RemoveFile };

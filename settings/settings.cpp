@@ -68,6 +68,8 @@ void TSettings::Load() {
     // The quotes of the exclusion list belong to its comma text: a single
     // quoted folder must not lose them.
     ExclusionFolders = ini.Value(kCheck, "ExclusionFolders").value_or(std::string());
+    SuggestFixes = ReadBool(ini, kCheck, "SuggestFixes", false);
+    SourceFolders = ini.Value(kCheck, "SourceFolders").value_or(std::string());
     InitialFolder = WithTrailingDelimiter(ReadString(ini, kScan, "InitialFolder"));
     RecursiveScan = ReadBool(ini, kScan, "ResursiveScan", true);
     Html5Reading = ReadBool(ini, kScan, "Html5Reading", false);
@@ -92,6 +94,8 @@ void TSettings::Save(UnreadFile unread) {
         {kCheck, "CheckEYoWords", when(CheckEYoWords, "1")},
         {kCheck, "CheckExternalLinks", when(CheckExternalLinks, "1")},
         {kCheck, "ExclusionFolders", when(!ExclusionFolders.empty(), ExclusionFolders)},
+        {kCheck, "SuggestFixes", when(SuggestFixes, "1")},
+        {kCheck, "SourceFolders", when(!SourceFolders.empty(), SourceFolders)},
         {kScan, "InitialFolder", when(!InitialFolder.empty(), QuoteIniValue(WithTrailingDelimiter(InitialFolder)))},
         {kScan, "ResursiveScan", when(!RecursiveScan, "0")},
         {kScan, "Html5Reading", when(Html5Reading, "1")},
@@ -146,6 +150,8 @@ std::vector<std::string> SettingsFieldLines(const TSettings& settings) {
         "CheckEYoWords=" + flag(settings.CheckEYoWords),
         "CheckExternalLinks=" + flag(settings.CheckExternalLinks),
         "ExclusionFolders=" + settings.ExclusionFolders,
+        "SuggestFixes=" + flag(settings.SuggestFixes),
+        "SourceFolders=" + settings.SourceFolders,
         "InitialFolder=" + settings.InitialFolder,
         "ResursiveScan=" + flag(settings.RecursiveScan),
         "Html5Reading=" + flag(settings.Html5Reading),

@@ -50,6 +50,8 @@ public:
     bool CheckEYoWords = false;      // the ё check also reports doubtful words
     bool CheckExternalLinks = false; // the integrity check also asks the network about http and https links
     std::string ExclusionFolders;    // comma text of folders whose files always count as used
+    bool SuggestFixes = false;       // the integrity check suggests a replacement for a broken local entry
+    std::string SourceFolders;       // comma text of folders of the site's sources, where failing entries are looked up
     std::string InitialFolder;       // empty, or a folder ending with a delimiter
     bool RecursiveScan = true;
     bool Html5Reading = false;       // pages are read as a browser reads them, not line by line

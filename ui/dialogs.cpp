@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QUrl>
 
 #include <deque>
 
@@ -27,6 +29,8 @@ struct HookState {
     bool Record = false;
     std::vector<ShownMessage> Messages;
     int DialogCount = 0;
+    bool RecordOpened = false;
+    std::vector<std::string> OpenedFiles;
 };
 
 QString& TitleStorage() {
@@ -168,6 +172,14 @@ void ShowError(QWidget* parent, const QString& text) {
     ShowMessage(parent, QMessageBox::Critical, ApplicationTitle(), text);
 }
 
+void OpenWithSystem(const std::string& path) {
+    if (Hooks().RecordOpened) {
+        Hooks().OpenedFiles.push_back(path);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path)));
+}
+
 int ExecModal(QDialog& window) {
     Hooks().ModalWindows.push_back(window.objectName());
     if (auto prepared = TakeFront(Hooks().ModalResults)) return *prepared;
@@ -182,10 +194,13 @@ void DialogHooks::RecordMessages(bool on) { Hooks().Record = on; }
 std::vector<ShownMessage> DialogHooks::TakeMessages() { return std::exchange(Hooks().Messages, {}); }
 int DialogHooks::TakeDialogCount() { return std::exchange(Hooks().DialogCount, 0); }
 QStringList DialogHooks::TakeModalWindows() { return std::exchange(Hooks().ModalWindows, {}); }
+void DialogHooks::RecordOpenedFiles(bool on) { Hooks().RecordOpened = on; }
+std::vector<std::string> DialogHooks::TakeOpenedFiles() { return std::exchange(Hooks().OpenedFiles, {}); }
 void DialogHooks::Reset() {
-    const bool record = Hooks().Record;
+    const bool record = Hooks().Record, record_opened = Hooks().RecordOpened;
     Hooks() = HookState{};
     Hooks().Record = record;
+    Hooks().RecordOpened = record_opened;
 }
 
 }  // namespace lm::ui

@@ -42,6 +42,9 @@ bool ConfirmReplace(QWidget* parent, const QString& file_name);
 void ShowInformation(QWidget* parent, const QString& caption, const QString& text);
 void ShowError(QWidget* parent, const QString& text);
 
+// Opens a file with the program the system gives its type (a page in the browser).
+void OpenWithSystem(const std::string& path);
+
 // Runs one of the program's own windows modally (the report window, the
 // settings and exclusions dialogs, the About box) and returns its result.
 int ExecModal(QDialog& window);
@@ -61,6 +64,9 @@ struct DialogHooks {
     // The result the next modal window of the program returns at once, not shown.
     static void SetNextModalResult(int result);
     static void RecordMessages(bool on);
+    // While on, files given to OpenWithSystem are recorded instead of opened.
+    static void RecordOpenedFiles(bool on);
+    static std::vector<std::string> TakeOpenedFiles();
     static std::vector<ShownMessage> TakeMessages();
     // How many folder choosers, save dialogs and questions ran since the last call.
     static int TakeDialogCount();

@@ -14,6 +14,7 @@ const char* TaskText(FileTask task) {
     case FileTask::RemoveSettings: return "Не удалось удалить файл настроек";
     case FileTask::SaveReport: return "Не удалось сохранить отчёт в файл";
     case FileTask::SaveCache: return "Не удалось сохранить кэш внешних ссылок";
+    case FileTask::SavePage: return "Не удалось исправить страницу";
     }
     return "Не удалось записать файл";
 }

@@ -6,7 +6,7 @@ _linkmeter_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="pages links check sizes yo settings"
+    local commands="pages links check sizes yo settings fix"
     local common="-h --help --settings --no-recursive --unused-anchors --no-unused-files
         --exclude --encoding --doubtful --natural-order -q --quiet --html5 --max-page-size --site-url --hosting"
 
@@ -23,7 +23,7 @@ _linkmeter_cli()
         --settings | --save | --ignore-file | --report)
             _filedir
             return ;;
-        --exclude)
+        --exclude | --sources)
             _filedir -d
             return ;;
         --encoding)
@@ -31,6 +31,9 @@ _linkmeter_cli()
             return ;;
         --format)
             COMPREPLY=($(compgen -W "text json github sarif junit markdown html" -- "$cur"))
+            return ;;
+        --group-by)
+            COMPREPLY=($(compgen -W "target" -- "$cur"))
             return ;;
         --hosting)
             COMPREPLY=($(compgen -W "files server github-pages netlify" -- "$cur"))
@@ -57,7 +60,9 @@ _linkmeter_cli()
         case $command in
             settings) options+=" --save --force" ;;
             check) options+=" --format --report --ignore --ignore-file --external --exclude-url --max-concurrency
-                --max-per-host --timeout --accept --external-deadline --cache-ttl --no-cache" ;;
+                --max-per-host --timeout --accept --external-deadline --cache-ttl --no-cache --group-by --suggest
+                --sources" ;;
+            fix) options+=" --write" ;;
             yo) options+=" --format --report --ignore --ignore-file" ;;
             sizes) options+=" --format --report" ;;
             *) options+=" --format" ;;

@@ -48,10 +48,10 @@ expect() {
 }
 
 out_to=/dev/null
-expect 2 "linkmeter-cli: no command given; use pages, links, check, sizes, yo or settings. Run linkmeter-cli --help" \
-  "linkmeter-cli: не указана команда: pages, links, check, sizes, yo или settings. Запустите linkmeter-cli --help" --
-expect 2 "linkmeter-cli: unknown command \"frobnicate\"; use pages, links, check, sizes, yo or settings. Run linkmeter-cli --help" \
-  "linkmeter-cli: неизвестная команда «frobnicate»; есть pages, links, check, sizes, yo и settings. Запустите linkmeter-cli --help" \
+expect 2 "linkmeter-cli: no command given; use pages, links, check, sizes, yo, fix or settings. Run linkmeter-cli --help" \
+  "linkmeter-cli: не указана команда: pages, links, check, sizes, yo, fix или settings. Запустите linkmeter-cli --help" --
+expect 2 "linkmeter-cli: unknown command \"frobnicate\"; use pages, links, check, sizes, yo, fix or settings. Run linkmeter-cli --help" \
+  "linkmeter-cli: неизвестная команда «frobnicate»; есть pages, links, check, sizes, yo, fix и settings. Запустите linkmeter-cli --help" \
   -- frobnicate
 expect 2 "linkmeter-cli: --ignore is an option of check and yo, not of sizes" \
   "linkmeter-cli: --ignore — параметр команд check и yo, а не sizes" -- sizes --ignore x @SITE@

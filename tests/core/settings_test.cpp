@@ -214,6 +214,8 @@ protected:
         s.CheckEYoWords = true;
         s.CheckExternalLinks = true;
         s.ExclusionFolders = "/data,\"/my files\"";
+        s.SuggestFixes = true;
+        s.SourceFolders = "/src/docs";
         s.InitialFolder = "/site";
         s.RecursiveScan = false;
         s.Html5Reading = true;
@@ -267,15 +269,16 @@ TEST_F(Settings, InstalledProgramUsesOnlyAFileItsUserCanSave) {
 
 TEST_F(Settings, DefaultsAndFieldLines) {
     const Lines expected = {
-        "AlphaOrder=1",   "CheckEYoWords=0",     "CheckExternalLinks=0", "ExclusionFolders=",   "InitialFolder=",    "ResursiveScan=1",
-        "Html5Reading=0", "MaxPageSizeMB=256",   "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8",
-        "SiteUrl=",       "Hosting=files",
+        "AlphaOrder=1",        "CheckEYoWords=0",   "CheckExternalLinks=0", "ExclusionFolders=", "SuggestFixes=0",
+        "SourceFolders=",      "InitialFolder=",    "ResursiveScan=1",      "Html5Reading=0",    "MaxPageSizeMB=256",
+        "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8",     "SiteUrl=",          "Hosting=files",
     };
     EXPECT_EQ(SettingsFieldLines(TSettings(m_ini)), expected);
     EXPECT_EQ(SettingsFieldLines(AllChanged(m_ini)),
-              (Lines{"AlphaOrder=0", "CheckEYoWords=1", "CheckExternalLinks=1", "ExclusionFolders=/data,\"/my files\"", "InitialFolder=/site",
-                     "ResursiveScan=0", "Html5Reading=1", "MaxPageSizeMB=300", "ShowUnusedAnchors=1",
-                     "ShowUnusedFiles=0", "YoEncoding=Windows-1251", "SiteUrl=", "Hosting=files"}));
+              (Lines{"AlphaOrder=0", "CheckEYoWords=1", "CheckExternalLinks=1", "ExclusionFolders=/data,\"/my files\"",
+                     "SuggestFixes=1", "SourceFolders=/src/docs", "InitialFolder=/site", "ResursiveScan=0",
+                     "Html5Reading=1", "MaxPageSizeMB=300", "ShowUnusedAnchors=1", "ShowUnusedFiles=0",
+                     "YoEncoding=Windows-1251", "SiteUrl=", "Hosting=files"}));
 }
 
 struct ReadCase {
@@ -375,10 +378,11 @@ struct WriteCase {
 
 TEST_F(Settings, SaveWritesExactBytes) {
     const WriteCase cases[] = {
-        {"every field changed",
-         [](TSettings& s) { s = AllChanged(s.IniFileName); },
+        {"every field changed", [](TSettings& s) { s = AllChanged(s.IniFileName); },
          "[SHOW]\r\nAlphaOrder=0\r\n\r\n"
-         "[CHECK]\r\nCheckEYoWords=1\r\nCheckExternalLinks=1\r\nExclusionFolders=/data,\"/my files\"\r\nShowUnusedAnchors=1\r\n"
+         "[CHECK]\r\nCheckEYoWords=1\r\nCheckExternalLinks=1\r\nExclusionFolders=/data,\"/my "
+         "files\"\r\nSuggestFixes=1\r\n"
+         "SourceFolders=/src/docs\r\nShowUnusedAnchors=1\r\n"
          "ShowUnusedFiles=0\r\nYoEncoding=Windows-1251\r\n\r\n"
          "[SCAN]\r\nInitialFolder=/site/\r\nResursiveScan=0\r\nHtml5Reading=1\r\nMaxPageSizeMB=300\r\n"},
         {"the page size limit, written only away from 256", [](TSettings& s) { s.MaxPageSizeMB = 1; },

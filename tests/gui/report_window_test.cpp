@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTreeWidget>
 
 #include "checks/report.h"
 #include "forms/globals.h"
@@ -89,7 +90,7 @@ private slots:
     // file the rule named, and a failing save leaves it open with its report.
     void savingReports() {
         const std::pair<std::string, std::string> names[] = {
-            {"/r/report", "/r/report.txt"}, {"/r/report.doc", "/r/report.txt"}, {"/r/my.report", "/r/my.txt"},
+            {"/r/report", "/r/report.txt"},   {"/r/report.doc", "/r/report.txt"}, {"/r/my.report", "/r/my.txt"},
             {"/r/.report", "/r/.report.txt"}, {"/r.d/report", "/r.d/report.txt"}, {"/r/a.b.txt", "/r/a.b.txt"},
         };
         for (const auto& [chosen, final_name] : names) QCOMPARE(TReportForm::ReportFileName(chosen), final_name);
@@ -176,6 +177,60 @@ private slots:
         });
         ReportForm->ShowModal();
         QVERIFY2(viewport >= ReportForm->ReportMemo->LineWidth(), qPrintable(QString::number(viewport)));
+    }
+
+    // «По адресам»: each failing target once with its pages, the count line
+    // first; Enter on a page opens it with the system's program, and saving
+    // saves the view shown. A report without failing targets has no such view.
+    void byTargetView() {
+        Report report;
+        report.Kind = ReportKind::Integrity;
+        report.Caption = "Отчёт";
+        const std::uint32_t a = report.Findings.AddPath("/s/a.htm"), b = report.Findings.AddPath("/s/b.htm");
+        report.Findings.Add(FindingKind::BrokenLink, a, 3, "gone.htm", "/s/gone.htm");
+        report.Findings.Add(FindingKind::BrokenLink, b, 0, "gone.htm", "/s/gone.htm");
+        report.Findings.Add(FindingKind::MissingResource, b, 7, "x.png", "/s/x.png");
+        RenderLines(report);
+        TReportForm& form = *ReportForm;
+        form.SetReport(report);
+        QVERIFY(!form.ByTargetShown());
+        QVERIFY(!form.ByTargetButton->isHidden());
+        form.ByTargetButton->click();
+        QVERIFY(form.ByTargetShown());
+        QVERIFY(form.ReportMemo->isHidden());
+        QTreeWidget& tree = *form.TargetTree;
+        QCOMPARE(tree.topLevelItemCount(), 3);
+        QCOMPARE(tree.topLevelItem(0)->text(0), QStringLiteral("Нарушений: 3, различных адресов: 2"));
+        QCOMPARE(tree.topLevelItem(1)->text(0), QStringLiteral("/s/gone.htm — страниц: 2"));
+        QCOMPARE(tree.topLevelItem(1)->child(0)->text(0), QStringLiteral("/s/a.htm:3"));
+        QCOMPARE(tree.topLevelItem(1)->child(1)->text(0), QStringLiteral("/s/b.htm"));
+        QCOMPARE(tree.topLevelItem(2)->text(0), QStringLiteral("/s/x.png — страниц: 1"));
+
+        DialogHooks::RecordOpenedFiles(true);
+        tree.setCurrentItem(tree.topLevelItem(1)->child(1));
+        QTest::keyClick(&tree, Qt::Key_Return);
+        tree.setCurrentItem(tree.topLevelItem(1));  // a target is no page
+        QTest::keyClick(&tree, Qt::Key_Return);
+        DialogHooks::RecordOpenedFiles(false);
+        QCOMPARE(DialogHooks::TakeOpenedFiles(), std::vector<std::string>{"/s/b.htm"});
+
+        test::TempSite out;
+        DialogHooks::SetNextSaveFile(out.Path("grouped.txt"));
+        form.SaveButtonClick();
+        const std::string saved = ReadBytes(out.Path("grouped.txt"));
+        QVERIFY2(saved.starts_with(
+                     "Нарушений: 3, различных адресов: 2\r\n\r\n/s/gone.htm — страниц: 2\r\n- /s/a.htm:3\r\n"),
+                 saved.c_str());
+        form.ByTargetButton->click();
+        DialogHooks::SetNextSaveFile(out.Path("text.txt"));
+        form.SaveButtonClick();
+        std::string text;
+        for (const std::string& line : form.Lines()) text += line + "\r\n";
+        QCOMPARE(ReadBytes(out.Path("text.txt")), text);
+
+        form.SetReport(LinkList({"a.htm"}));
+        QVERIFY(form.ByTargetButton->isHidden());
+        QVERIFY(!form.ByTargetShown());
     }
 };
 

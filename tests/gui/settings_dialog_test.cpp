@@ -132,6 +132,7 @@ private slots:
         flipped.ShowUnusedAnchors = !defaults.ShowUnusedAnchors;
         flipped.CheckEYoWords = !defaults.CheckEYoWords;
         flipped.CheckExternalLinks = !defaults.CheckExternalLinks;
+        flipped.SuggestFixes = !defaults.SuggestFixes;
         flipped.AlphaOrder = !defaults.AlphaOrder;
         flipped.YoEncoding = kYoEncodingWindows1251;
         flipped.ExclusionFolders = "/elsewhere/";

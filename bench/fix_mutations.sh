@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The suggestions measured on real sites: Debian's HTML documentation
+# packages, fetched with `apt-get download` into a temporary folder that is
+# removed afterwards (nothing of them is kept or committed), each mutated
+# COUNT times (default 200) by bench/fix_mutations.py.
+#   bench/fix_mutations.sh CLI [COUNT]
+set -euo pipefail
+cli=$(realpath "$1") count=${2:-200}
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && apt-get download -q python3.11-doc sqlite3-doc >/dev/null)
+for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$work/root"; done
+doc="$work/root/usr/share/doc"
+echo "| site | mutation | runs | restored | wrong | silent | fixed by fix --write |"
+echo "|---|---|---|---|---|---|---|"
+for site in sqlite3 python3.11/html; do
+  python3 "$here/fix_mutations.py" "$cli" "$doc/$site" --count "$count"
+done
