@@ -86,8 +86,7 @@ Report IntegrityRun::Run(std::vector<ReadFailure> unreadable) {
     StrikeHostUsedFiles();
     ReportUnusedFiles();
     Report report{ReportKind::Integrity, "Отчёт о целостности " + std::string(m_site.FolderText),
-                  "Сохранение отчёта о целостности", SiteFolderName(m_site.FolderText) + ".txt",
-                  std::move(m_findings)};
+                  "Сохранение отчёта о целостности", SiteFolderName(m_site.FolderText) + ".txt", std::move(m_findings)};
     report.External = m_external_counts;
     RenderLines(report);
     return report;
@@ -164,7 +163,8 @@ bool IntegrityRun::FirstPass() {
                     if (IsOwnMetaUrl(links, e)) {
                         t = resolver.Resolve(e, true);
                         t.Checked = true;
-                        if (const std::string_view anchor = AnchorOf(e); record_anchors && !anchor.empty() && t.Page != kNone)
+                        if (const std::string_view anchor = AnchorOf(e);
+                            record_anchors && !anchor.empty() && t.Page != kNone)
                             references.Anchors.emplace_back(t.Page, anchor);
                     }
                     targets.emplace_back(t);
@@ -174,9 +174,8 @@ bool IntegrityRun::FirstPass() {
                 StringSet seen;
                 ForEachEntry(links.StyleSheets, [&](std::string_view e) {
                     if (!IsLocalLink(e) || !judgeable(e) || !resolver.Resolve(e, false).FileFound) return;
-                    m_sheets.ForEachLoaded(resolver.TargetPath(e, i, false), seen, [&](const StyleSheet& sheet) {
-                        references.StyleSheets.push_back(&sheet);
-                    });
+                    m_sheets.ForEachLoaded(resolver.TargetPath(e, i, false), seen,
+                                           [&](const StyleSheet& sheet) { references.StyleSheets.push_back(&sheet); });
                 });
             }
         },

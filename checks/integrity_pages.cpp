@@ -45,7 +45,7 @@ void IntegrityRun::CheckPage(size_t i, TargetResolver& resolver, PageFindings& f
             if (t.Page != own_place && t.File != kNone) f.Referenced.push_back(t.File);
             const std::string_view anchor = AnchorOf(e);
             if (t.FileFound && (anchor.empty() || PageHasAnchor(t.Page, anchor))) return;
-            const FindingKind kind = !is_link     ? FindingKind::MissingResource
+            const FindingKind kind = !is_link      ? FindingKind::MissingResource
                                      : t.FileFound ? FindingKind::BrokenAnchor
                                                    : FindingKind::BrokenLink;
             f.Found.Add(kind, page(), line, e, resolver.TargetPath(e, i, is_link));

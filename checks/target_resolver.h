@@ -195,7 +195,8 @@ private:
     // address NAME that names no file. Gives what the listings say of it.
     DirectoryCache::Kind FollowTarget(bool is_link) {
         const DirectoryCache::Kind kind = is_link ? FollowFolderTarget() : m_dirs.KindOfPath(m_path);
-        if (kind == DirectoryCache::Kind::File || !ServesExtensionless(m_site.HostingProfile) || !HasNoExtension(m_path))
+        if (kind == DirectoryCache::Kind::File || !ServesExtensionless(m_site.HostingProfile) ||
+            !HasNoExtension(m_path))
             return kind;
         const size_t path_len = m_path.size();
         m_path += ".html";
@@ -232,7 +233,7 @@ private:
     bool m_has_base = false;
     bool m_own_known = false;
     Target m_own;
-    std::string m_path;     // the path being resolved, its buffer reused
+    std::string m_path;  // the path being resolved, its buffer reused
 };
 
 }  // namespace lm::integrity

@@ -36,7 +36,8 @@ void IntegrityRun::ReportUnusedFiles() {
     if (!m_settings.ExclusionFolders.empty()) {
         // Folders match ignoring the case of A to Z, as the exclusions dialog recognises them.
         std::unordered_set<std::string> excluded;
-        for (const std::string& folder : CommaTextToList(m_settings.ExclusionFolders)) excluded.insert(AsciiLower(folder));
+        for (const std::string& folder : CommaTextToList(m_settings.ExclusionFolders))
+            excluded.insert(AsciiLower(folder));
         for (size_t i = 0; i < m_all_files.size(); ++i)
             if (!m_struck[i] && excluded.count(AsciiLower(FolderPart(m_all_files[i])))) m_struck[i] = true;
     }

@@ -168,8 +168,8 @@ ExternalLinkOptions EffectiveExternalOptions(const ExternalOptions& o) {
         // Each request holds open files; past the limit they would fail as "no connection".
         const size_t allowed = RequestsTheOpenFileLimitAllows(options.MaxConcurrency);
         if (allowed < options.MaxConcurrency) {
-            const std::string line = Tr("--max-concurrency lowered to {1}, what the open-file limit allows",
-                                        {std::to_string(allowed)});
+            const std::string line =
+                Tr("--max-concurrency lowered to {1}, what the open-file limit allows", {std::to_string(allowed)});
             std::fprintf(stderr, "linkmeter-cli: %s\n", line.c_str());
             options.MaxConcurrency = allowed;
         }
