@@ -5,16 +5,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/text.h"
+
 namespace lm {
 
 namespace {
-
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
 
 std::string_view ExtensionOf(std::string_view name) {
     const size_t dot = name.rfind('.');

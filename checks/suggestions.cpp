@@ -6,17 +6,11 @@
 #include <utility>
 
 #include "analysis/line_text.h"
+#include "platform/text.h"
 
 namespace lm {
 
 namespace {
-
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
 
 // Case folded, "-" and "_" taken as one: how anchors are written by hand.
 std::string AnchorFold(std::string_view text) {

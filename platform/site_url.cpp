@@ -210,10 +210,6 @@ std::optional<Hosting> HostingFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string UnknownHostingText(std::string_view name) {
-    return "unknown hosting \"" + std::string(name) + "\"; use files, server, github-pages or netlify";
-}
-
 std::string UnknownHostingTextRu(std::string_view name) {
     return "Неизвестное место публикации сайта «" + std::string(name) +
            "» (Hosting): возможны files, server, github-pages и netlify.";

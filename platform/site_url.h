@@ -62,8 +62,8 @@ enum class Hosting {
 std::string_view HostingName(Hosting hosting);
 // The profile a name gives, in any letter case; nothing for an unknown name.
 std::optional<Hosting> HostingFromName(std::string_view name);
-// Why a name is no profile: in English for linkmeter-cli, in Russian for the desktop program.
-std::string UnknownHostingText(std::string_view name);
+// Why a name is no profile, in Russian for the desktop program (the CLI words
+// it through its own catalogue).
 std::string UnknownHostingTextRu(std::string_view name);
 
 // The pieces the placing of entries shares with the parsing of the address.
