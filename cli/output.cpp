@@ -12,6 +12,7 @@
 #include "checks/finding_kinds.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "settings/settings_table.h"
 
 namespace lm::cli {
 
@@ -80,21 +81,13 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     doc["command"] = command;
     PutBytes(doc, folder_key, folder);
     Json s = Json::object();
-    s["recursive"] = settings.RecursiveScan;
-    s["html5"] = settings.Html5Reading;
-    s["max_page_size_mb"] = settings.MaxPageSizeMB;
-    s["unused_anchors"] = settings.ShowUnusedAnchors;
-    s["unused_files"] = settings.ShowUnusedFiles;
-    PutBytes(s, "exclusion_folders", settings.ExclusionFolders);
-    s["encoding"] = settings.YoEncoding;
-    s["doubtful"] = settings.CheckEYoWords;
-    s["alpha_order"] = settings.AlphaOrder;
-    // Only when given, so the settings of a run without them read as before.
-    if (!settings.SiteUrl.empty()) PutBytes(s, "site_url", settings.SiteUrl);
-    if (settings.Hosting != kHostingFiles) s["hosting"] = settings.Hosting;
-    if (settings.CheckExternalLinks) s["external_links"] = true;
-    if (settings.SuggestFixes) s["suggest_fixes"] = true;
-    if (!settings.SourceFolders.empty()) PutBytes(s, "source_folders", settings.SourceFolders);
+    for (const SettingRow* row : JsonSettingRows()) {
+        if (row->InJson == SettingInJson::AwayFromDefault && AtDefault(*row, settings)) continue;
+        const SettingValue value = ValueOf(*row, settings);
+        if (const bool* flag = std::get_if<bool>(&value)) s[std::string(row->JsonName)] = *flag;
+        else if (const int* number = std::get_if<int>(&value)) s[std::string(row->JsonName)] = *number;
+        else PutBytes(s, row->JsonName, std::get<std::string>(value));
+    }
     doc["settings"] = std::move(s);
     return doc;
 }

@@ -5,24 +5,13 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/site_url.h"
 #include "settings/ini_file.h"
 #include "settings/ini_location.h"
+#include "settings/settings_table.h"
 
 namespace lm {
 
 namespace {
-
-constexpr std::string_view kShow = "SHOW";
-constexpr std::string_view kCheck = "CHECK";
-constexpr std::string_view kScan = "SCAN";
-
-// A folder text gets the platform's delimiter unless it already ends with one
-// of either kind (files written elsewhere may hold "\\"); an empty one stays empty.
-std::string WithTrailingDelimiter(const std::string& folder) {
-    return folder.empty() ? folder : IncludeTrailingDelimiter(folder);
-}
 
 bool ReadBool(const IniReader& ini, std::string_view section, std::string_view key, bool default_value) {
     const std::optional<std::string> value = ini.Value(section, key);
@@ -32,23 +21,61 @@ bool ReadBool(const IniReader& ini, std::string_view section, std::string_view k
     return text.front() == '1';
 }
 
-std::string ReadString(const IniReader& ini, std::string_view section, std::string_view key) {
-    const std::optional<std::string> value = ini.Value(section, key);
-    return value ? UnquoteIniValue(*value) : std::string();
-}
-
 // A positive whole number written in decimal digits only; anything else,
 // and a number too large for an int, gives the default.
 int ReadPositiveInt(const IniReader& ini, std::string_view section, std::string_view key, int default_value) {
-    const std::optional<int> number = ParsePositiveInt(ReadString(ini, section, key));
+    const std::optional<std::string> value = ini.Value(section, key);
+    const std::optional<int> number = ParsePositiveInt(value ? UnquoteIniValue(*value) : std::string());
     return number ? *number : default_value;
+}
+
+// A missing key gives the default; the text of one present, without its
+// quotes, is what the row's Read makes of it.
+std::string ReadText(const IniReader& ini, const SettingRow& row, std::string default_value) {
+    std::optional<std::string> value = ini.Value(row.Section, row.Key);
+    if (!value) return default_value;
+    std::string text = UnquoteIniValue(std::move(*value));
+    return row.Read ? row.Read(std::move(text), default_value) : text;
+}
+
+// Sets the row's field from the file.
+void LoadRow(const IniReader& ini, const SettingRow& row, TSettings& settings) {
+    const SettingValue default_value = DefaultOf(row);
+    switch (row.Kind) {
+    case SettingKind::Bool:
+        settings.*std::get<bool TSettings::*>(row.Field) =
+            ReadBool(ini, row.Section, row.Key, std::get<bool>(default_value));
+        break;
+    case SettingKind::Int:
+        settings.*std::get<int TSettings::*>(row.Field) =
+            ReadPositiveInt(ini, row.Section, row.Key, std::get<int>(default_value));
+        break;
+    case SettingKind::Text:
+        settings.*std::get<std::string TSettings::*>(row.Field) =
+            ReadText(ini, row, std::get<std::string>(default_value));
+        break;
+    case SettingKind::CommaText:
+        // The quotes belong to the comma text: a single quoted folder must not lose them.
+        settings.*std::get<std::string TSettings::*>(row.Field) =
+            ini.Value(row.Section, row.Key).value_or(std::get<std::string>(default_value));
+        break;
+    }
+}
+
+// The key Save sets for the row: its value as the file writes it, or none at the default.
+IniOwnKey OwnKey(const SettingRow& row, const TSettings& settings) {
+    IniOwnKey key{row.Section, row.Key, std::nullopt};
+    if (AtDefault(row, settings)) return key;
+    const std::string text = ValueText(row, settings);
+    key.Value = row.Written ? row.Written(text) : text;
+    return key;
 }
 
 }  // namespace
 
-TSettings::TSettings() : IniFileName(DefaultIniFileName()) {}
+TSettings::TSettings() : IniFileName(DefaultIniFileName()) { SetDefaults(*this); }
 
-TSettings::TSettings(std::string ini_file_name) : IniFileName(std::move(ini_file_name)) {}
+TSettings::TSettings(std::string ini_file_name) : IniFileName(std::move(ini_file_name)) { SetDefaults(*this); }
 
 void TSettings::Load() {
     m_loadFailure.reset();
@@ -62,50 +89,12 @@ void TSettings::Load() {
     }
     const IniReader ini(bytes);
 
-    AlphaOrder = ReadBool(ini, kShow, "AlphaOrder", true);
-    CheckEYoWords = ReadBool(ini, kCheck, "CheckEYoWords", false);
-    CheckExternalLinks = ReadBool(ini, kCheck, "CheckExternalLinks", false);
-    // The quotes of the exclusion list belong to its comma text: a single
-    // quoted folder must not lose them.
-    ExclusionFolders = ini.Value(kCheck, "ExclusionFolders").value_or(std::string());
-    SuggestFixes = ReadBool(ini, kCheck, "SuggestFixes", false);
-    SourceFolders = ini.Value(kCheck, "SourceFolders").value_or(std::string());
-    InitialFolder = WithTrailingDelimiter(ReadString(ini, kScan, "InitialFolder"));
-    RecursiveScan = ReadBool(ini, kScan, "ResursiveScan", true);
-    Html5Reading = ReadBool(ini, kScan, "Html5Reading", false);
-    MaxPageSizeMB = ReadPositiveInt(ini, kScan, "MaxPageSizeMB", kDefaultMaxPageSizeMB);
-    ShowUnusedAnchors = ReadBool(ini, kCheck, "ShowUnusedAnchors", false);
-    ShowUnusedFiles = ReadBool(ini, kCheck, "ShowUnusedFiles", true);
-    YoEncoding = ReadString(ini, kCheck, "YoEncoding");
-    if (YoEncoding != kYoEncodingUtf8 && YoEncoding != kYoEncodingWindows1251) YoEncoding = kYoEncodingUtf8;
-    SiteUrl = ReadString(ini, kScan, "SiteUrl");
-    if (const std::optional<std::string> url = NormalizedSiteUrl(SiteUrl)) SiteUrl = *url;
-    // An unknown profile is kept as written, for the front ends to refuse: no check may quietly go without it.
-    const std::string hosting_text = ReadString(ini, kScan, "Hosting");
-    const std::optional<lm::Hosting> hosting = HostingFromName(hosting_text);
-    Hosting = hosting ? std::string(HostingName(*hosting)) : hosting_text.empty() ? kHostingFiles : hosting_text;
+    for (const SettingRow& row : SettingRows()) LoadRow(ini, row, *this);
 }
 
 void TSettings::Save(UnreadFile unread) {
-    // In the order the file holds them, which decides the order of its sections.
-    auto when = [](bool written, std::string value) { return written ? std::optional(std::move(value)) : std::nullopt; };
-    const std::vector<IniOwnKey> keys = {
-        {kShow, "AlphaOrder", when(!AlphaOrder, "0")},
-        {kCheck, "CheckEYoWords", when(CheckEYoWords, "1")},
-        {kCheck, "CheckExternalLinks", when(CheckExternalLinks, "1")},
-        {kCheck, "ExclusionFolders", when(!ExclusionFolders.empty(), ExclusionFolders)},
-        {kCheck, "SuggestFixes", when(SuggestFixes, "1")},
-        {kCheck, "SourceFolders", when(!SourceFolders.empty(), SourceFolders)},
-        {kScan, "InitialFolder", when(!InitialFolder.empty(), QuoteIniValue(WithTrailingDelimiter(InitialFolder)))},
-        {kScan, "ResursiveScan", when(!RecursiveScan, "0")},
-        {kScan, "Html5Reading", when(Html5Reading, "1")},
-        {kScan, "MaxPageSizeMB", when(MaxPageSizeMB != kDefaultMaxPageSizeMB, std::to_string(MaxPageSizeMB))},
-        {kCheck, "ShowUnusedAnchors", when(ShowUnusedAnchors, "1")},
-        {kCheck, "ShowUnusedFiles", when(!ShowUnusedFiles, "0")},
-        {kCheck, "YoEncoding", when(YoEncoding != kYoEncodingUtf8, YoEncoding)},
-        {kScan, "SiteUrl", when(!SiteUrl.empty(), QuoteIniValue(SiteUrl))},
-        {kScan, "Hosting", when(Hosting != kHostingFiles, Hosting)},
-    };
+    std::vector<IniOwnKey> keys;
+    for (const SettingRow& row : SettingRows()) keys.push_back(OwnKey(row, *this));
 
     // The file as it is now, since the user may have edited it since Load.
     std::optional<std::string> old;
@@ -144,24 +133,9 @@ std::optional<int> ParsePositiveInt(std::string_view text) {
 }
 
 std::vector<std::string> SettingsFieldLines(const TSettings& settings) {
-    auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
-    return {
-        "AlphaOrder=" + flag(settings.AlphaOrder),
-        "CheckEYoWords=" + flag(settings.CheckEYoWords),
-        "CheckExternalLinks=" + flag(settings.CheckExternalLinks),
-        "ExclusionFolders=" + settings.ExclusionFolders,
-        "SuggestFixes=" + flag(settings.SuggestFixes),
-        "SourceFolders=" + settings.SourceFolders,
-        "InitialFolder=" + settings.InitialFolder,
-        "ResursiveScan=" + flag(settings.RecursiveScan),
-        "Html5Reading=" + flag(settings.Html5Reading),
-        "MaxPageSizeMB=" + std::to_string(settings.MaxPageSizeMB),
-        "ShowUnusedAnchors=" + flag(settings.ShowUnusedAnchors),
-        "ShowUnusedFiles=" + flag(settings.ShowUnusedFiles),
-        "YoEncoding=" + settings.YoEncoding,
-        "SiteUrl=" + settings.SiteUrl,
-        "Hosting=" + settings.Hosting,
-    };
+    std::vector<std::string> lines;
+    for (const SettingRow& row : SettingRows()) lines.push_back(std::string(row.Key) + "=" + ValueText(row, settings));
+    return lines;
 }
 
 }  // namespace lm

@@ -46,24 +46,25 @@ public:
     // std::runtime_error when it cannot be written or deleted.
     void Save(UnreadFile unread = UnreadFile::Keep);
 
-    bool AlphaOrder = true;          // link lists sorted alphabetically, not in page order
-    bool CheckEYoWords = false;      // the ё check also reports doubtful words
-    bool CheckExternalLinks = false; // the integrity check also asks the network about http and https links
+    // The defaults, the INI keys and the JSON names are rows of settings/settings_table.cpp.
+    bool AlphaOrder;                 // link lists sorted alphabetically, not in page order
+    bool CheckEYoWords;              // the ё check also reports doubtful words
+    bool CheckExternalLinks;         // the integrity check also asks the network about http and https links
     std::string ExclusionFolders;    // comma text of folders whose files always count as used
-    bool SuggestFixes = false;       // the integrity check suggests a replacement for a broken local entry
+    bool SuggestFixes;               // the integrity check suggests a replacement for a broken local entry
     std::string SourceFolders;       // comma text of folders of the site's sources, where failing entries are looked up
     std::string InitialFolder;       // empty, or a folder ending with a delimiter
-    bool RecursiveScan = true;
-    bool Html5Reading = false;       // pages are read as a browser reads them, not line by line
-    int MaxPageSizeMB = kDefaultMaxPageSizeMB;  // a larger page (in megabytes of 1,048,576 bytes) is not read
-    bool ShowUnusedAnchors = false;
-    bool ShowUnusedFiles = true;
-    std::string YoEncoding = kYoEncodingUtf8;  // kYoEncodingUtf8 or kYoEncodingWindows1251
+    bool RecursiveScan;
+    bool Html5Reading;  // pages are read as a browser reads them, not line by line
+    int MaxPageSizeMB;  // a larger page (in megabytes of 1,048,576 bytes) is not read
+    bool ShowUnusedAnchors;
+    bool ShowUnusedFiles;
+    std::string YoEncoding;  // kYoEncodingUtf8 or kYoEncodingWindows1251
     // The site's public address ("https://example.org/docs/"), empty when
     // unknown; a text that is no such address is kept as read, for the front
     // ends to refuse.
     std::string SiteUrl;
-    std::string Hosting = kHostingFiles;  // a name of HostingFromName: where the site is published
+    std::string Hosting;             // a name of HostingFromName: where the site is published
     std::string IniFileName;         // set once at construction
 
 private:
@@ -81,9 +82,9 @@ public:
 // is at least 1 and fits an int; nullopt otherwise.
 std::optional<int> ParsePositiveInt(std::string_view text);
 
-// One "Key=value" line per field in declaration order, with the key as the
-// INI file spells it (RecursiveScan is "ResursiveScan"), booleans as 0 or 1, numbers in decimal;
-// IniFileName is left out.
+// One "Key=value" line per row of the table of settings, in its order, with
+// the key as the INI file spells it (RecursiveScan is "ResursiveScan"),
+// booleans as 0 or 1, numbers in decimal; IniFileName is left out.
 std::vector<std::string> SettingsFieldLines(const TSettings& settings);
 
 }  // namespace lm
