@@ -26,6 +26,7 @@
 
 #include "analysis/page_list.h"
 #include "checks/check_options.h"
+#include "checks/finding_notes.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
 #include "checks/page_reading.h"
@@ -483,6 +484,7 @@ void TMainForm::ValidButtonClick() {
     // operation does, and its title keeps counting.
     QCoreApplication::processEvents();
     Report report;  // let go of once the report window is closed
+    FindingNotes notes;
     ExternalLinkCheck external;
     external.Progress = [this](size_t done, size_t total) { return ShowExternalProgress(done, total); };
     external.Checker = ExternalLinksChecker;
@@ -490,6 +492,11 @@ void TMainForm::ValidButtonClick() {
         report = CheckIntegrity(
             m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); }, m_unreadable,
             external);
+        // Suggestions and source places, when the settings ask for them; a
+        // source file is named from the site folder's parent, where a
+        // generated site's sources usually lie beside it.
+        const std::string site(m_folder_text.substr(0, m_folder_text.find_last_not_of('/') + 1));
+        notes = FindingNotesOf(report, m_folder_text, m_all_files, m_pages, *m_settings, FolderPart(site));
         // The check's last steps (the files nobody refers to, letting go of
         // its index of the site) take a while on a large site: the window is
         // repainted before the report window is filled.
@@ -503,7 +510,7 @@ void TMainForm::ValidButtonClick() {
         ValidButton->setFocus();
         return;
     }
-    ReportForm->SetReport(std::move(report));
+    ReportForm->SetReport(std::move(report), m_folder_text, std::move(notes));
     operation.Finish();
     ReportForm->ShowModal();
     ValidButton->setFocus();

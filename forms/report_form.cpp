@@ -10,7 +10,9 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 
+#include "checks/finding_notes.h"
 #include "checks/target_groups.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
@@ -36,21 +38,22 @@ public:
         return {};
     }
     const Report* Shown() const { return m_report; }
-    QString Line(int row) const { return Line(*m_report, size_t(row)); }
-    static QString Line(const Report& report, size_t row) { return Utf8(LineText(report, row)); }
+    const FindingNotes& Notes() const { return *m_notes; }
+    QString Line(int row) const { return Utf8(LineOf(size_t(row))); }
     int LineWidth() const { return m_line_size.width(); }
     void SetTextMargin(int margin) { m_text_margin = margin; }
 
     // Every line is as wide as the widest, which is found among the longest
     // in bytes: measuring a million lines would take longer than showing them.
-    void SetLines(const Report& report, const QFontMetrics& metrics) {
+    void SetLines(const Report& report, const FindingNotes& notes, const QFontMetrics& metrics) {
         beginResetModel();
         m_report = &report;
+        m_notes = &notes;
         size_t longest = 0;
-        ForEachLine(report, [&](std::string_view line) { longest = std::max(longest, line.size()); });
+        ForEachNotedLine(report, notes, [&](std::string_view line) { longest = std::max(longest, line.size()); });
         int width = 0, measured = 0;
         for (size_t i = 0; i < report.Lines.size() && measured < 200; ++i) {
-            const std::string line = LineText(report, i);
+            const std::string line = LineOf(i);
             if (line.size() * 2 < longest) continue;
             width = std::max(width, metrics.horizontalAdvance(Utf8(line)));
             ++measured;
@@ -62,7 +65,7 @@ public:
         for (size_t i = 0; i < sections.size(); ++i) {
             const size_t header = sections[i].FirstLine + (i > 0 ? 1 : 0);
             if (sections[i].Header && header < report.Lines.size())
-                width = std::max(width, metrics.horizontalAdvance(Line(report, header)));
+                width = std::max(width, metrics.horizontalAdvance(Utf8(LineText(report, header))));
         }
         // The view draws an item's text inside its focus frame's margins.
         m_line_size = QSize(width + 8 + 2 * m_text_margin, metrics.height() + 2);
@@ -70,7 +73,17 @@ public:
     }
 
 private:
+    // Line i of the report, a finding's line with its note.
+    std::string LineOf(size_t i) const {
+        std::string line = LineText(*m_report, i);
+        if (!m_notes->empty())
+            if (const size_t finding = FindingOfLine(*m_report, i); finding < m_notes->size())
+                line += NoteText((*m_notes)[finding]);
+        return line;
+    }
+
     const Report* m_report = nullptr;
+    const FindingNotes* m_notes = nullptr;
     QSize m_line_size;
     int m_text_margin = 0;
 };
@@ -97,11 +110,16 @@ TReportMemo::TReportMemo(QWidget* parent) : QListView(parent), m_model(new Repor
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
+void TReportMemo::SetLines(const Report& report) {
+    static const FindingNotes kNoNotes;
+    SetLines(report, kNoNotes);
+}
+
 int TReportMemo::LineWidth() const { return m_model->LineWidth(); }
 
-void TReportMemo::SetLines(const Report& report) {
+void TReportMemo::SetLines(const Report& report, const FindingNotes& notes) {
     m_model->SetTextMargin(style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    m_model->SetLines(report, fontMetrics());
+    m_model->SetLines(report, notes, fontMetrics());
     scrollToTop();
 }
 
@@ -109,7 +127,7 @@ QString TReportMemo::PlainText() const {
     QString text;
     if (const Report* report = m_model->Shown()) {
         bool first = true;
-        ForEachLine(*report, [&](std::string_view line) {
+        ForEachNotedLine(*report, m_model->Notes(), [&](std::string_view line) {
             if (!first) text += QLatin1Char('\n');
             first = false;
             text += Utf8(line);
@@ -182,45 +200,104 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
 
 void TReportForm::SetReport(const Report& report) { SetReport(Report(report)); }
 
-void TReportForm::SetReport(Report&& report) {
+void TReportForm::SetReport(Report&& report) { SetReport(std::move(report), {}, {}); }
+
+void TReportForm::SetReport(Report&& report, std::string folder, FindingNotes notes) {
     setWindowTitle(Utf8(report.Caption));
     static const Report kNoReport;
     ReportMemo->SetLines(kNoReport);  // the view lets go of the old report before it changes
     m_report = std::move(report);
-    ReportMemo->SetLines(m_report);
+    m_notes = std::move(notes);
+    m_folder = std::move(folder);
+    ReportMemo->SetLines(m_report, m_notes);
     m_save_file_name = m_save_folder + m_report.FileName;
     FillTargetTree();
 }
 
+std::vector<std::string> TReportForm::Lines() const {
+    std::vector<std::string> lines;
+    ForEachNotedLine(m_report, m_notes, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
 namespace {
 constexpr int kPageRole = Qt::UserRole + 1;
+
+// A path of the site as the report's reader knows it: relative to the site
+// folder; one outside it (or with no folder known) stays whole.
+std::string InFolder(std::string_view folder, std::string_view path) {
+    if (!folder.empty() && path.size() > folder.size() && path.starts_with(folder))
+        return std::string(path.substr(folder.size()));
+    return std::string(path);
+}
+}  // namespace
+
+void TReportForm::ForEachTargetLine(const std::function<void(std::string_view)>& on_top,
+                                    const std::function<void(std::string_view, size_t)>& on_page) const {
+    const std::vector<TargetGroup> groups = GroupByTarget(m_report.Findings);
+    if (groups.empty()) return;
+    size_t total = 0;
+    for (const TargetGroup& g : groups) total += g.Findings.size();
+    on_top("Нарушений: " + std::to_string(total) + ", различных адресов: " + std::to_string(groups.size()));
+    const FindingList& findings = m_report.Findings;
+    const auto note_of = [this](size_t i) { return i < m_notes.size() ? &m_notes[i] : nullptr; };
+    for (const TargetGroup& g : groups) {
+        std::string text = IsExternalKind(g.Kind) ? g.Target : InFolder(m_folder, g.Target);
+        text += " — страниц: " + std::to_string(g.Findings.size());
+        // The target's own suggestion, when every page's suggestion leads to
+        // the same place; each page's line keeps its own, as the page writes it.
+        std::string suggested;
+        for (const size_t i : g.Findings) {
+            const FindingNote* note = note_of(i);
+            const std::string to =
+                note && !m_folder.empty() ? SuggestedTarget(findings[i], note->Suggestion, m_folder) : std::string();
+            if (to.empty() || (!suggested.empty() && to != suggested)) {
+                suggested.clear();
+                break;
+            }
+            suggested = to;
+        }
+        if (!suggested.empty()) text += " (возможно: " + InFolder(m_folder, suggested) + ")";
+        on_top(text);
+        for (const size_t i : g.Findings) {
+            std::string line = InFolder(m_folder, findings.PageAt(i));
+            if (findings.LineAt(i) > 0) line += ":" + std::to_string(findings.LineAt(i));
+            if (const FindingNote* note = note_of(i)) line += NoteText(*note);
+            on_page(line, i);
+        }
+    }
 }
 
 void TReportForm::FillTargetTree() {
     TargetTree->clear();
-    const std::vector<TargetGroup> groups = GroupByTarget(m_report.Findings);
-    ByTargetButton->setVisible(!groups.empty());
-    if (groups.empty()) {
-        ShowByTarget(false);
-        return;
-    }
-    size_t total = 0;
-    for (const TargetGroup& g : groups) total += g.Findings.size();
-    TargetTree->addTopLevelItem(
-        new QTreeWidgetItem({QStringLiteral("Нарушений: %1, различных адресов: %2").arg(total).arg(groups.size())}));
-    const FindingList& findings = m_report.Findings;
-    for (const TargetGroup& g : groups) {
-        auto* target = new QTreeWidgetItem({Utf8(g.Target) + QStringLiteral(" — страниц: %1").arg(g.Findings.size())});
-        for (const size_t i : g.Findings) {
-            std::string text(findings.PageAt(i));
-            if (findings.LineAt(i) > 0) text += ":" + std::to_string(findings.LineAt(i));
+    QTreeWidgetItem* target = nullptr;
+    ForEachTargetLine(
+        [&](std::string_view text) {
+            target = new QTreeWidgetItem({Utf8(text)});
+            TargetTree->addTopLevelItem(target);
+        },
+        [&](std::string_view text, size_t i) {
             auto* page = new QTreeWidgetItem({Utf8(text)});
-            page->setData(0, kPageRole, PathToQString(std::string(findings.PageAt(i))));
+            page->setData(0, kPageRole, PathToQString(std::string(m_report.Findings.PageAt(i))));
             target->addChild(page);
-        }
-        TargetTree->addTopLevelItem(target);
-    }
+        });
+    const bool any = TargetTree->topLevelItemCount() > 0;
+    ByTargetButton->setVisible(any);
+    if (!any) ShowByTarget(false);
     TargetTree->expandAll();
+}
+
+std::vector<std::string> TReportForm::ByTargetLines() const {
+    std::vector<std::string> lines;
+    bool first = true;
+    ForEachTargetLine(
+        [&](std::string_view text) {
+            if (!first) lines.emplace_back();
+            first = false;
+            lines.emplace_back(text);
+        },
+        [&](std::string_view text, size_t) { lines.push_back("- " + std::string(text)); });
+    return lines;
 }
 
 bool TReportForm::ByTargetShown() const { return TargetTree->isVisibleTo(this); }
@@ -277,8 +354,9 @@ void TReportForm::SaveButtonClick() {
         content += line;
         content += "\r\n";
     };
-    if (ByTargetShown()) ForEachGroupedLine(m_report.Findings, GroupByTarget(m_report.Findings), {}, add);
-    else ForEachLine(m_report, add);
+    if (ByTargetShown())
+        for (const std::string& line : ByTargetLines()) add(line);
+    else ForEachNotedLine(m_report, m_notes, add);
     ReplaceFileContent(file_name, content, FileTask::SaveReport);
     m_save_folder = std::string(FolderPart(file_name));
 }

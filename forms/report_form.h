@@ -7,11 +7,13 @@
 #include <QDialog>
 #include <QListView>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "checks/report.h"
+#include "checks/target_groups.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -28,7 +30,9 @@ class ReportLinesModel;
 class TReportMemo : public QListView {
 public:
     explicit TReportMemo(QWidget* parent);
-    // Shows the lines of `report`, which lives on with the caller until the next call.
+    // Shows the lines of `report`, each finding's line followed by its note
+    // (when `notes` has one); both live on with the caller until the next call.
+    void SetLines(const Report& report, const FindingNotes& notes);
     void SetLines(const Report& report);
     // The lines shown, joined by line feeds.
     QString PlainText() const;
@@ -57,8 +61,15 @@ public:
     // A whole report at once: caption, lines, and what the save dialog proposes.
     void SetReport(const Report& report);
     void SetReport(Report&& report);
+    // An integrity report of the site in `folder` (ending with "/"), each
+    // finding with its note (a suggestion, a source place) when `notes` has
+    // one: the text view adds it to the finding's line, and «По адресам»
+    // names pages and targets relative to the folder.
+    void SetReport(Report&& report, std::string folder, FindingNotes notes);
     // The lines shown, each a text of its own.
-    std::vector<std::string> Lines() const { return TextLines(m_report); }
+    std::vector<std::string> Lines() const;
+    // The lines of the view «По адресам» as it shows them.
+    std::vector<std::string> ByTargetLines() const;
     // Whether the view «По адресам» is shown instead of the text.
     bool ByTargetShown() const;
     void ShowByTarget(bool on);
@@ -80,10 +91,16 @@ protected:
     void reject() override;
 
 private:
+    // The lines of «По адресам»: the count line and each target's (`on_top`),
+    // and under each target the line of each of its findings (`on_page`).
+    void ForEachTargetLine(const std::function<void(std::string_view)>& on_top,
+                           const std::function<void(std::string_view, size_t)>& on_page) const;
     void FillTargetTree();
     void OpenTreePage(QTreeWidgetItem* item);
 
     Report m_report;
+    FindingNotes m_notes;
+    std::string m_folder;  // the site folder of an integrity report, or empty
     std::string m_save_file_name;
     std::string m_save_folder;  // where the last report was saved: the next one is proposed there
     DesignLayout* m_layout;

@@ -16,11 +16,13 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "analysis/site_address.h"
 #include "forms/exclusions_form.h"
 #include "forms/globals.h"
 #include "platform/files.h"
+#include "settings/comma_text.h"
 #include "settings/settings.h"
 #include "ui/application.h"
 #include "ui/design_layout.h"
@@ -49,13 +51,15 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     constexpr int kExternalRow = 16;
     // The page size limit takes a row of its own below the address.
     constexpr int kLimitRow = kRow;
+    // The source folders take the scan group's last row.
+    constexpr int kSourcesRow = kRow;
     // Room for that row at twice the density on 1280×1024 comes from the
     // gaps between the rows of each group (their margins below the last row
     // stay): the scan group's rows from the second on, the link group's
     // second and third rows and the «ё» group's second row move up.
     constexpr int kScanTighter = 4, kLinksShorter = 6, kYoShorter = 8;
     constexpr int kRow2 = 41 - kScanTighter;  // the scan group's second row
-    constexpr int kBelowScan = kRow + kAddressRow + kLimitRow - kScanTighter;
+    constexpr int kBelowScan = kRow + kAddressRow + kLimitRow + kSourcesRow - kScanTighter;
     constexpr int kBelowLinks = kBelowScan + kExternalRow - kLinksShorter;
     constexpr int kBelowYo = kBelowLinks - kYoShorter;
     auto* layout = new DesignLayout(this, QSize(392 + kWider, 408 + kBelowYo));
@@ -110,6 +114,21 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         QStringLiteral("Страница больше этого размера не читается, а называется в отчёте с её размером"));
     MaxPageSizeLabel->setBuddy(MaxPageSizeSpinBox);
     inside(MaxPageSizeSpinBox, "MaxPageSizeSpinBox", {250, kRow2 + 3 * kRow, 110, 21});
+    // A comma text like the exclusion folders, typed or added by the folder chooser.
+    SourceFoldersLabel = new QLabel(QStringLiteral("Папки ис&ходников:"), ScanGroupBox);
+    inside(SourceFoldersLabel, "SourceFoldersLabel", {8, kRow2 + 4 * kRow, 120, 21});
+    SourceFoldersEdit = new QLineEdit(ScanGroupBox);
+    SourceFoldersEdit->setPlaceholderText(QStringLiteral("docs, content — где написаны исходные тексты страниц"));
+    SourceFoldersEdit->setToolTip(
+        QStringLiteral("Ошибочная ссылка сгенерированной страницы ищется в этих папках, и в отчёте называется файл и "
+                       "строка, где она написана. Папки через запятую; Alt+↓ или F4 добавляет папку"));
+    SourceFoldersLabel->setBuddy(SourceFoldersEdit);
+    OnKeyDown(SourceFoldersEdit, [this](int key, Qt::KeyboardModifiers modifiers) {
+        if (IsFolderChooserKey(key, modifiers)) SourceFoldersSpeedButtonClick();
+    });
+    inside(SourceFoldersEdit, "SourceFoldersEdit", {130, kRow2 + 4 * kRow, 193 + kWider, 21});
+    SourceFoldersSpeedButton = NewFolderButton(ScanGroupBox, QStringLiteral("Добавить папку исходников"));
+    inside(SourceFoldersSpeedButton, "SourceFoldersSpeedButton", {323 + kWider, kRow2 + 4 * kRow, 21, 21});
     HostingLabel = new QLabel(QStringLiteral("&Где опубликован сайт:"), ScanGroupBox);
     inside(HostingLabel, "HostingLabel", {248, kRow2 - 2, 120, 21});
     HostingComboBox = new QComboBox(ScanGroupBox);
@@ -157,10 +176,11 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
 
     // The buttons are as wide as the style draws them at the smallest font the
     // dialog may take, so they keep their captions on a small screen.
+    // (The source folders' row made that font smaller: they grew by 8.)
     OKButton = NewPushButton(this, "OKButton", QStringLiteral("О&К"), true);
-    layout->Place(OKButton, {192 + kWider, 367 + kBelowYo, 84, 25});
+    layout->Place(OKButton, {184 + kWider, 367 + kBelowYo, 92, 25});
     CancelButton = NewPushButton(this, "CancelButton", QStringLiteral("&Отмена"));
-    layout->Place(CancelButton, {292 + kWider, 367 + kBelowYo, 84, 25});
+    layout->Place(CancelButton, {284 + kWider, 367 + kBelowYo, 92, 25});
 
     SetTabOrder({FolderEdit, RecursiveCheckBox, HostingComboBox, Html5CheckBox, SiteUrlEdit, MaxPageSizeSpinBox,
                  UnusedFilesCheckBox, ExclusionButton, UnusedAnchorsCheckBox, ExternalLinksCheckBox,
@@ -171,6 +191,9 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ExclusionButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { ExclusionButtonClick(); }); });
     connect(FolderSpeedButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { FolderSpeedButtonClick(); }); });
+    QWidget::setTabOrder(MaxPageSizeSpinBox, SourceFoldersEdit);
+    connect(SourceFoldersSpeedButton, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { SourceFoldersSpeedButtonClick(); }); });
     layout->Fit(false);
 }
 
@@ -187,6 +210,7 @@ void TSettingsForm::Fill(const TSettings& settings) {
     SetSiteUrl(settings.SiteUrl);
     SetHosting(settings.Hosting);
     MaxPageSizeSpinBox->setValue(settings.MaxPageSizeMB > 0 ? settings.MaxPageSizeMB : kDefaultMaxPageSizeMB);
+    SetSourceFolders(settings.SourceFolders);
     UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
     UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
     ExternalLinksCheckBox->setChecked(settings.CheckExternalLinks);
@@ -205,6 +229,7 @@ void TSettingsForm::Apply(TSettings& settings) const {
     settings.SiteUrl = SiteUrl();
     settings.Hosting = Hosting();
     settings.MaxPageSizeMB = MaxPageSizeSpinBox->value();
+    settings.SourceFolders = SourceFolders();
     settings.ShowUnusedFiles = UnusedFilesCheckBox->isChecked();
     settings.ShowUnusedAnchors = UnusedAnchorsCheckBox->isChecked();
     settings.CheckExternalLinks = ExternalLinksCheckBox->isChecked();
@@ -240,6 +265,34 @@ std::string TSettingsForm::Hosting() const {
     // An unknown profile the user did not change stays as written, for OK to refuse.
     if (HostingComboBox->currentIndex() == m_hosting_shown && !HostingFromName(m_hosting)) return m_hosting;
     return HostingComboBox->currentData().toString().toStdString();
+}
+
+void TSettingsForm::SetSourceFolders(const std::string& comma_text) {
+    m_source_folders = comma_text;
+    SourceFoldersEdit->setMaxLength(std::numeric_limits<int>::max());
+    SourceFoldersEdit->setText(Utf8(comma_text));
+    SourceFoldersEdit->setCursorPosition(0);
+    m_source_folders_shown = SourceFoldersEdit->text();
+}
+
+// What the user typed is read as comma text; the empty entries a stray
+// comma leaves are no folders.
+std::string TSettingsForm::SourceFolders() const {
+    if (SourceFoldersEdit->text() == m_source_folders_shown) return m_source_folders;
+    std::vector<std::string> folders = CommaTextToList(SourceFoldersEdit->text().toStdString());
+    std::erase(folders, std::string());
+    return ListToCommaText(folders);
+}
+
+void TSettingsForm::SourceFoldersSpeedButtonClick() {
+    std::vector<std::string> folders = CommaTextToList(SourceFolders());
+    std::erase(folders, std::string());
+    const std::optional<std::string> chosen = ChooseFolder(this, QStringLiteral("Выберите папку исходников сайта:"),
+                                                           folders.empty() ? m_folder_text : folders.back());
+    if (!chosen) return;
+    folders.push_back(*chosen);
+    SetSourceFolders(ListToCommaText(folders));  // the chosen folder's bytes kept, whatever they are
+    SourceFoldersEdit->setFocus();
 }
 
 void TSettingsForm::OKButtonClick() {

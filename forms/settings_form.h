@@ -39,6 +39,9 @@ public:
     QSpinBox* MaxPageSizeSpinBox;
     QLabel* HostingLabel;
     QComboBox* HostingComboBox;
+    QLabel* SourceFoldersLabel;
+    QLineEdit* SourceFoldersEdit;
+    QToolButton* SourceFoldersSpeedButton;
     QGroupBox* CheckLinksGroupBox;
     QCheckBox* UnusedFilesCheckBox;
     QPushButton* ExclusionButton;
@@ -74,12 +77,18 @@ public:
     void SetHosting(const std::string& name);
     std::string Hosting() const;
 
+    // The folders of the site's sources as a comma text, as the field shows them.
+    void SetSourceFolders(const std::string& comma_text);
+    std::string SourceFolders() const;
+
     int ShowModal();
     // Closes the dialog with its settings, unless the site's address is none.
     void OKButtonClick();
     void ExclusionButtonClick();
     void FolderSpeedButtonClick();
     void FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Adds a folder picked in the folder chooser to the source folders.
+    void SourceFoldersSpeedButtonClick();
 
 private:
     std::string m_folder_text;
@@ -88,6 +97,8 @@ private:
     QString m_site_url_shown;
     std::string m_hosting;
     int m_hosting_shown = -1;
+    std::string m_source_folders;
+    QString m_source_folders_shown;
 };
 
 }  // namespace lm::ui

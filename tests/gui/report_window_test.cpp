@@ -8,7 +8,9 @@
 #include <QTreeWidget>
 
 #include "checks/report.h"
+#include "settings/settings.h"
 #include "forms/globals.h"
+#include "forms/main_form.h"
 #include "forms/report_form.h"
 #include "ui/dialogs.h"
 #include "ui/text_conversion.h"
@@ -180,57 +182,129 @@ private slots:
     }
 
     // «По адресам»: each failing target once with its pages, the count line
-    // first; Enter on a page opens it with the system's program, and saving
-    // saves the view shown. A report without failing targets has no such view.
+    // first, paths relative to the site folder; Enter or a double click on a
+    // page opens it with the system's program, and saving saves the view
+    // shown. A report without failing targets has no such view.
     void byTargetView() {
         Report report;
         report.Kind = ReportKind::Integrity;
         report.Caption = "Отчёт";
-        const std::uint32_t a = report.Findings.AddPath("/s/a.htm"), b = report.Findings.AddPath("/s/b.htm");
+        const std::uint32_t a = report.Findings.AddPath("/s/a.htm"), b = report.Findings.AddPath("/s/sub/b.htm");
         report.Findings.Add(FindingKind::BrokenLink, a, 3, "gone.htm", "/s/gone.htm");
-        report.Findings.Add(FindingKind::BrokenLink, b, 0, "gone.htm", "/s/gone.htm");
-        report.Findings.Add(FindingKind::MissingResource, b, 7, "x.png", "/s/x.png");
+        report.Findings.Add(FindingKind::BrokenLink, b, 0, "../gone.htm", "/s/gone.htm");
+        report.Findings.Add(FindingKind::MissingResource, b, 7, "/x.png", "/x.png");  // outside the site: whole
         RenderLines(report);
         TReportForm& form = *ReportForm;
-        form.SetReport(report);
+        form.SetReport(Report(report), "/s/", {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(!form.ByTargetShown());
         QVERIFY(!form.ByTargetButton->isHidden());
         form.ByTargetButton->click();
         QVERIFY(form.ByTargetShown());
         QVERIFY(form.ReportMemo->isHidden());
+        const Lines shown = {"Нарушений: 3, различных адресов: 2",
+                             "",
+                             "gone.htm — страниц: 2",
+                             "- a.htm:3",
+                             "- sub/b.htm",
+                             "",
+                             "/x.png — страниц: 1",
+                             "- sub/b.htm:7"};
+        QCOMPARE(form.ByTargetLines(), shown);
         QTreeWidget& tree = *form.TargetTree;
         QCOMPARE(tree.topLevelItemCount(), 3);
-        QCOMPARE(tree.topLevelItem(0)->text(0), QStringLiteral("Нарушений: 3, различных адресов: 2"));
-        QCOMPARE(tree.topLevelItem(1)->text(0), QStringLiteral("/s/gone.htm — страниц: 2"));
-        QCOMPARE(tree.topLevelItem(1)->child(0)->text(0), QStringLiteral("/s/a.htm:3"));
-        QCOMPARE(tree.topLevelItem(1)->child(1)->text(0), QStringLiteral("/s/b.htm"));
-        QCOMPARE(tree.topLevelItem(2)->text(0), QStringLiteral("/s/x.png — страниц: 1"));
+        QCOMPARE(tree.topLevelItem(1)->child(1)->text(0), QStringLiteral("sub/b.htm"));
 
         DialogHooks::RecordOpenedFiles(true);
         tree.setCurrentItem(tree.topLevelItem(1)->child(1));
         QTest::keyClick(&tree, Qt::Key_Return);
         tree.setCurrentItem(tree.topLevelItem(1));  // a target is no page
         QTest::keyClick(&tree, Qt::Key_Return);
+        const QRect first_page = tree.visualItemRect(tree.topLevelItem(1)->child(0));
+        QVERIFY(!first_page.isEmpty());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, first_page.center());  // a double click's first press
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, first_page.center());
         DialogHooks::RecordOpenedFiles(false);
-        QCOMPARE(DialogHooks::TakeOpenedFiles(), std::vector<std::string>{"/s/b.htm"});
+        QCOMPARE(DialogHooks::TakeOpenedFiles(), (std::vector<std::string>{"/s/sub/b.htm", "/s/a.htm"}));
 
         test::TempSite out;
         DialogHooks::SetNextSaveFile(out.Path("grouped.txt"));
         form.SaveButtonClick();
-        const std::string saved = ReadBytes(out.Path("grouped.txt"));
-        QVERIFY2(saved.starts_with(
-                     "Нарушений: 3, различных адресов: 2\r\n\r\n/s/gone.htm — страниц: 2\r\n- /s/a.htm:3\r\n"),
-                 saved.c_str());
+        std::string grouped;
+        for (const std::string& line : shown) grouped += line + "\r\n";
+        QCOMPARE(ReadBytes(out.Path("grouped.txt")), grouped);
         form.ByTargetButton->click();
         DialogHooks::SetNextSaveFile(out.Path("text.txt"));
         form.SaveButtonClick();
         std::string text;
         for (const std::string& line : form.Lines()) text += line + "\r\n";
         QCOMPARE(ReadBytes(out.Path("text.txt")), text);
+        QVERIFY(text.starts_with("Недействительные ссылки страницы /s/a.htm\r\n"));
 
         form.SetReport(LinkList({"a.htm"}));
         QVERIFY(form.ByTargetButton->isHidden());
         QVERIFY(!form.ByTargetShown());
+        form.hide();
+    }
+
+    // With suggestions and source folders in the settings, the integrity
+    // check of the main window shows each finding's suggestion and source
+    // in both views (a target's own suggestion where its pages agree on it);
+    // saved, each view keeps them. Without them, the lines are as always.
+    void suggestionsAndSourcesInBothViews() {
+        TempSite project;
+        project.Write("site/about.html", "<p>О клубе</p>\n");
+        project.Write("site/guide.html", "<h2 id=\"install\">Установка</h2>\n");
+        project.Write(
+            "site/index.html",
+            "<a href=\"about.htm\">A</a>\n<a href=\"guide.html#instal\">I</a>\n<a href=\"missing.html\">M</a>\n");
+        project.Write("site/news/n.html", "<a href=\"../about.htm\">A</a>\n");
+        project.Write("docs/index.md", "[A](about.htm)\n\n[M](missing.html)\n");
+        project.Write("docs/news/n.md", "[A](../about.htm)\n");
+        const std::string site = project.Path("site/");
+        AppSettings->ShowUnusedFiles = false;
+        AppSettings->SuggestFixes = true;
+        AppSettings->SourceFolders = project.Path("docs");
+        MainForm->OpenFolder(site);
+        ShownReport shown;
+        CaptureNextReport(shown);
+        MainForm->ValidButton->click();
+        const Lines text = {"Недействительные ссылки страницы " + site + "index.html",
+                            "- about.htm (возможно: about.html) (источник: docs/index.md:1)",
+                            "- guide.html#instal (возможно: guide.html#install)",
+                            "- missing.html (источник: docs/index.md:3)",
+                            "",
+                            "Недействительные ссылки страницы " + site + "news/n.html",
+                            "- ../about.htm (возможно: ../about.html) (источник: docs/news/n.md:1)"};
+        QCOMPARE(shown.ReportLines, text);
+        QCOMPARE(shown.MemoText,
+                 Utf8(text[0] + "\n" + text[1] + "\n" + text[2] + "\n" + text[3] + "\n\n" + text[5] + "\n" + text[6]));
+        QCOMPARE(ReportForm->ByTargetLines(),
+                 (Lines{"Нарушений: 4, различных адресов: 3", "", "about.htm — страниц: 2 (возможно: about.html)",
+                        "- index.html:1 (возможно: about.html) (источник: docs/index.md:1)",
+                        "- news/n.html:1 (возможно: ../about.html) (источник: docs/news/n.md:1)", "",
+                        "guide.html#instal — страниц: 1 (возможно: guide.html#install)",
+                        "- index.html:2 (возможно: guide.html#install)", "", "missing.html — страниц: 1",
+                        "- index.html:3 (источник: docs/index.md:3)"}));
+        QCOMPARE(ReportForm->TargetTree->topLevelItem(1)->child(1)->text(0),
+                 QStringLiteral("news/n.html:1 (возможно: ../about.html) (источник: docs/news/n.md:1)"));
+        TempSite out;
+        DialogHooks::SetNextSaveFile(out.Path("noted.txt"));
+        ReportForm->SaveButtonClick();
+        std::string saved;
+        for (const std::string& line : text) saved += line + "\r\n";
+        QCOMPARE(ReadBytes(out.Path("noted.txt")), saved);
+
+        AppSettings->SuggestFixes = false;
+        AppSettings->SourceFolders.clear();
+        CaptureNextReport(shown);
+        MainForm->ValidButton->click();
+        QCOMPARE(shown.ReportLines,
+                 (Lines{"Недействительные ссылки страницы " + site + "index.html", "- about.htm", "- guide.html#instal",
+                        "- missing.html", "", "Недействительные ссылки страницы " + site + "news/n.html",
+                        "- ../about.htm"}));
+        QCOMPARE(ReportForm->ByTargetLines()[2], std::string("about.htm — страниц: 2"));
     }
 };
 

@@ -133,6 +133,7 @@ private slots:
         flipped.CheckEYoWords = !defaults.CheckEYoWords;
         flipped.CheckExternalLinks = !defaults.CheckExternalLinks;
         flipped.SuggestFixes = !defaults.SuggestFixes;
+        flipped.SourceFolders = "/src/docs,\"/src/my layouts\"";
         flipped.AlphaOrder = !defaults.AlphaOrder;
         flipped.YoEncoding = kYoEncodingWindows1251;
         flipped.ExclusionFolders = "/elsewhere/";
@@ -144,6 +145,43 @@ private slots:
             applied.ExclusionFolders = shown->ExclusionFolders;
             QCOMPARE(SettingsFieldLines(applied), SettingsFieldLines(*shown));
         }
+    }
+
+    // The source folders: typed as comma text (a stray comma adds no
+    // folder), added by the folder chooser from the button or F4 in the
+    // field, which comes after the page size limit in the tab order; «ОК»
+    // saves them, and they stay as written when left alone.
+    void sourceFoldersField() {
+        test::TempSite sources;
+        bool after_limit = false;
+        WhenModal([&](QDialog* dialog) {
+            auto* form = static_cast<TSettingsForm*>(dialog);
+            form->MaxPageSizeSpinBox->setFocus();
+            QTest::keyClick(form->MaxPageSizeSpinBox, Qt::Key_Tab);
+            after_limit = form->focusWidget() == form->SourceFoldersEdit;
+            form->SourceFoldersEdit->setText(QStringLiteral(" docs, ,content,"));
+            DialogHooks::SetNextFolder(sources.Path("my layouts"));
+            form->SourceFoldersSpeedButton->click();
+            DialogHooks::SetNextFolder(sources.Path("data"));
+            QTest::keyClick(form->SourceFoldersEdit, Qt::Key_F4);
+            form->OKButtonClick();
+            return form->result();
+        });
+        MainForm->SettingsButtonClick();
+        QVERIFY(after_limit);
+        const std::string expected = "docs,content,\"" + sources.Path("my layouts") + "\"," + sources.Path("data");
+        QCOMPARE(AppSettings->SourceFolders, expected);
+        TSettings saved(Ini());
+        saved.Load();
+        QCOMPARE(saved.SourceFolders, expected);
+
+        AppSettings->SourceFolders = "a,,\"b c\"";  // as a settings file may hold it
+        WhenModal([](QDialog* dialog) {
+            static_cast<TSettingsForm*>(dialog)->OKButtonClick();
+            return dialog->result();
+        });
+        MainForm->SettingsButtonClick();
+        QCOMPARE(AppSettings->SourceFolders, std::string("a,,\"b c\""));
     }
 
     // The site's address is refused at «ОК» unless it is an http: or https:
