@@ -18,7 +18,7 @@ CheckOptions OptionsOf(const TSettings& settings) {
     o.ExternalLinks = settings.CheckExternalLinks;
     o.HostingProfile = HostingFromName(settings.Hosting).value_or(Hosting::Files);
     if (!settings.SiteUrl.empty()) {
-        if (NormalizedSiteUrl(settings.SiteUrl, &o.AddressError)) o.Address = ParseSiteAddress(settings.SiteUrl);
+        if (NormalizedSiteUrl(settings.SiteUrl, &o.AddressProblem)) o.Address = ParseSiteAddress(settings.SiteUrl);
     }
     return o;
 }

@@ -28,7 +28,7 @@ struct CheckOptions {
     bool ExternalLinks = false;
     Hosting HostingProfile = Hosting::Files;
     std::optional<SiteAddress> Address;  // the site's public address, when one is given and valid
-    std::string AddressError;            // why a given address was refused; empty otherwise
+    SiteUrlProblem AddressProblem = SiteUrlProblem::None;  // why a given address was refused
 };
 
 CheckOptions OptionsOf(const TSettings& settings);

@@ -2,23 +2,15 @@
 
 #include <unordered_map>
 
+#include "checks/report_texts.h"
 #include "platform/http_probe.h"
 
 namespace lm {
 
 namespace {
 
-constexpr std::string_view kTimeout = "тайм-аут";
-constexpr std::string_view kNoConnection = "нет соединения: ";
-constexpr std::string_view kRedirectTo = "→ ";
-constexpr std::string_view kMoved = ", перемещено навсегда";
-constexpr std::string_view kBadRedirect = ", перенаправление не по http";
-constexpr std::string_view kInnerRedirect = ", перенаправление во внутреннюю сеть";
-constexpr std::string_view kUnchecked = "не проверено";
-constexpr std::string_view kSameAs = "то же, что у ";
-
 std::string Redirect(const std::string& final_url, std::string_view why) {
-    std::string out(kRedirectTo);
+    std::string out(kExternalRedirectTo);
     out += final_url;
     out += why;
     return out;
@@ -44,19 +36,19 @@ std::optional<ExternalFinding> ExternalFindingOf(const ExternalResult& result) {
     switch (result.Outcome) {
     case ExternalOutcome::Ok: return std::nullopt;
     case ExternalOutcome::Broken: return ExternalFinding{FindingKind::BrokenExternal, std::to_string(result.Status)};
-    case ExternalOutcome::Timeout: return ExternalFinding{FindingKind::BrokenExternal, std::string(kTimeout)};
+    case ExternalOutcome::Timeout: return ExternalFinding{FindingKind::BrokenExternal, std::string(kExternalTimeout)};
     case ExternalOutcome::NoConnection:
-        return ExternalFinding{FindingKind::BrokenExternal, std::string(kNoConnection) + result.Error};
+        return ExternalFinding{FindingKind::BrokenExternal, std::string(kExternalNoConnection) + result.Error};
     case ExternalOutcome::BadRedirect:
-        return ExternalFinding{FindingKind::BrokenExternal, Redirect(result.FinalUrl, kBadRedirect)};
+        return ExternalFinding{FindingKind::BrokenExternal, Redirect(result.FinalUrl, kExternalBadRedirect)};
     case ExternalOutcome::InnerRedirect:
-        return ExternalFinding{FindingKind::BrokenExternal, Redirect(result.FinalUrl, kInnerRedirect)};
+        return ExternalFinding{FindingKind::BrokenExternal, Redirect(result.FinalUrl, kExternalInnerRedirect)};
     case ExternalOutcome::Moved:
-        return ExternalFinding{FindingKind::RedirectedExternal, Redirect(result.FinalUrl, kMoved)};
+        return ExternalFinding{FindingKind::RedirectedExternal, Redirect(result.FinalUrl, kExternalMoved)};
     case ExternalOutcome::Unchecked:
         // Why it was not asked, when the checker says (a host that stopped answering).
         return ExternalFinding{FindingKind::UncheckedExternal,
-                               result.Error.empty() ? std::string(kUnchecked) : result.Error};
+                               result.Error.empty() ? std::string(kExternalUnchecked) : result.Error};
     }
     return std::nullopt;
 }
@@ -64,22 +56,22 @@ std::optional<ExternalFinding> ExternalFindingOf(const ExternalResult& result) {
 ExternalDetails ExternalDetailsOf(FindingKind kind, std::string_view detail) {
     ExternalDetails out;
     if (kind == FindingKind::UncheckedExternal) return out;
-    if (detail.starts_with(kRedirectTo)) {
+    if (detail.starts_with(kExternalRedirectTo)) {
         // The address ends before the fixed text, so a comma inside it stays.
-        const std::string_view rest = detail.substr(kRedirectTo.size());
-        if (detail.ends_with(kMoved)) {
-            out.FinalUrl = std::string(rest.substr(0, rest.size() - kMoved.size()));
-        } else if (detail.ends_with(kInnerRedirect)) {
-            out.FinalUrl = std::string(rest.substr(0, rest.size() - kInnerRedirect.size()));
+        const std::string_view rest = detail.substr(kExternalRedirectTo.size());
+        if (detail.ends_with(kExternalMoved)) {
+            out.FinalUrl = std::string(rest.substr(0, rest.size() - kExternalMoved.size()));
+        } else if (detail.ends_with(kExternalInnerRedirect)) {
+            out.FinalUrl = std::string(rest.substr(0, rest.size() - kExternalInnerRedirect.size()));
             out.Error = "redirect into a private network";
         } else {
-            out.FinalUrl = std::string(rest.substr(0, rest.size() - kBadRedirect.size()));
+            out.FinalUrl = std::string(rest.substr(0, rest.size() - kExternalBadRedirect.size()));
             out.Error = "redirect to a scheme other than http or https";
         }
-    } else if (detail == kTimeout) {
+    } else if (detail == kExternalTimeout) {
         out.Error = "timeout";
-    } else if (detail.starts_with(kNoConnection)) {
-        out.Error = std::string(detail.substr(kNoConnection.size()));
+    } else if (detail.starts_with(kExternalNoConnection)) {
+        out.Error = std::string(detail.substr(kExternalNoConnection.size()));
     } else if (!detail.empty() && detail.find_first_not_of("0123456789") == std::string_view::npos &&
                detail.size() < 10) {
         out.Status = std::stoi(std::string(detail));
@@ -98,7 +90,7 @@ void FoldRepeatedErrors(const std::vector<std::string>& urls, std::vector<Extern
         for (const char c : r.Error)
             if (c < '0' || c > '9') key += c;
         const auto [it, added] = first.try_emplace(std::move(key), i);
-        if (!added) r.Error = std::string(kSameAs) + urls[it->second];
+        if (!added) r.Error = std::string(kExternalSameAs) + urls[it->second];
     }
 }
 

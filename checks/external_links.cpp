@@ -8,6 +8,7 @@
 
 #include "analysis/link_resolve.h"
 #include "checks/external_cache.h"
+#include "checks/report_texts.h"
 #include "platform/http_probe.h"
 #include "platform/text.h"
 

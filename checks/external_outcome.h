@@ -8,9 +8,6 @@
 
 namespace lm {
 
-// Why an address of a host that timed out twice was not asked.
-inline constexpr std::string_view kSilentHost = "сервер не отвечает";
-
 enum class ExternalOutcome : std::uint8_t {
     Ok,             // a success status
     Moved,          // a success status reached through a permanent redirect (301, 308): a note

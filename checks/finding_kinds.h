@@ -3,7 +3,8 @@
 // its name in JSON, whether it is a fault, the section it goes into and that
 // section's header, the form of its line, its GitHub workflow command and its
 // place in a summary. A new kind is one row here (and its value in
-// FindingKind, in the same place).
+// FindingKind, in the same place). The reports' other words are in
+// checks/report_texts.h.
 
 #include <array>
 #include <cstddef>

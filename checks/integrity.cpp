@@ -11,6 +11,7 @@
 #include "checks/integrity_run.h"
 #include "checks/read_failures.h"
 #include "checks/report_lines.h"
+#include "checks/report_texts.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
 
@@ -85,8 +86,8 @@ Report IntegrityRun::Run(std::vector<ReadFailure> unreadable) {
     CheckSitemaps();
     StrikeHostUsedFiles();
     ReportUnusedFiles();
-    Report report{ReportKind::Integrity, "Отчёт о целостности " + std::string(m_site.FolderText),
-                  "Сохранение отчёта о целостности", SiteFolderName(m_site.FolderText) + ".txt", std::move(m_findings)};
+    Report report{ReportKind::Integrity, std::string(kIntegrityCaption) + std::string(m_site.FolderText),
+                  std::string(kIntegritySaveTitle), SiteFolderName(m_site.FolderText) + ".txt", std::move(m_findings)};
     report.External = m_external_counts;
     RenderLines(report);
     return report;

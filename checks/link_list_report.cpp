@@ -5,13 +5,14 @@
 #include "analysis/line_text.h"
 #include "analysis/markup.h"
 #include "checks/read_failures.h"
+#include "checks/report_texts.h"
 #include "platform/files.h"
 
 namespace lm {
 
 Report LinkListReport(const TPageLinks& links, bool alpha_order, std::string_view page_path) {
-    Report report{ReportKind::LinkList, "Список ссылок для " + std::string(page_path), "Сохранение списка ссылок",
-                  FileNameWithoutExt(page_path) + ".txt"};
+    Report report{ReportKind::LinkList, std::string(kLinkListCaption) + std::string(page_path),
+                  std::string(kLinkListSaveTitle), FileNameWithoutExt(page_path) + ".txt"};
     FindingList& found = report.Findings;
     const std::uint32_t page = found.AddPath(page_path);
     // A page that could not be read is not one without links.

@@ -8,6 +8,7 @@
 #include "analysis/link_resolve.h"
 #include "analysis/page_list.h"
 #include "checks/read_failures.h"
+#include "checks/report_texts.h"
 #include "checks/style_sheets.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
@@ -171,14 +172,8 @@ std::string FormatSizeMessage(const SizeSummary& summary, std::string_view decim
     const long double avg_kb =
         summary.Count ? (static_cast<long double>(summary.Sum) / static_cast<long double>(summary.Count)) / 1024 : 0;
     const long double max_kb = static_cast<long double>(summary.Max) / 1024;
-    std::string msg = "Размеры страниц в кбайтах:\r– минимальный: ";
-    msg += FormatKilobytes(min_kb, decimal_separator);
-    msg += ";\r– средний: ";
-    msg += FormatKilobytes(avg_kb, decimal_separator);
-    msg += ";\r– максимальный: ";
-    msg += FormatKilobytes(max_kb, decimal_separator);
-    msg += ".";
-    return msg;
+    return Text(kSizeMessage, FormatKilobytes(min_kb, decimal_separator), FormatKilobytes(avg_kb, decimal_separator),
+                FormatKilobytes(max_kb, decimal_separator));
 }
 
 std::string SizeMessageText(const SizeSummary& summary, std::string_view decimal_separator,

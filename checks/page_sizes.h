@@ -61,8 +61,8 @@ SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder
                           std::uint64_t max_page_bytes = kNoSizeLimit,
                           const std::optional<SiteAddress>& address = std::nullopt);
 
-// The message of the size calculation, lines separated by "\r":
-// "Размеры страниц в кбайтах:\r– минимальный: …;\r– средний: …;\r– максимальный: …."
+// The message of the size calculation, lines separated by "\r" (its words in
+// checks/report_texts.h): the smallest, the mean and the largest size in kilobytes.
 std::string FormatSizeMessage(const SizeSummary& summary, std::string_view decimal_separator);
 
 // The message as the front ends show it, its lines broken by "\n": first one
@@ -73,7 +73,5 @@ std::string SizeMessageText(const SizeSummary& summary, std::string_view decimal
 
 // Kilobytes with two decimals, rounded half away from zero.
 std::string FormatKilobytes(long double kilobytes, std::string_view decimal_separator);
-
-inline constexpr std::string_view kSizeMessageCaption = "Подсчёт закончен";
 
 }  // namespace lm

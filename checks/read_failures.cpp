@@ -1,25 +1,15 @@
 #include "checks/read_failures.h"
 
 #include "analysis/page_list.h"
+#include "checks/report_texts.h"
 
 namespace lm {
 
 std::string ReadFailureLine(std::string_view path, std::string_view reason) {
-    std::string line = "Не удалось прочитать ";
-    line += path;
-    line += ": ";
-    line += reason;
-    return line;
+    return Text(kUnreadableLine, path, reason);
 }
 
-std::string PageTooLargeLine(std::string_view path, std::string_view size) {
-    std::string line = "Страница слишком велика для проверки: ";
-    line += path;
-    line += " (";
-    line += size;
-    line += " байт)";
-    return line;
-}
+std::string PageTooLargeLine(std::string_view path, std::string_view size) { return Text(kTooLargeLine, path, size); }
 
 std::string ReadFailureLine(const ReadFailure& failure) {
     if (failure.TooLargeSize != 0) return PageTooLargeLine(failure.Path, std::to_string(failure.TooLargeSize));

@@ -11,9 +11,9 @@
 
 namespace lm {
 
-// "Не удалось прочитать <path>: <reason>"
+// The line of a folder or page that could not be read, and why.
 std::string ReadFailureLine(std::string_view path, std::string_view reason);
-// "Страница слишком велика для проверки: <path> (<size> байт)", `size` in digits
+// The line of a page larger than the limit, `size` in digits.
 std::string PageTooLargeLine(std::string_view path, std::string_view size);
 // The line of either kind of failure.
 std::string ReadFailureLine(const ReadFailure& failure);

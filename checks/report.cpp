@@ -4,6 +4,7 @@
 
 #include "checks/finding_kinds.h"
 #include "checks/read_failures.h"
+#include "checks/report_texts.h"
 
 namespace lm {
 
@@ -42,13 +43,7 @@ void AppendFindingLine(const FindingList& findings, size_t i, std::string& out) 
         out += findings[i].Target;
         out += ')';
         return;
-    case LineForm::Unjudged:
-        out += "Ссылки страницы ";
-        out += findings.PageAt(i);
-        out += " не проверены: <base href=\"";
-        out += findings.EntryAt(i);
-        out += "\"> ведёт за пределы сайта";
-        return;
+    case LineForm::Unjudged: return AppendText(out, kUnjudgedBaseLine, findings.PageAt(i), findings.EntryAt(i));
     case LineForm::Unreadable: out += ReadFailureLine(findings.PageAt(i), findings.EntryAt(i)); return;
     case LineForm::TooLarge: out += PageTooLargeLine(findings.PageAt(i), findings.EntryAt(i)); return;
     }
@@ -58,10 +53,10 @@ void AppendFindingLine(const FindingList& findings, size_t i, std::string& out) 
 // The one line of a report without findings; none for a report that has no such line.
 std::string_view EmptyReportLine(ReportKind kind) {
     switch (kind) {
-        case ReportKind::Integrity: return "Проверка целостности нарушений не выявила.";
-        case ReportKind::LinkList: return "Страница не содержит никаких ссылок.";
-        case ReportKind::None:
-        case ReportKind::Yo: return {};
+    case ReportKind::Integrity: return kIntegrityClearLine;
+    case ReportKind::LinkList: return kLinkListEmptyLine;
+    case ReportKind::None:
+    case ReportKind::Yo: return {};
     }
     return {};
 }
@@ -81,10 +76,10 @@ std::vector<std::string> TailLines(const Report& report, bool has_sections) {
     if (report.External) {
         const ExternalCounts& c = *report.External;
         // Without a network, one line says so; the counts follow it only when the cache answered some.
-        if (!c.Offline.empty()) add("Внешние ссылки не проверены: нет сети (" + c.Offline + ")");
+        if (!c.Offline.empty()) add(Text(kExternalOfflineLine, c.Offline));
         if (!c.Offline.empty() && c.Checked == 0) return tail;
-        add("Внешние ссылки: проверено " + std::to_string(c.Checked) + ", недоступно " + std::to_string(c.Failed) +
-            ", не проверено " + std::to_string(c.Unchecked) + ".");
+        add(Text(kExternalCountsLine, std::to_string(c.Checked), std::to_string(c.Failed),
+                 std::to_string(c.Unchecked)));
     }
     return tail;
 }

@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "checks/report_texts.h"
+
 namespace lm {
 
 bool IsGroupedKind(FindingKind kind) {
@@ -42,8 +44,8 @@ std::vector<TargetGroup> GroupByTarget(const FindingList& findings) {
 
 std::string NoteText(const FindingNote& note) {
     std::string out;
-    if (!note.Suggestion.empty()) out += " (возможно: " + note.Suggestion + ")";
-    if (!note.SourceFile.empty()) out += " (источник: " + note.SourceFile + ":" + std::to_string(note.SourceLine) + ")";
+    if (!note.Suggestion.empty()) AppendText(out, kSuggestionNote, note.Suggestion);
+    if (!note.SourceFile.empty()) AppendText(out, kSourceNote, note.SourceFile, std::to_string(note.SourceLine));
     return out;
 }
 
@@ -80,11 +82,11 @@ void ForEachGroupedLine(const FindingList& findings, const std::vector<TargetGro
                         const std::function<void(std::string_view)>& on_line) {
     size_t total = 0;
     for (const TargetGroup& g : groups) total += g.Findings.size();
-    on_line("Нарушений: " + std::to_string(total) + ", различных адресов: " + std::to_string(groups.size()));
+    on_line(Text(kGroupedTotalLine, std::to_string(total), std::to_string(groups.size())));
     std::string line;
     for (const TargetGroup& g : groups) {
         on_line("");
-        on_line(g.Target + " — страниц: " + std::to_string(g.Findings.size()));
+        on_line(Text(kGroupLine, g.Target, std::to_string(g.Findings.size())));
         for (const size_t i : g.Findings) {
             line = "- ";
             line += findings.PageAt(i);

@@ -1,6 +1,7 @@
 #include "checks/yo_check.h"
 
 #include "checks/report_lines.h"
+#include "checks/report_texts.h"
 
 #include "platform/codepage.h"
 #include "platform/collate.h"
@@ -452,8 +453,8 @@ Report YoCheck(std::string_view folder_text, const std::vector<std::string>& pag
             found.Append(std::move(page.Findings));
             return step();
         });
-    Report report{ReportKind::Yo, "Проверка слов с буквой «ё» в " + std::string(folder_text),
-                  "Сохранение отчёта о проверке буквы «ё»", SiteFolderName(folder_text) + "-yo.txt"};
+    Report report{ReportKind::Yo, std::string(kYoCaption) + std::string(folder_text), std::string(kYoSaveTitle),
+                  SiteFolderName(folder_text) + "-yo.txt"};
     // What could not be read comes first; it is known only once every page has been read.
     AddReadFailures(unreadable, report.Findings);
     report.Findings.Append(std::move(found));

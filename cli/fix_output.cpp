@@ -4,6 +4,7 @@
 #include <map>
 
 #include "analysis/line_text.h"
+#include "checks/report_texts.h"
 #include "checks/suggestions.h"
 #include "platform/files.h"
 #include "settings/comma_text.h"
@@ -152,7 +153,7 @@ std::string FixGithubCommand(const Report& report, size_t i, const FixView& view
         finding.Line = note->SourceLine;
     }
     if (note && !note->Suggestion.empty() && !IsExternalKind(finding.Kind)) {
-        entry = std::string(finding.Entry) + " (возможно: " + note->Suggestion + ")";
+        entry = std::string(finding.Entry) + Text(kSuggestionNote, note->Suggestion);
         finding.Entry = entry;
     }
     return GithubCommand(finding, current_folder);

@@ -33,19 +33,6 @@ bool HoldsCatalogue(const std::filesystem::path& folder) {
     return false;
 }
 
-// The words of the site address's problems: SiteUrlProblemText gives them
-// at run time, this list puts them in the catalogue.
-[[maybe_unused]] constexpr const char* kSiteUrlProblemWords[] = {
-    N_("not an http:// or https:// address"),
-    N_("a site address has no user name or password before its host"),
-    N_("no host after the scheme's //"),
-    N_("the host is no valid domain name or IP address"),
-    N_("the host's %-escapes stand for control characters"),
-    N_("the port must be a number from 1 to 65535"),
-    N_("a site address has no query or fragment"),
-    N_("the path holds a blank or a backslash"),
-};
-
 }  // namespace
 
 void InitMessages() {
@@ -82,7 +69,21 @@ std::string Tr(const char* message, std::initializer_list<std::string_view> args
     return out;
 }
 
-std::string SiteUrlProblemWords(SiteUrlProblem problem) { return Tr(SiteUrlProblemText(problem).c_str()); }
+std::string SiteUrlProblemWords(SiteUrlProblem problem) {
+    const char* words = "";
+    switch (problem) {
+    case SiteUrlProblem::None: return {};
+    case SiteUrlProblem::Scheme: words = N_("not an http:// or https:// address"); break;
+    case SiteUrlProblem::UserInfo: words = N_("a site address has no user name or password before its host"); break;
+    case SiteUrlProblem::NoHost: words = N_("no host after the scheme's //"); break;
+    case SiteUrlProblem::BadHost: words = N_("the host is no valid domain name or IP address"); break;
+    case SiteUrlProblem::ControlInHost: words = N_("the host's %-escapes stand for control characters"); break;
+    case SiteUrlProblem::Port: words = N_("the port must be a number from 1 to 65535"); break;
+    case SiteUrlProblem::QueryOrFragment: words = N_("a site address has no query or fragment"); break;
+    case SiteUrlProblem::BadPath: words = N_("the path holds a blank or a backslash"); break;
+    }
+    return Tr(words);
+}
 
 std::string UnknownHostingWords(std::string_view name) {
     return Tr("unknown hosting \"{1}\"; use files, server, github-pages or netlify", {name});

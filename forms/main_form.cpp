@@ -539,7 +539,7 @@ void TMainForm::CalcButtonClick() {
     const std::string separator = QLocale().decimalPoint().toStdString();
     std::vector<ReadFailure> unreadable = m_unreadable;
     for (ReadFailure& page : UnreadablePages(m_pages, m_folder_text)) unreadable.push_back(std::move(page));
-    ShowInformation(this, Utf8(kSizeMessageCaption), Utf8(SizeMessageText(summary, separator, unreadable)));
+    ShowInformation(this, QStringLiteral("Подсчёт закончен"), Utf8(SizeMessageText(summary, separator, unreadable)));
     CalcButton->setFocus();
 }
 

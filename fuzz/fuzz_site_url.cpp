@@ -33,8 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!path.starts_with('/') || path.find("/../") != std::string_view::npos || path.ends_with("/.."))
                 std::abort();
         }
-    } else if (lm::SiteUrlProblemText(parsed.Problem).empty() || lm::SiteUrlProblemTextRu(parsed.Problem).empty()) {
-        std::abort();
     }
 
     const std::string path = lm::UrlPathWithoutDots(entry.substr(0, entry.find_first_of("?#")));

@@ -48,13 +48,25 @@ bool FolderRefuses(int error) { return error == EACCES || error == EPERM || erro
     throw FileError(task, path, error, refused, FolderOf(target));
 }
 
-constexpr std::string_view kTaskNames[] = {"open settings",   "read settings", "save settings",
-                                           "remove settings", "save report",   "save cache"};
+// A switch, not a table indexed by the task, so a new task cannot read past its end.
+std::string_view TaskName(FileTask task) {
+    switch (task) {
+    case FileTask::OpenSettings: return "open settings";
+    case FileTask::ReadSettings: return "read settings";
+    case FileTask::SaveSettings: return "save settings";
+    case FileTask::RemoveSettings: return "remove settings";
+    case FileTask::SaveReport: return "save report";
+    case FileTask::SaveCache: return "save cache";
+    case FileTask::SavePage: return "save page";
+    }
+    return "use file";
+}
+
 constexpr std::string_view kRefusalNames[] = {"", "create a temporary file", "replace the file", "delete the file"};
 
 std::string TechnicalText(FileTask task, const std::string& path, int error, FolderRefusal refusal,
                           const std::string& folder) {
-    std::string text = std::string(kTaskNames[size_t(task)]) + " \"" + path + "\": ";
+    std::string text = std::string(TaskName(task)) + " \"" + path + "\": ";
     if (refusal != FolderRefusal::None)
         text += "folder \"" + folder + "\" does not allow to " + std::string(kRefusalNames[size_t(refusal)]) + ": ";
     return text + std::generic_category().message(error);

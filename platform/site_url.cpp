@@ -153,42 +153,12 @@ SiteUrlParse ParseSiteUrl(std::string_view url) {
     return out;
 }
 
-std::string SiteUrlProblemText(SiteUrlProblem problem) {
-    switch (problem) {
-    case SiteUrlProblem::None: return {};
-    case SiteUrlProblem::Scheme: return "not an http:// or https:// address";
-    case SiteUrlProblem::UserInfo: return "a site address has no user name or password before its host";
-    case SiteUrlProblem::NoHost: return "no host after the scheme's //";
-    case SiteUrlProblem::BadHost: return "the host is no valid domain name or IP address";
-    case SiteUrlProblem::ControlInHost: return "the host's %-escapes stand for control characters";
-    case SiteUrlProblem::Port: return "the port must be a number from 1 to 65535";
-    case SiteUrlProblem::QueryOrFragment: return "a site address has no query or fragment";
-    case SiteUrlProblem::BadPath: return "the path holds a blank or a backslash";
-    }
-    return {};
-}
-
-std::string SiteUrlProblemTextRu(SiteUrlProblem problem) {
-    switch (problem) {
-    case SiteUrlProblem::None: return {};
-    case SiteUrlProblem::Scheme: return "адрес сайта должен начинаться с http:// или https://";
-    case SiteUrlProblem::UserInfo: return "в адресе сайта не бывает имени пользователя или пароля перед сервером";
-    case SiteUrlProblem::NoHost: return "после // не указан сервер";
-    case SiteUrlProblem::BadHost: return "сервер указан неверно: это не доменное имя и не IP-адрес";
-    case SiteUrlProblem::ControlInHost: return "в имени сервера %-коды обозначают управляющие символы";
-    case SiteUrlProblem::Port: return "порт должен быть числом от 1 до 65535";
-    case SiteUrlProblem::QueryOrFragment: return "в адресе сайта не бывает запроса (?) или якоря (#)";
-    case SiteUrlProblem::BadPath: return "в пути есть пробел или обратная косая черта";
-    }
-    return {};
-}
-
 std::optional<SiteAddress> ParseSiteAddress(std::string_view url) { return ParseSiteUrl(url).Address; }
 
-std::optional<std::string> NormalizedSiteUrl(std::string_view url, std::string* error) {
+std::optional<std::string> NormalizedSiteUrl(std::string_view url, SiteUrlProblem* problem) {
     SiteUrlParse parsed = ParseSiteUrl(url);
     if (parsed.Problem != SiteUrlProblem::None) {
-        if (error) *error = SiteUrlProblemText(parsed.Problem);
+        if (problem) *problem = parsed.Problem;
         return std::nullopt;
     }
     return std::move(parsed.Normalized);
@@ -208,11 +178,6 @@ std::optional<Hosting> HostingFromName(std::string_view name) {
     for (const Hosting h : {Hosting::Files, Hosting::Server, Hosting::GithubPages, Hosting::Netlify})
         if (EqualsIgnoringAsciiCase(name, HostingName(h))) return h;
     return std::nullopt;
-}
-
-std::string UnknownHostingTextRu(std::string_view name) {
-    return "Неизвестное место публикации сайта «" + std::string(name) +
-           "» (Hosting): возможны files, server, github-pages и netlify.";
 }
 
 }  // namespace lm

@@ -16,7 +16,8 @@ struct SiteAddress {
     std::string BasePath;  // where the folder is served, starting and ending with "/"
 };
 
-// What is wrong with a text given as the site's address.
+// What is wrong with a text given as the site's address. Each front end
+// words it in its own language (ui/site_url_problem, cli/messages).
 enum class SiteUrlProblem {
     None,
     Scheme,           // it does not start with http:// or https://
@@ -37,15 +38,10 @@ struct SiteUrlParse {
 };
 SiteUrlParse ParseSiteUrl(std::string_view url);
 
-// What a problem is, in English for linkmeter-cli ("the port must be a
-// number from 1 to 65535") and in Russian for the desktop program. Empty for None.
-std::string SiteUrlProblemText(SiteUrlProblem problem);
-std::string SiteUrlProblemTextRu(SiteUrlProblem problem);
-
 // The address an http: or https: URL with a host names, its path ending with
 // "/" ("https://Example.org/docs" gives "https://example.org/docs/"); nothing
-// for anything else, with why in `error` (SiteUrlProblemText).
-std::optional<std::string> NormalizedSiteUrl(std::string_view url, std::string* error = nullptr);
+// for anything else, with why in `problem`.
+std::optional<std::string> NormalizedSiteUrl(std::string_view url, SiteUrlProblem* problem = nullptr);
 
 // The parts of a URL that NormalizedSiteUrl accepts; nothing for any other text.
 std::optional<SiteAddress> ParseSiteAddress(std::string_view url);
@@ -60,11 +56,9 @@ enum class Hosting {
 
 // "files", "server", "github-pages", "netlify".
 std::string_view HostingName(Hosting hosting);
-// The profile a name gives, in any letter case; nothing for an unknown name.
+// The profile a name gives, in any letter case; nothing for an unknown name
+// (which each front end words itself).
 std::optional<Hosting> HostingFromName(std::string_view name);
-// Why a name is no profile, in Russian for the desktop program (the CLI words
-// it through its own catalogue).
-std::string UnknownHostingTextRu(std::string_view name);
 
 // The pieces the placing of entries shares with the parsing of the address.
 

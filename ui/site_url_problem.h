@@ -7,11 +7,17 @@
 
 #include <string>
 
+#include "platform/site_url.h"
+
 namespace lm {
 class TSettings;
 }
 
 namespace lm::ui {
+
+// What a problem of the site's address is ("порт должен быть числом от 1 до
+// 65535"); empty for None.
+QString SiteUrlProblemWords(lm::SiteUrlProblem problem);
 
 // Empty when `url` is empty (no address) or an address the checks can use;
 // otherwise the sentence that names the address and what is wrong with it.

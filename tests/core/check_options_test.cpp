@@ -36,7 +36,7 @@ TEST(CheckOptions, SettingsTypedOnce) {
         const CheckOptions o = OptionsOf(settings);
         EXPECT_EQ(o.Address.has_value(), row.base_path != nullptr);
         if (o.Address && row.base_path) EXPECT_EQ(o.Address->BasePath, row.base_path);
-        EXPECT_EQ(!o.AddressError.empty(), row.refused);
+        EXPECT_EQ(o.AddressProblem != SiteUrlProblem::None, row.refused);
         EXPECT_EQ(o.HostingProfile, row.host);
         EXPECT_EQ(o.Encoding, row.page_encoding);
         EXPECT_EQ(o.Reading, PageReading::Html5);

@@ -16,6 +16,7 @@
 
 #include "checks/external_cache.h"
 #include "checks/external_links.h"
+#include "checks/report_texts.h"
 #include "platform/http_probe.h"
 #include "support/http_test_server.h"
 #include "support/temp_site.h"

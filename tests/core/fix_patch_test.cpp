@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "checks/fix_patch.h"
@@ -95,6 +97,13 @@ TEST(FixPatch, AChangedPageIsLeftAlone) {
     ASSERT_TRUE(ReadRawFile(page, now));
     EXPECT_EQ(now, "<a href=\"a.html\">\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink(site.Path("link.html")));
+}
+
+// A page that could not be written says so in the technical text of its
+// error, the way a failed save of the settings or a report does.
+TEST(FixPatch, APageWriteErrorNamesItsTask) {
+    const FileError error(FileTask::SavePage, "a.html", EACCES);
+    EXPECT_EQ(std::string(error.what()), "save page \"a.html\": " + std::generic_category().message(EACCES));
 }
 
 }  // namespace

@@ -67,14 +67,12 @@ TEST(SiteUrl, NormalizedOrRefusedWithItsProblem) {
     };
     for (const auto& [url, expected, problem] : rows) {
         const SiteUrlParse parsed = ParseSiteUrl(url);
-        EXPECT_EQ(parsed.Problem, problem) << url << ": " << SiteUrlProblemText(parsed.Problem);
-        std::string why;
+        EXPECT_EQ(parsed.Problem, problem) << url;
+        SiteUrlProblem why = P::None;
         const std::optional<std::string> got = NormalizedSiteUrl(url, &why);
         EXPECT_EQ(got.value_or(""), expected ? expected : "") << url;
-        EXPECT_EQ(why, SiteUrlProblemText(problem)) << url;
+        EXPECT_EQ(why, problem) << url;
         EXPECT_EQ(parsed.Address.has_value(), expected != nullptr) << url;
-        // Every problem has its words in both languages.
-        EXPECT_EQ(SiteUrlProblemTextRu(problem).empty(), problem == P::None) << url;
     }
 }
 

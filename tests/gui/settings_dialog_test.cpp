@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QToolButton>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include "settings/settings.h"
 #include "ui/design_layout.h"
 #include "ui/dialogs.h"
+#include "ui/site_url_problem.h"
 #include "gui_support.h"
 
 using namespace lm;
@@ -219,6 +221,28 @@ private slots:
         MainForm->SettingsButtonClick();
         QCOMPARE(url, QStringLiteral("https://example.org/docs/"));
         QCOMPARE(hosting, QStringLiteral("GitHub Pages"));
+    }
+
+    // The window words every problem of a site address itself, each in words
+    // of its own, inside the sentence that names the address; so does it a
+    // hosting profile it does not know.
+    void siteSettingsProblemWords() {
+        QSet<QString> seen;
+        for (int p = int(lm::SiteUrlProblem::Scheme); p <= int(lm::SiteUrlProblem::BadPath); ++p) {
+            const QString words = SiteUrlProblemWords(lm::SiteUrlProblem(p));
+            QVERIFY2(!words.isEmpty(), qPrintable(QString::number(p)));
+            seen.insert(words);
+        }
+        QCOMPARE(seen.size(), int(lm::SiteUrlProblem::BadPath));
+        QVERIFY(SiteUrlProblemWords(lm::SiteUrlProblem::None).isEmpty());
+        QCOMPARE(ui::SiteUrlProblem("https://example.org:0/"),
+                 QStringLiteral(
+                     "Адрес сайта «https://example.org:0/» не подходит: порт должен быть числом от 1 до 65535."));
+        QVERIFY(ui::SiteUrlProblem("https://example.org/").isEmpty());
+        QCOMPARE(HostingProblem("bogus"),
+                 QStringLiteral("Неизвестное место публикации сайта «bogus» (Hosting): возможны files, server, "
+                                "github-pages и netlify."));
+        QVERIFY(HostingProblem("GitHub-Pages").isEmpty());
     }
 
     // «ОК» without an edit keeps every byte of the address (no UTF-8, longer
