@@ -21,7 +21,6 @@
 #include "analysis/sitemap.h"
 #include "checks/integrity.h"
 #include "checks/integrity_site.h"
-#include "checks/page_reading.h"
 #include "checks/style_sheets.h"
 #include "checks/target_resolver.h"
 #include "platform/string_hash.h"

@@ -14,7 +14,6 @@
 #include "checks/fix_patch.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
-#include "checks/page_reading.h"
 #include "checks/page_sizes.h"
 #include "checks/read_failures.h"
 #include "checks/yo_check.h"

@@ -28,7 +28,6 @@
 #include "checks/check_options.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
-#include "checks/page_reading.h"
 #include "checks/page_sizes.h"
 #include "checks/read_failures.h"
 #include "checks/yo_check.h"
