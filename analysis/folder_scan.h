@@ -12,9 +12,12 @@
 
 namespace lm {
 
+// The Size of a page whose weight has not been calculated.
+constexpr std::int64_t kSizeNotMeasured = -1;
+
 struct PageEntry {
     std::string Caption;                    // page path relative to the site folder
-    std::string SizeText;                   // the "Размер" column; empty until sizes are computed
+    std::int64_t Size = kSizeNotMeasured;   // the "Размер" column: the page's weight in bytes
     std::optional<TPageLinks> CachedLinks;  // extracted on first need, kept until the list is cleared
 };
 

@@ -1,13 +1,21 @@
 #include "checks/check_options.h"
 
-#include "checks/page_reading.h"
-
 namespace lm {
+
+namespace {
+
+// The largest page the settings let be read, in bytes (a megabyte is 1,048,576 bytes).
+std::uint64_t PageSizeLimitOf(const TSettings& settings) {
+    const int megabytes = settings.MaxPageSizeMB > 0 ? settings.MaxPageSizeMB : kDefaultMaxPageSizeMB;
+    return std::uint64_t(megabytes) << 20;
+}
+
+}  // namespace
 
 CheckOptions OptionsOf(const TSettings& settings) {
     CheckOptions o;
     o.Recursive = settings.RecursiveScan;
-    o.Reading = PageReadingOf(settings);
+    o.Reading = settings.Html5Reading ? PageReading::Html5 : PageReading::Lines;
     o.PageSizeLimit = PageSizeLimitOf(settings);
     o.UnusedAnchors = settings.ShowUnusedAnchors;
     o.UnusedFiles = settings.ShowUnusedFiles;

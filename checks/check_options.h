@@ -8,6 +8,7 @@
 
 #include "analysis/page_links.h"
 #include "analysis/site_address.h"
+#include "checks/external_links.h"
 #include "settings/settings.h"
 
 namespace lm {
@@ -26,6 +27,7 @@ struct CheckOptions {
     bool Doubtful = false;
     bool AlphaOrder = true;
     bool ExternalLinks = false;
+    ExternalLinkOptions External;  // how the network phase asks, when ExternalLinks is set
     Hosting HostingProfile = Hosting::Files;
     std::optional<SiteAddress> Address;  // the site's public address, when one is given and valid
     SiteUrlProblem AddressProblem = SiteUrlProblem::None;  // why a given address was refused

@@ -18,19 +18,11 @@
 namespace lm::integrity {
 
 IntegrityRun::IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text,
-                           const std::vector<std::string>& all_files, const TSettings& settings,
+                           const std::vector<std::string>& all_files, const CheckOptions& options,
                            const ProgressStep& step, const ExternalLinkCheck& external)
-    : m_site{folder_text,
-             pages,
-             {},
-             {},
-             {},
-             {},
-             ParseSiteAddress(settings.SiteUrl),
-             HostingFromName(settings.Hosting).value_or(Hosting::Files)},
-      m_settings(settings), m_step(step), m_reading(PageReadingOf(settings)), m_size_limit(PageSizeLimitOf(settings)),
-      m_all_files(all_files), m_struck(all_files.size(), false), m_sheets(folder_text, m_site.Address, m_size_limit),
-      m_external(external) {
+    : m_site{folder_text, pages, {}, {}, {}, {}, options.Address, options.HostingProfile}, m_options(options),
+      m_step(step), m_reading(options.Reading), m_size_limit(options.PageSizeLimit), m_all_files(all_files),
+      m_struck(all_files.size(), false), m_sheets(folder_text, m_site.Address, m_size_limit), m_external(external) {
     m_site.ClampAtFolder = m_site.Address || m_site.HostingProfile != Hosting::Files;
     // A path listed more than once (only a caller's own list can do that)
     // chains its later places behind the first.
@@ -61,12 +53,12 @@ IntegrityRun::IntegrityRun(std::vector<PageEntry>& pages, std::string_view folde
         m_unjudged.assign(pages.size(), false);
         m_redirect_to.assign(pages.size(), kNone);
     }
-    if (m_settings.ShowUnusedAnchors) m_referenced_anchors.resize(pages.size());
+    if (m_options.UnusedAnchors) m_referenced_anchors.resize(pages.size());
     for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
-    if (m_settings.CheckExternalLinks) {
+    if (m_options.ExternalLinks) {
         m_external_counts.emplace();
         // The front ends refuse a pattern that is no regular expression; one that gets here anyway finds nothing.
-        for (const std::string& pattern : external.Options.ExcludeUrls) {
+        for (const std::string& pattern : options.External.ExcludeUrls) {
             try {
                 m_excluded_urls.emplace_back(pattern, std::regex::ECMAScript);
             } catch (const std::regex_error&) {
@@ -94,7 +86,7 @@ Report IntegrityRun::Run(std::vector<ReadFailure> unreadable) {
 }
 
 bool IntegrityRun::FirstPass() {
-    const bool record_anchors = m_settings.ShowUnusedAnchors;
+    const bool record_anchors = m_options.UnusedAnchors;
     const bool html5 = m_reading == PageReading::Html5;
     std::vector<PageReferences> found(kBatch);
     const bool goes_on = ForEachInOrder(
@@ -213,10 +205,10 @@ int ProgressPercent(long long k, long long total) {
     return int(q);
 }
 
-Report CheckIntegrity(std::vector<PageEntry>& pages, std::string_view folder_text,
-                      const std::vector<std::string>& all_files, const TSettings& settings, const ProgressStep& step,
-                      const std::vector<ReadFailure>& unreadable_folders, const ExternalLinkCheck& external) {
-    return integrity::IntegrityRun(pages, folder_text, all_files, settings, step, external).Run(unreadable_folders);
+Report CheckIntegrity(ScannedSite& site, const CheckOptions& options, const ProgressStep& step,
+                      const ExternalLinkCheck& external) {
+    return integrity::IntegrityRun(site.Pages, site.FolderText, site.AllFiles, options, step, external)
+        .Run(site.Unreadable);
 }
 
 }  // namespace lm

@@ -36,7 +36,7 @@ bool IntegrityRun::AskAboutExternalUrls() {
         stopped = stopped || (m_external.Progress && !m_external.Progress(done, total));
         return !stopped;
     };
-    m_external_results = m_external.Checker(m_external_urls, m_external.Options, progress);
+    m_external_results = m_external.Checker(m_external_urls, m_options.External, progress);
     // The front ends learn of a stop here, and no step asks them again.
     m_stopped_in_network = stopped;
     m_external_counts->Stopped = stopped;

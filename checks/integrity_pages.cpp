@@ -31,7 +31,7 @@ void IntegrityRun::CheckPage(size_t i, TargetResolver& resolver, PageFindings& f
     // only the failing ones are put in the report's order.
     size_t section_start = 0;
     const auto take = [&] {
-        if (m_settings.AlphaOrder) f.Found.SortEntriesFrom(section_start);
+        if (m_options.AlphaOrder) f.Found.SortEntriesFrom(section_start);
         section_start = f.Found.size();
     };
     // `lines` are the page lines of the entries of `text`.
@@ -56,7 +56,7 @@ void IntegrityRun::CheckPage(size_t i, TargetResolver& resolver, PageFindings& f
     judge(links.Links, links.LinkLines, true);
     if (m_site.Address) judge(links.MetaUrls, links.MetaUrlLines, true);
     take();
-    if (m_settings.ShowUnusedAnchors) {
+    if (m_options.UnusedAnchors) {
         // The same page path listed twice shares the references of its first place.
         const std::vector<std::string_view>& referenced = m_referenced_anchors[own_place];
         // A form name is an anchor too, but not a place to jump to.
@@ -120,7 +120,7 @@ bool IntegrityRun::SecondPass() {
         [&](size_t i, size_t worker) { CheckPage(i, *m_resolvers[worker], found[i % kBatch]); },
         [&](size_t i) {
             PageFindings& f = found[i % kBatch];
-            if (m_settings.ShowUnusedFiles)
+            if (m_options.UnusedFiles)
                 for (const Place place : f.Referenced) Strike(place);
             if (!m_unjudged.empty() && m_unjudged[i]) ReportUnjudgedPage(i);
             m_findings.Append(std::move(f.Found));
@@ -162,7 +162,7 @@ void IntegrityRun::CheckStyleSheets() {
                 f.Found.Add(FindingKind::MissingResource, path, EntryLine(sheet.Links.LoadedResourceLines, j), e,
                             target, true);
             });
-            if (m_settings.AlphaOrder) f.Found.SortEntriesFrom(0);
+            if (m_options.AlphaOrder) f.Found.SortEntriesFrom(0);
             if (!m_external_results.empty()) {
                 const size_t external_start = f.Found.size();
                 StringSet seen;
@@ -173,14 +173,14 @@ void IntegrityRun::CheckStyleSheets() {
                         return path;
                     },
                     sheet.Links.LoadedResources, sheet.Links.LoadedResourceLines, true, seen);
-                if (m_settings.AlphaOrder) f.Found.SortEntriesFrom(external_start);
+                if (m_options.AlphaOrder) f.Found.SortEntriesFrom(external_start);
             }
         },
         [&](size_t k) {
             SheetFindings& f = found[k % kBatch];
             if (const std::uint64_t size = m_sheet_order[k]->Links.TooLargeSize)
                 AddReadFailure({m_sheet_order[k]->Path, {}, size}, m_findings);
-            if (m_settings.ShowUnusedFiles)
+            if (m_options.UnusedFiles)
                 for (const Place place : f.Referenced) Strike(place);
             m_findings.Append(std::move(f.Found));
         });

@@ -21,7 +21,6 @@
 #include "analysis/sitemap.h"
 #include "checks/integrity.h"
 #include "checks/integrity_site.h"
-#include "checks/page_reading.h"
 #include "checks/style_sheets.h"
 #include "checks/target_resolver.h"
 #include "platform/string_hash.h"
@@ -31,7 +30,7 @@ namespace lm::integrity {
 class IntegrityRun {
 public:
     IntegrityRun(std::vector<PageEntry>& pages, std::string_view folder_text, const std::vector<std::string>& all_files,
-                 const TSettings& settings, const ProgressStep& step, const ExternalLinkCheck& external);
+                 const CheckOptions& options, const ProgressStep& step, const ExternalLinkCheck& external);
 
     Report Run(std::vector<ReadFailure> unreadable);
 
@@ -140,7 +139,7 @@ private:
     void ReportUnusedFiles();
 
     SiteIndex m_site;
-    const TSettings& m_settings;
+    const CheckOptions& m_options;
     const ProgressStep& m_step;
     const PageReading m_reading;
     const std::uint64_t m_size_limit;

@@ -112,16 +112,20 @@ std::int64_t CalcPageSize(PageEntry& entry, std::string_view folder_text, PageRe
     return total;
 }
 
-SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text, PageReading reading,
-                          const ProgressStep& step, std::uint64_t max_page_bytes,
-                          const std::optional<SiteAddress>& address) {
+PageSizeReport CalcPageSizes(ScannedSite& site, const CheckOptions& options, const ProgressStep& step) {
+    std::vector<PageEntry>& pages = site.Pages;
+    const std::string_view folder_text = site.FolderText;
+    const PageReading reading = options.Reading;
+    const std::uint64_t max_page_bytes = options.PageSizeLimit;
+    const std::optional<SiteAddress>& address = options.Address;
     // Pages are read and measured a batch at a time on every core; the sizes
     // are taken up in page order, one step per page.
     constexpr size_t kBatch = 256;
     std::vector<SizeLookup> lookups(WorkerCount());
     StyleSheetSet sheets(folder_text, address, max_page_bytes);
     std::vector<std::int64_t> sizes(kBatch);
-    SizeSummary summary;
+    PageSizeReport report;
+    SizeSummary& summary = report.Summary;
     ForEachInOrder(
         pages.size(), lookups.size(), kBatch,
         [&](size_t i, size_t worker) {
@@ -134,10 +138,19 @@ SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder
             if (size > summary.Max) summary.Max = size;
             summary.Sum += size;
             ++summary.Count;
-            pages[i].SizeText = std::to_string(size);
+            pages[i].Size = size;
             return step();
         });
-    return summary;
+    report.Unreadable = site.Unreadable;
+    for (ReadFailure& page : UnreadablePages(pages, folder_text)) report.Unreadable.push_back(std::move(page));
+    return report;
+}
+
+std::int64_t CalcPageSize(ScannedSite& site, size_t page, const CheckOptions& options) {
+    PageEntry& entry = site.Pages.at(page);
+    entry.Size =
+        CalcPageSize(entry, site.FolderText, options.Reading, nullptr, nullptr, options.PageSizeLimit, options.Address);
+    return entry.Size;
 }
 
 std::string FormatKilobytes(long double kilobytes, std::string_view decimal_separator) {

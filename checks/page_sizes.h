@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "analysis/folder_scan.h"
+#include "analysis/scanned_site.h"
 #include "analysis/site_address.h"
+#include "checks/check_options.h"
 #include "platform/progress.h"
 #include "platform/string_hash.h"
 
@@ -53,13 +55,24 @@ struct SizeSummary {
     std::size_t Count = 0;
 };
 
-// Computes every page's size in list order, writes it into SizeText and sums
-// up. `step` is called once per page; when it asks for a stop, the sizes end
-// there and the summary covers the pages measured so far.
-SizeSummary CalcPageSizes(std::vector<PageEntry>& pages, std::string_view folder_text,
-                          PageReading reading = PageReading::Lines, const ProgressStep& step = {},
-                          std::uint64_t max_page_bytes = kNoSizeLimit,
-                          const std::optional<SiteAddress>& address = std::nullopt);
+// What a size calculation over a site gives besides each page's Size.
+struct PageSizeReport {
+    SizeSummary Summary;
+    // The folders the scan could not read, then the pages the calculation
+    // could not read or left unread as too large, in list order: the figures
+    // leave out what these would load.
+    std::vector<ReadFailure> Unreadable;
+};
+
+// Computes every page's size in list order, as the options read and place
+// its entries, puts it into the page's Size and sums up. `step` is called once
+// per page; when it asks for a stop, the sizes end there, the pages after keep
+// theirs, and the summary covers the pages measured so far.
+PageSizeReport CalcPageSizes(ScannedSite& site, const CheckOptions& options, const ProgressStep& step = {});
+
+// Measures the one page at `page` of the site's list as CalcPageSizes does and
+// puts its size into the page's Size.
+std::int64_t CalcPageSize(ScannedSite& site, size_t page, const CheckOptions& options);
 
 // The message of the size calculation, lines separated by "\r" (its words in
 // checks/report_texts.h): the smallest, the mean and the largest size in kilobytes.

@@ -57,7 +57,7 @@ std::vector<std::string> IntegrityRun::JudgeSiteEntries(const std::string& sourc
         if (placed.Place != EntryPlace::Local) continue;
         const Target t = resolver.ResolveFromRoot(placed.Entry, is_link);
         std::string path = resolver.ResolvedPath();
-        if (m_settings.ShowUnusedFiles && t.File != kNone) Strike(t.File);
+        if (m_options.UnusedFiles && t.File != kNone) Strike(t.File);
         const std::string_view anchor = AnchorOf(loc.Url);
         if (!t.FileFound || (!anchor.empty() && !PageHasAnchor(t.Page, anchor))) {
             if (source_path == FindingList::kNoPath) source_path = m_findings.AddPath(source);
@@ -66,7 +66,7 @@ std::vector<std::string> IntegrityRun::JudgeSiteEntries(const std::string& sourc
         }
         if (t.FileFound) paths.push_back(std::move(path));
     }
-    if (m_settings.AlphaOrder) m_findings.SortEntriesFrom(section_start);
+    if (m_options.AlphaOrder) m_findings.SortEntriesFrom(section_start);
     return paths;
 }
 

@@ -13,7 +13,7 @@
 namespace lm::integrity {
 
 void IntegrityRun::StrikeHostUsedFiles() {
-    if (!m_settings.ShowUnusedFiles || m_site.HostingProfile == Hosting::Files) return;
+    if (!m_options.UnusedFiles || m_site.HostingProfile == Hosting::Files) return;
     for (size_t i = 0; i < m_all_files.size(); ++i) {
         const std::string_view path = m_all_files[i];
         if (!m_struck[i] && path.starts_with(m_site.FolderText) &&
@@ -32,11 +32,11 @@ void IntegrityRun::Strike(Place first_place) {
 }
 
 void IntegrityRun::ReportUnusedFiles() {
-    if (!m_settings.ShowUnusedFiles) return;
-    if (!m_settings.ExclusionFolders.empty()) {
+    if (!m_options.UnusedFiles) return;
+    if (!m_options.ExclusionFolders.empty()) {
         // Folders match ignoring the case of A to Z, as the exclusions dialog recognises them.
         std::unordered_set<std::string> excluded;
-        for (const std::string& folder : CommaTextToList(m_settings.ExclusionFolders))
+        for (const std::string& folder : CommaTextToList(m_options.ExclusionFolders))
             excluded.insert(AsciiLower(folder));
         for (size_t i = 0; i < m_all_files.size(); ++i)
             if (!m_struck[i] && excluded.count(AsciiLower(FolderPart(m_all_files[i])))) m_struck[i] = true;

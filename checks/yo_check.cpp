@@ -1,5 +1,6 @@
 #include "checks/yo_check.h"
 
+#include "analysis/page_list.h"
 #include "checks/report_lines.h"
 #include "checks/report_texts.h"
 
@@ -427,9 +428,14 @@ std::string CheckYoFile(const std::string& path, bool windows1251) {
     return result;
 }
 
-Report YoCheck(std::string_view folder_text, const std::vector<std::string>& page_paths, const YoDictionary& dict,
-               bool check_doubtful, bool windows1251, const ProgressStep& step, std::vector<ReadFailure> unreadable,
-               std::uint64_t max_page_bytes) {
+Report YoCheck(const ScannedSite& site, const CheckOptions& options, const YoDictionary& dict,
+               const ProgressStep& step) {
+    const std::string_view folder_text = site.FolderText;
+    const std::vector<std::string> page_paths = PagePaths(folder_text, site.Pages);
+    const bool check_doubtful = options.Doubtful;
+    const bool windows1251 = options.Encoding == PageEncoding::Windows1251;
+    const std::uint64_t max_page_bytes = options.PageSizeLimit;
+    std::vector<ReadFailure> unreadable = site.Unreadable;
     // Pages are read a batch at a time, one reader per core; each page's
     // sections are built on their own and joined in page order, so the report
     // and the steps come out as one reader would give them.

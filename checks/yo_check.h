@@ -2,6 +2,8 @@
 // The ё check: the Russian words of each page that the dictionary says must be
 // written with "ё", and optionally the page's doubtful words.
 
+#include "analysis/scanned_site.h"
+#include "checks/check_options.h"
 #include "checks/read_failures.h"
 #include "checks/report.h"
 #include "checks/yo_dictionary.h"
@@ -48,20 +50,19 @@ std::vector<std::string> CollectYoWords(const std::string& path, bool windows125
 // The same words joined by ","; empty when the page has none or cannot be read.
 std::string CheckYoFile(const std::string& path, bool windows1251);
 
-// The report of the ё check over the pages (full paths, in page-list order) of
-// the site folder `folder_text`: per page a section of the words found in
-// dict.YoWords, then, when `check_doubtful` is set, a section of those found in
-// dict.DoubtfulWords; a blank line between sections. Words appear as the page
-// writes them, each finding with the page line where it first occurs. A site
-// with nothing to report gives no lines. `step` is called once after each
-// page; when it asks for a stop, the check ends there with the report so far.
-// The report starts with the folders the scan could not read
-// (`unreadable_folders`) and the pages the check could not read, or did not
-// read because they are larger than `max_page_bytes`. Its caption
-// is "Проверка слов с буквой «ё» в " and the folder text; the name proposed for
+// The report of the ё check over the site's pages, in list order: per page a
+// section of the words found in dict.YoWords, then, when the options ask for
+// Doubtful words, a section of those found in dict.DoubtfulWords; a blank line
+// between sections. Pages are read in the options' Encoding. Words appear as
+// the page writes them, each finding with the page line where it first
+// occurs. A site with nothing to report gives no lines. `step` is called once
+// after each page; when it asks for a stop, the check ends there with the
+// report so far. The report starts with the folders the scan could not read
+// (the site's Unreadable) and the pages the check could not read, or did not
+// read because they are larger than the options' PageSizeLimit. Its caption is
+// "Проверка слов с буквой «ё» в " and the folder text; the name proposed for
 // saving it, the site folder's own name + "-yo.txt".
-Report YoCheck(std::string_view folder_text, const std::vector<std::string>& page_paths, const YoDictionary& dict,
-               bool check_doubtful, bool windows1251, const ProgressStep& step,
-               std::vector<ReadFailure> unreadable_folders = {}, std::uint64_t max_page_bytes = kNoSizeLimit);
+Report YoCheck(const ScannedSite& site, const CheckOptions& options, const YoDictionary& dict,
+               const ProgressStep& step = {});
 
 }  // namespace lm

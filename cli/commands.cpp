@@ -8,12 +8,12 @@
 #include "analysis/folder_scan.h"
 #include "analysis/page_links.h"
 #include "analysis/page_list.h"
+#include "analysis/scanned_site.h"
 #include "analysis/site_address.h"
 #include "checks/check_options.h"
 #include "checks/fix_patch.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
-#include "checks/page_reading.h"
 #include "checks/page_sizes.h"
 #include "checks/read_failures.h"
 #include "checks/yo_check.h"
@@ -33,17 +33,9 @@ void PrintLine(std::string_view line) {
     std::fputc('\n', stdout);
 }
 
-struct ScannedSite {
-    std::string FolderText;
-    std::vector<PageEntry> Pages;
-    std::vector<std::string> AllFiles;
-    std::vector<ReadFailure> Unreadable;  // folders the scan could not read
-};
-
 ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress& progress) {
-    ScannedSite site;
-    site.FolderText = AbsoluteFolderText(folder_arg);
-    if (!DirectoryExists(site.FolderText)) {
+    const std::string folder_text = AbsoluteFolderText(folder_arg);
+    if (!DirectoryExists(folder_text)) {
         if (FileExists(ExpandFileName(folder_arg)))
             throw UsageError(
                 Tr("{1} is a file, not a folder; give the site's folder (linkmeter-cli links {1} "
@@ -52,11 +44,8 @@ ScannedSite ScanSite(const std::string& folder_arg, const TSettings& s, Progress
         throw UsageError(Tr("folder not found: {1}", {folder_arg}));
     }
     progress.Start(Tr("Scanning"), 0);
-    ScanFolder(
-        site.FolderText, s.RecursiveScan, site.FolderText, site.Pages, site.AllFiles, [&] { progress.Step(); },
-        &site.Unreadable);
+    ScannedSite site = lm::ScanSite(folder_text, s.RecursiveScan, [&] { progress.Step(); });
     progress.Clear();
-    SortPagesByCaption(site.Pages);
     return site;
 }
 
@@ -94,8 +83,9 @@ int RunLinks(const std::string& page_arg, const TSettings& s, Formatter& out) {
                "checks a whole folder)",
                {page_arg}));
     if (!FileExists(page)) throw UsageError(Tr("page not found: {1}", {page_arg}));
+    const CheckOptions options = OptionsOf(s);
     const Report report =
-        LinkListReport(ExtractPageLinks(page, PageReadingOf(s), PageSizeLimitOf(s)), s.AlphaOrder, page);
+        LinkListReport(ExtractPageLinks(page, options.Reading, options.PageSizeLimit), options.AlphaOrder, page);
     out.Links(RunHeader{"links", "page", page, s}, report);
     return FoundFaults(report) ? kExitFindings : kExitOk;
 }
@@ -124,7 +114,6 @@ int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOp
     bool external_shown = false;
     const StopSignals stop;
     ExternalLinkCheck external;
-    external.Options = external_options;
     external.Progress = [&](size_t done, size_t total) {
         if (!external_shown) progress.Start(Tr("External links"), (long long)total);
         external_shown = true;
@@ -140,7 +129,9 @@ int RunCheck(const std::string& folder, const TSettings& s, const ExternalLinkOp
         progress.Step();
         return !stop.Asked();
     };
-    Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, step, site.Unreadable, external);
+    CheckOptions options = OptionsOf(s);
+    options.External = external_options;
+    Report report = CheckIntegrity(site, options, step, external);
     progress.Clear();
     // Stopped in the pages' passes, the check has nothing to show; stopped in
     // the network phase, it gives the report of the site itself.
@@ -174,7 +165,7 @@ int RunFix(const std::string& folder, TSettings s, bool write, Progress& progres
             std::filesystem::last_write_time(site.FolderText + page.Caption, error);
     }
     progress.Start(Tr("Checking"), 2 * (long long)site.Pages.size());
-    const Report report = CheckIntegrity(site.Pages, site.FolderText, site.AllFiles, s, [&] {
+    const Report report = CheckIntegrity(site, OptionsOf(s), [&] {
         progress.Step();
         return true;
     });
@@ -228,22 +219,16 @@ int RunFix(const std::string& folder, TSettings s, bool write, Progress& progres
 
 int RunSizes(const std::string& folder, const TSettings& s, Formatter& out, Progress& progress) {
     ScannedSite site = ScanSite(folder, s, progress);
-    SizeSummary summary;
-    if (!site.Pages.empty()) {
-        progress.Start(Tr("Measuring"), (long long)site.Pages.size());
-        summary = CalcPageSizes(
-            site.Pages, site.FolderText, PageReadingOf(s), [&] { progress.Step(); }, PageSizeLimitOf(s),
-            OptionsOf(s).Address);
-        progress.Clear();
-    }
-    std::vector<ReadFailure> unreadable = site.Unreadable;
-    for (ReadFailure& page : UnreadablePages(site.Pages, site.FolderText)) unreadable.push_back(std::move(page));
+    if (!site.Pages.empty()) progress.Start(Tr("Measuring"), (long long)site.Pages.size());
+    const PageSizeReport sizes = CalcPageSizes(site, OptionsOf(s), [&] { progress.Step(); });
+    progress.Clear();
     if (site.Pages.empty()) {
-        if (out.WritesEmptyRuns()) out.Sizes(FolderHeader("sizes", site, s), site.Pages, summary, unreadable);
+        if (out.WritesEmptyRuns())
+            out.Sizes(FolderHeader("sizes", site, s), site.Pages, sizes.Summary, sizes.Unreadable);
         NothingChecked(folder, s);
     }
-    out.Sizes(FolderHeader("sizes", site, s), site.Pages, summary, unreadable);
-    return unreadable.empty() ? kExitOk : kExitFindings;
+    out.Sizes(FolderHeader("sizes", site, s), site.Pages, sizes.Summary, sizes.Unreadable);
+    return sizes.Unreadable.empty() ? kExitOk : kExitFindings;
 }
 
 int RunYo(const std::string& folder, const TSettings& s, const std::vector<std::string>& ignore, Formatter& out,
@@ -255,10 +240,7 @@ int RunYo(const std::string& folder, const TSettings& s, const std::vector<std::
     }
     const YoDictionary dictionary = BuildYoDictionary();
     progress.Start(Tr("Checking «ё»"), (long long)site.Pages.size());
-    Report report = YoCheck(
-        site.FolderText, PagePaths(site.FolderText, site.Pages), dictionary, s.CheckEYoWords,
-        OptionsOf(s).Encoding == PageEncoding::Windows1251, [&] { progress.Step(); }, site.Unreadable,
-        PageSizeLimitOf(s));
+    Report report = YoCheck(site, OptionsOf(s), dictionary, [&] { progress.Step(); });
     progress.Clear();
     DropIgnored(report, site.FolderText, ignore);
     out.Findings(FolderHeader("yo", site, s), report, site.Pages.size());

@@ -58,7 +58,8 @@ public:
         for (const auto& page : pages) {
             Write(page.Caption);
             Write("\t");
-            WriteLine(page.SizeText);
+            // A page not measured has an empty column, as in the window.
+            WriteLine(page.Size == kSizeNotMeasured ? std::string() : std::to_string(page.Size));
         }
         WriteLine("");
         WriteLine(SizeMessageText(summary, UserDecimalSeparator()));
@@ -92,7 +93,7 @@ Json PagesJson(const std::vector<PageEntry>& pages, bool with_bytes) {
     for (const auto& page : pages) {
         Json item = Json::object();
         PutBytes(item, "page", page.Caption);
-        if (with_bytes) item["bytes"] = std::stoll(page.SizeText);
+        if (with_bytes) item["bytes"] = page.Size;
         out.push_back(std::move(item));
     }
     return out;
@@ -226,7 +227,7 @@ private:
         run.CurrentFolder = WithTrailingSlash(std::filesystem::current_path().native());
         run.Findings = &findings;
         for (const PageEntry& page : pages)
-            run.Pages.push_back({page.Caption, with_bytes && !page.SizeText.empty() ? std::stoll(page.SizeText) : -1});
+            run.Pages.push_back({page.Caption, with_bytes ? page.Size : kSizeNotMeasured});
         return run;
     }
 

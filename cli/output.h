@@ -60,7 +60,7 @@ public:
     virtual void Links(const RunHeader& header, const Report& report) = 0;
     // `check` and `yo`: the findings of `page_count` pages.
     virtual void Findings(const RunHeader& header, const Report& report, size_t page_count) = 0;
-    // `sizes`: every page with its size (PageEntry::SizeText), the summary,
+    // `sizes`: every page with its size (PageEntry::Size), the summary,
     // and the folders and pages that could not be read.
     virtual void Sizes(const RunHeader& header, const std::vector<PageEntry>& pages, const SizeSummary& summary,
                        const std::vector<ReadFailure>& unreadable) = 0;

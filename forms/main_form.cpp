@@ -29,7 +29,6 @@
 #include "checks/finding_notes.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"
-#include "checks/page_reading.h"
 #include "checks/page_sizes.h"
 #include "checks/read_failures.h"
 #include "checks/yo_check.h"
@@ -163,7 +162,7 @@ void TMainForm::CreateControls() {
     CalcButton->setEnabled(false);
     YoButton->setEnabled(false);
 
-    m_model = new PageListModel(m_pages, this);
+    m_model = new PageListModel(m_site.Pages, this);
     PagesListView = new QTableView(this);
     PagesListView->setObjectName(QStringLiteral("PagesListView"));
     PagesListView->setModel(m_model);
@@ -341,7 +340,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::SelectCurrentPage() {
-    if (m_pages.empty()) return;
+    if (m_site.Pages.empty()) return;
     const QModelIndex current = PagesListView->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     if (SelectedPage() != row) SelectPage(row);
@@ -387,24 +386,24 @@ void TMainForm::EnableControls(bool enable) {
     SettingsButton->setEnabled(enable);
     m_select_handler_attached = enable;
     m_popup_attached = enable;
-    const bool checks = enable && !m_pages.empty();
+    const bool checks = enable && !m_site.Pages.empty();
     ValidButton->setEnabled(checks);
     CalcButton->setEnabled(checks);
     YoButton->setEnabled(checks);
 }
 
 void TMainForm::ClearPages() {
-    m_pages.clear();
-    m_all_files.clear();
-    m_unreadable.clear();
+    // The page list model holds the pages' vector itself, which the assignment keeps in place.
+    m_site = ScannedSite{};
     m_model->Reset();
     // The new list is in no column's order until a column is chosen again.
     PagesListView->horizontalHeader()->setSortIndicatorShown(false);
 }
 
 const TPageLinks& TMainForm::GetPageLinks(int page_index) {
-    return lm::GetPageLinks(m_pages.at(size_t(page_index)), m_folder_text, PageReadingOf(*m_settings),
-                            PageSizeLimitOf(*m_settings));
+    const CheckOptions options = OptionsOf(*m_settings);
+    return lm::GetPageLinks(m_site.Pages.at(size_t(page_index)), m_site.FolderText, options.Reading,
+                            options.PageSizeLimit);
 }
 
 void TMainForm::ScanButtonClick() {
@@ -412,8 +411,8 @@ void TMainForm::ScanButtonClick() {
     ClearPages();
     QCoreApplication::processEvents();
     const bool done = operation.Run([this] {
-        ScanFolder(m_folder_text, m_settings->RecursiveScan, m_folder_text, m_pages, m_all_files,
-                   [this] { return ProcessPendingEvents(); }, &m_unreadable);
+        // The list starts in the order of its "Веб-страница" column, as every report of the site does.
+        m_site = ScanSite(m_folder_text, m_settings->RecursiveScan, [this] { return ProcessPendingEvents(); });
     });
     if (!done) {
         // A part of a folder is no site to check.
@@ -422,9 +421,6 @@ void TMainForm::ScanButtonClick() {
         FolderEdit->setFocus();
         return;
     }
-    // The file system lists a folder in no useful order: the list starts in
-    // the order of its "Веб-страница" column, as every report of the site does.
-    SortPagesByCaption(m_pages);
     m_model->Reset();
     operation.Finish();
     if (ValidButton->isEnabled()) ValidButton->setFocus();
@@ -434,11 +430,11 @@ void TMainForm::ScanButtonClick() {
 bool TMainForm::ShowProgress() {
     if (m_external_progress_shown) {
         m_external_progress_shown = false;
-        ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
+        ProgressBar->setMaximum(std::max(int(2 * m_site.Pages.size()), 1));
         ProgressBar->setValue(Tag);
     }
     ++Tag;
-    const int percent = ProgressPercent(Tag, 2 * (long long)m_pages.size());
+    const int percent = ProgressPercent(Tag, 2 * (long long)m_site.Pages.size());
     const QString title = QStringLiteral("Проверка (%1%)").arg(percent);
     if (windowTitle() != title) setWindowTitle(title);
     return StepProgressBar();
@@ -478,7 +474,7 @@ bool TMainForm::SiteSettingsUsable() {
 void TMainForm::ValidButtonClick() {
     if (!SiteSettingsUsable()) return;
     LongOperation operation(*this, true);
-    ProgressBar->setMaximum(std::max(int(2 * m_pages.size()), 1));
+    ProgressBar->setMaximum(std::max(int(2 * m_site.Pages.size()), 1));
     // The window is minimized before the check indexes the site's files.
     // Restored meanwhile (from the task bar), it takes Esc as every long
     // operation does, and its title keeps counting.
@@ -488,15 +484,15 @@ void TMainForm::ValidButtonClick() {
     ExternalLinkCheck external;
     external.Progress = [this](size_t done, size_t total) { return ShowExternalProgress(done, total); };
     external.Checker = ExternalLinksChecker;
+    const CheckOptions options = OptionsOf(*m_settings);
     const bool done = operation.Run([&] {
         report = CheckIntegrity(
-            m_pages, m_folder_text, m_all_files, *m_settings, [this] { return ShowProgress(); }, m_unreadable,
-            external);
+            m_site, options, [this] { return ShowProgress(); }, external);
         // Suggestions and source places, when the settings ask for them; a
         // source file is named from the site folder's parent, where a
         // generated site's sources usually lie beside it.
         const std::string site(m_folder_text.substr(0, m_folder_text.find_last_not_of('/') + 1));
-        notes = FindingNotesOf(report, m_folder_text, m_all_files, m_pages, *m_settings, FolderPart(site));
+        notes = FindingNotesOf(report, m_folder_text, m_site.AllFiles, m_site.Pages, *m_settings, FolderPart(site));
         // The check's last steps (the files nobody refers to, letting go of
         // its index of the site) take a while on a large site: the window is
         // repainted before the report window is filled.
@@ -519,27 +515,22 @@ void TMainForm::ValidButtonClick() {
 void TMainForm::CalcButtonClick() {
     if (!SiteSettingsUsable()) return;
     LongOperation operation(*this);
-    ProgressBar->setMaximum(std::max(int(m_pages.size()), 1));
+    ProgressBar->setMaximum(std::max(int(m_site.Pages.size()), 1));
     QCoreApplication::processEvents();
     int done = 0;
-    SizeSummary summary;
+    PageSizeReport sizes;
     if (!operation.Run([&] {
-            summary = CalcPageSizes(
-                m_pages, m_folder_text, PageReadingOf(*m_settings),
-                [this, &done] {
-                    PageSizeChanged(done++);
-                    return StepProgressBar();
-                },
-                PageSizeLimitOf(*m_settings), OptionsOf(*m_settings).Address);
+            sizes = CalcPageSizes(m_site, OptionsOf(*m_settings), [this, &done] {
+                PageSizeChanged(done++);
+                return StepProgressBar();
+            });
         })) {
         CalcButton->setFocus();
         return;
     }
     operation.Finish();
     const std::string separator = QLocale().decimalPoint().toStdString();
-    std::vector<ReadFailure> unreadable = m_unreadable;
-    for (ReadFailure& page : UnreadablePages(m_pages, m_folder_text)) unreadable.push_back(std::move(page));
-    ShowInformation(this, QStringLiteral("Подсчёт закончен"), Utf8(SizeMessageText(summary, separator, unreadable)));
+    ShowInformation(this, QStringLiteral("Подсчёт закончен"), Utf8(SizeMessageText(sizes.Summary, separator, sizes.Unreadable)));
     CalcButton->setFocus();
 }
 
@@ -548,23 +539,18 @@ void TMainForm::PageSizeChanged(int page_index) { m_model->RowChanged(page_index
 void TMainForm::CalcPopupItemClick() {
     const int page = SelectedPage();
     if (page < 0 || !SiteSettingsUsable()) return;
-    PageEntry& entry = m_pages[size_t(page)];
-    entry.SizeText = std::to_string(CalcPageSize(entry, m_folder_text, PageReadingOf(*m_settings), nullptr, nullptr,
-                                                 PageSizeLimitOf(*m_settings), OptionsOf(*m_settings).Address));
+    CalcPageSize(m_site, size_t(page), OptionsOf(*m_settings));
     PageSizeChanged(page);
 }
 
 void TMainForm::YoButtonClick() {
     LongOperation operation(*this);
-    ProgressBar->setMaximum(std::max(int(m_pages.size()), 1));
+    ProgressBar->setMaximum(std::max(int(m_site.Pages.size()), 1));
     QCoreApplication::processEvents();
-    const std::vector<std::string> paths = PagePaths(m_folder_text, m_pages);
     Report report;
     if (!operation.Run([&] {
-            report = YoCheck(
-                m_folder_text, paths, YoDataForm->Dictionary(), m_settings->CheckEYoWords,
-                OptionsOf(*m_settings).Encoding == PageEncoding::Windows1251, [this] { return StepProgressBar(); },
-                m_unreadable, PageSizeLimitOf(*m_settings));
+            report =
+                YoCheck(m_site, OptionsOf(*m_settings), YoDataForm->Dictionary(), [this] { return StepProgressBar(); });
         })) {
         YoButton->setFocus();
         return;
@@ -584,7 +570,7 @@ void TMainForm::YoButtonClick() {
 void TMainForm::LinksPopupItemClick() {
     const int page = SelectedPage();
     if (page < 0) return;
-    const std::string page_path = PagePath(m_folder_text, m_pages[size_t(page)]);
+    const std::string page_path = PagePath(m_site.FolderText, m_site.Pages[size_t(page)]);
     const TPageLinks& links = GetPageLinks(page);
     ReportForm->SetReport(LinkListReport(links, m_settings->AlphaOrder, page_path));
     ReportForm->ShowModal();
@@ -614,7 +600,7 @@ void TMainForm::FolderEditKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void TMainForm::WebListViewSelectItem() {
     if (!m_select_handler_attached) return;
-    if (!m_pages.empty()) m_popup_attached = true;
+    if (!m_site.Pages.empty()) m_popup_attached = true;
 }
 
 void TMainForm::PagesListViewColumnClick(int column) {
@@ -630,14 +616,8 @@ int TMainForm::PagesListViewCompare(const PageEntry& item1, const PageEntry& ite
     if (PageSortColumn == 0) {
         compare = ComparePageCaptions(item1.Caption, item2.Caption);
     } else {
-        // Sizes not computed yet sort before every computed one.
-        const bool empty1 = item1.SizeText.empty(), empty2 = item2.SizeText.empty();
-        if (empty1 || empty2) {
-            compare = int(empty2) - int(empty1);
-        } else {
-            const long long size1 = std::stoll(item1.SizeText), size2 = std::stoll(item2.SizeText);
-            compare = size1 < size2 ? -1 : size1 > size2 ? 1 : 0;
-        }
+        // Sizes not computed yet (kSizeNotMeasured, below every size) sort before every computed one.
+        compare = item1.Size < item2.Size ? -1 : item1.Size > item2.Size ? 1 : 0;
     }
     return PageSortOrder == 1 ? -compare : compare;
 }
@@ -645,16 +625,16 @@ int TMainForm::PagesListViewCompare(const PageEntry& item1, const PageEntry& ite
 void TMainForm::SortPageList() {
     std::vector<size_t> order;
     if (PageSortColumn == 0) {
-        order = PageCaptionOrder(m_pages, PageSortOrder == 1);
+        order = PageCaptionOrder(m_site.Pages, PageSortOrder == 1);
     } else {
-        order.resize(m_pages.size());
+        order.resize(m_site.Pages.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
-            return PagesListViewCompare(m_pages[a], m_pages[b]) < 0;
+            return PagesListViewCompare(m_site.Pages[a], m_site.Pages[b]) < 0;
         });
     }
     m_model->AboutToMove();
-    ReorderPages(m_pages, order);
+    ReorderPages(m_site.Pages, order);
     m_model->Moved(order);
     PagesListView->horizontalHeader()->setSortIndicatorShown(true);
     PagesListView->horizontalHeader()->setSortIndicator(PageSortColumn,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/folder_scan.h"
+#include "analysis/scanned_site.h"
 #include "checks/integrity.h"
 #include "settings/settings.h"
 
@@ -87,8 +88,8 @@ public:
     // pressing "&Сканировать" would; the settings keep their initial folder.
     void OpenFolder(std::string folder_text);
     TSettings& Settings() { return *m_settings; }
-    const std::vector<PageEntry>& Pages() const { return m_pages; }
-    const std::vector<std::string>& AllFiles() const { return m_all_files; }
+    const std::vector<PageEntry>& Pages() const { return m_site.Pages; }
+    const std::vector<std::string>& AllFiles() const { return m_site.AllFiles; }
     // The selected entry of the page list, -1 when none is.
     int SelectedPage() const;
     void SelectPage(int page_index);
@@ -153,9 +154,7 @@ private:
 
     std::unique_ptr<TSettings> m_settings;
     std::string m_folder_text;
-    std::vector<PageEntry> m_pages;
-    std::vector<std::string> m_all_files;
-    std::vector<lm::ReadFailure> m_unreadable;  // folders the last scan could not read
+    lm::ScannedSite m_site;  // the last scan; the page list model shows its pages
     PageListModel* m_model = nullptr;
     DesignLayout* m_layout = nullptr;
     int m_column_order[2] = {0, 0};

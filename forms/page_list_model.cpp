@@ -14,8 +14,11 @@ int PageListModel::columnCount(const QModelIndex& parent) const { return parent.
 QVariant PageListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(m_pages.size())) return {};
     const PageEntry& entry = m_pages[size_t(index.row())];
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return Utf8(index.column() == 0 ? entry.Caption : entry.SizeText);
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        if (index.column() == 0) return Utf8(entry.Caption);
+        // In bytes, digits only; empty until the page is measured.
+        return entry.Size == kSizeNotMeasured ? QString() : QString::number(entry.Size);
+    }
     if (role == Qt::TextAlignmentRole && index.column() == 1) return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }

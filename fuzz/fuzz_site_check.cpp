@@ -16,13 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/folder_scan.h"
-#include "analysis/page_list.h"
+#include "analysis/scanned_site.h"
+#include "checks/check_options.h"
 #include "checks/integrity.h"
 #include "checks/page_sizes.h"
 #include "checks/yo_check.h"
 #include "checks/yo_dictionary.h"
-#include "settings/settings.h"
 
 namespace {
 
@@ -71,20 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& root = SiteFolder();
     WriteSite(root, std::string_view(reinterpret_cast<const char*>(data), size));
 
-    std::vector<lm::PageEntry> pages;
-    std::vector<std::string> all_files;
-    std::vector<lm::ReadFailure> unreadable;
-    lm::ScanFolder(root, true, root, pages, all_files, {}, &unreadable);
-    lm::SortPagesByCaption(pages);
+    lm::ScannedSite site = lm::ScanSite(root, true);
 
-    lm::TSettings settings(root + "none.ini");
-    settings.ShowUnusedAnchors = true;
-    settings.ShowUnusedFiles = true;
-    const lm::Report report = lm::CheckIntegrity(pages, root, all_files, settings, {}, unreadable);
+    lm::CheckOptions options;
+    options.UnusedAnchors = true;
+    options.UnusedFiles = true;
+    options.Doubtful = true;
+    const lm::Report report = lm::CheckIntegrity(site, options);
     if (report.Lines.empty()) std::abort();
 
-    std::vector<lm::PageEntry> for_sizes = pages;
-    lm::CalcPageSizes(for_sizes, root);
-    lm::YoCheck(root, lm::PagePaths(root, pages), dictionary, true, false, {}, unreadable);
+    lm::ScannedSite for_sizes = site;
+    lm::CalcPageSizes(for_sizes, options);
+    lm::YoCheck(site, options, dictionary);
     return 0;
 }

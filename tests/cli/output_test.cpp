@@ -164,15 +164,13 @@ void ExpectSameFindings(const std::vector<std::string>& lines, const Json& findi
 
 TEST(Output, JsonFindingsSameAsTheTextReportOnTheDemoSite) {
     const std::string folder = WithTrailingSlash(std::string(LINKMETER_EXAMPLES) + "/demo-site");
-    std::vector<PageEntry> pages;
-    std::vector<std::string> files;
-    ScanFolder(folder, true, folder, pages, files);
-    SortPagesByCaption(pages);
+    ScannedSite site = ScanSite(folder, true);
     TSettings settings("/nonexistent/linkmeter-test.ini");
     settings.ShowUnusedAnchors = true;
     settings.CheckEYoWords = true;
+    const CheckOptions options = OptionsOf(settings);
 
-    const Report integrity = CheckIntegrity(pages, folder, files, settings);
+    const Report integrity = CheckIntegrity(site, options);
     const Json check = Json::parse(DumpJson(FindingsJson(integrity.Findings, folder)));
     EXPECT_EQ(check.size(), 6u);
     ExpectSameFindings(TextLines(integrity), check, folder,
@@ -181,7 +179,7 @@ TEST(Output, JsonFindingsSameAsTheTextReportOnTheDemoSite) {
                         {"Неиспользуемые якори страницы ", {"unused-anchor"}},
                         {"Файлы, на которые нет ссылок вообще", {"unreferenced-file"}}});
 
-    const Report yo = YoCheck(folder, PagePaths(folder, pages), BuildYoDictionary(), true, false, nullptr);
+    const Report yo = YoCheck(site, options, BuildYoDictionary());
     const Json words = Json::parse(DumpJson(FindingsJson(yo.Findings, folder)));
     EXPECT_EQ(words.size(), 2u);
     ExpectSameFindings(TextLines(yo), words, folder,

@@ -35,7 +35,7 @@ protected:
         external.Checker = [this](const std::vector<std::string>& urls, const ExternalLinkOptions& options,
                                   const ExternalProgress& progress) {
             asked.push_back(urls);
-            EXPECT_EQ(options.MaxPerHost, external.Options.MaxPerHost);
+            EXPECT_EQ(options.MaxPerHost, external_options.MaxPerHost);
             std::vector<ExternalResult> results;
             for (const std::string& url : urls) {
                 const auto it = answers.find(url);
@@ -50,9 +50,17 @@ protected:
     Report Check(const std::function<void(std::vector<PageEntry>&)>& records = {}) {
         Scan();
         if (records) records(pages);
-        return CheckIntegrity(pages, site.Root(), all_files, settings, {}, {}, external);
+        return CheckScanned();
     }
 
+    // Checks the site as it was last scanned, with the network phase's options.
+    Report CheckScanned() {
+        CheckOptions options = Options();
+        options.External = external_options;
+        return CheckIntegrity(scanned, options, {}, external);
+    }
+
+    ExternalLinkOptions external_options;
     ExternalLinkCheck external;
     std::map<std::string, ExternalResult> answers;  // by request address; others are 200
     std::vector<std::vector<std::string>> asked;    // the addresses of each call of the checker
@@ -169,13 +177,11 @@ TEST_F(ExternalIntegrity, OwnSiteExcludedAndSettingOff) {
         "<img src=\"http://tracker.example/pixel.gif\"><script src=\"https://cdn.example/app.js?v=2\"></script>\n");
     site.Write("docs/b.htm", "");
     settings.SiteUrl = "https://site.example/docs/";
-    external.Options.ExcludeUrls = {"^https://ads\\.", "pixel", "("};  // a broken pattern finds nothing
+    external_options.ExcludeUrls = {"^https://ads\\.", "pixel", "("};  // a broken pattern finds nothing
     answers = {{"https://cdn.example/app.js?v=2", Answer(ExternalOutcome::Broken, 500)},
                {"https://other.example/page", Answer(ExternalOutcome::Timeout)}};
-    std::vector<PageEntry> pages;
-    std::vector<std::string> all_files;
-    ScanFolder(R("docs/"), true, R("docs/"), pages, all_files);
-    const Report report = CheckIntegrity(pages, R("docs/"), all_files, settings, {}, {}, external);
+    scanned = ScanSite(R("docs/"), true);
+    const Report report = CheckScanned();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0],
               (Lines{"https://cdn.example/app.js?v=2", "https://site.example/shop/", "https://other.example/page"}));
@@ -187,7 +193,7 @@ TEST_F(ExternalIntegrity, OwnSiteExcludedAndSettingOff) {
 
     asked.clear();
     settings.CheckExternalLinks = false;
-    const Report off = CheckIntegrity(pages, R("docs/"), all_files, settings, {}, {}, external);
+    const Report off = CheckScanned();
     EXPECT_TRUE(asked.empty());
     EXPECT_FALSE(off.External);
     EXPECT_EQ(TextLines(off), Lines{"Проверка целостности нарушений не выявила."});

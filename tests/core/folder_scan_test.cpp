@@ -8,6 +8,8 @@
 #include "analysis/line_text.h"
 #include "analysis/markup.h"
 #include "analysis/page_list.h"
+#include "analysis/scanned_site.h"
+#include "checks/check_options.h"
 #include "checks/integrity.h"
 #include "settings/settings.h"
 #include "support/temp_site.h"
@@ -43,6 +45,21 @@ protected:
     std::vector<std::string> files;
 };
 
+// The site as the front ends hold it: the pages in the order of the page
+// list's first column (not the file system's), every file, and the folder.
+TEST_F(FolderScan, ScannedSiteListsPagesInCaptionOrder) {
+    site.Write("B.htm", "");
+    site.Write("a.htm", "");
+    const ScannedSite scanned = ScanSite(site.Root(), true);
+    EXPECT_EQ(scanned.FolderText, site.Root());
+    std::vector<std::string> captions;
+    for (const PageEntry& page : scanned.Pages) captions.push_back(page.Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{".hidden.html", "a.htm", "B.htm", "index.htm", "old.htm/inner.html",
+                                                  "sub/deep/страница.HTML", "sub/\xFF\xFE.htm"}));
+    EXPECT_EQ(scanned.AllFiles.size(), 9u);
+    EXPECT_TRUE(scanned.Unreadable.empty());
+}
+
 TEST_F(FolderScan, IsPageFileNameMasks) {
     const std::pair<const char*, bool> cases[] = {
         {"index.htm", true},  {"INDEX.HTM", true},   {"Index.HTML", true}, {"news.shtml", true},
@@ -74,7 +91,7 @@ TEST_F(FolderScan, RecursiveFindsEveryFileAndPage) {
                                      site.Path("sub/deep/страница.HTML"), site.Path("sub/\xFF\xFE.htm")}));
     EXPECT_EQ(entries, 11);  // every directory entry, folders included
     for (const auto& p : pages) {
-        EXPECT_EQ(p.SizeText, "");
+        EXPECT_EQ(p.Size, kSizeNotMeasured);
         EXPECT_FALSE(p.CachedLinks.has_value());
     }
 }
@@ -184,10 +201,8 @@ TEST_F(FolderScan, LinkOutOfTheSiteIsNotScannedButItsFilesAreFound) {
     outside.Write("doc/unused.htm", "");
     site.Write("index.htm", "<link rel=stylesheet href=\"doc/style.css\"><a href=\"doc/gone.htm\">");
     site.Symlink(outside.Path("doc"), "doc");
-    std::vector<PageEntry> pages;
-    std::vector<std::string> files;
-    ScanFolder(site.Root(), true, site.Root(), pages, files);
-    const Report report = CheckIntegrity(pages, site.Root(), files, TSettings(site.Path("none.ini")));
+    ScannedSite scanned = ScanSite(site.Root(), true);
+    const Report report = CheckIntegrity(scanned, OptionsOf(TSettings(site.Path("none.ini"))));
     EXPECT_EQ(TextLines(report), (std::vector<std::string>{"Недействительные ссылки страницы " + site.Path("index.htm"),
                                                       "- doc/gone.htm", "", "Файлы, на которые нет ссылок вообще",
                                                       "+ " + site.Path("index.htm")}));
@@ -203,7 +218,8 @@ TEST(PageList, PageOrderLowerCasedBytes) {
     EXPECT_LT(ComparePageCaptions("Z.htm", "Я.htm"), 0);
 
     std::vector<PageEntry> pages;
-    for (const char* c : {"b.htm", "Я.htm", "A.htm", "a.htm", "1.htm"}) pages.push_back(PageEntry{c, "", {}});
+    for (const char* c : {"b.htm", "Я.htm", "A.htm", "a.htm", "1.htm"})
+        pages.push_back(PageEntry{c, kSizeNotMeasured, {}});
     SortPagesByCaption(pages);
     std::vector<std::string> got;
     for (const auto& p : pages) got.push_back(p.Caption);
@@ -215,7 +231,7 @@ TEST(PageList, PageOrderLowerCasedBytes) {
 TEST(PageList, GetPageLinksExtractsOnceAndKeepsTheResult) {
     test::TempSite site;
     site.Write("p.htm", "<a href=x.htm>");
-    PageEntry entry{"p.htm", "", {}};
+    PageEntry entry{"p.htm", kSizeNotMeasured, {}};
     EXPECT_EQ(GetPageLinks(entry, site.Root()).Links, "x.htm\r\n");
     site.Write("p.htm", "<a href=changed.htm>");
     EXPECT_EQ(GetPageLinks(entry, site.Root()).Links, "x.htm\r\n");
@@ -227,7 +243,7 @@ TEST(PageList, GetPageLinksReadAgainWhenTheSizeLimitDecidesOtherwise) {
     test::TempSite site;
     site.Write("p.htm", "<a href=x.htm>\n");  // 15 bytes
     for (const PageReading reading : {PageReading::Lines, PageReading::Html5}) {
-        PageEntry entry{"p.htm", "", {}};
+        PageEntry entry{"p.htm", kSizeNotMeasured, {}};
         const struct {
             std::uint64_t Limit;
             std::uint64_t TooLargeSize;

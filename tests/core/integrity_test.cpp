@@ -52,7 +52,7 @@ protected:
 
     Report Check(const std::function<void()>& step = {}) {
         Scan();
-        return CheckIntegrity(pages, site.Root(), all_files, settings, step);
+        return CheckIntegrity(scanned, Options(), step);
     }
 
     // Scans and checks the site with the records given by page caption, as a
@@ -67,7 +67,7 @@ protected:
             page.CachedLinks->Reading = reading;
         }
         settings.Html5Reading = reading == PageReading::Html5;
-        return CheckIntegrity(pages, site.Root(), all_files, settings);
+        return CheckIntegrity(scanned, Options());
     }
 };
 
@@ -279,17 +279,17 @@ TEST_F(Integrity, EveryRunStartsFromTheWholeFileList) {
     settings.ExclusionFolders = ListToCommaText({R("extra/")});
     Scan();
     const std::vector<std::string> files_before = all_files;
-    const Report first = CheckIntegrity(pages, site.Root(), all_files, settings);
+    const Report first = CheckIntegrity(scanned, Options());
     EXPECT_EQ(TextLines(first), (Lines{kUnusedFiles, "+ " + R("index.htm")}));
     EXPECT_EQ(all_files, files_before);
 
     // Without the exclusion a second run sees the excluded file again, and the
     // referenced one stays referenced.
     settings.ExclusionFolders.clear();
-    const Report second = CheckIntegrity(pages, site.Root(), all_files, settings);
+    const Report second = CheckIntegrity(scanned, Options());
     EXPECT_EQ(TextLines(second), (Lines{kUnusedFiles, "+ " + R("extra/b.gif"), "+ " + R("index.htm")}));
     settings.ExclusionFolders = ListToCommaText({R("extra/")});
-    EXPECT_EQ(TextLines(CheckIntegrity(pages, site.Root(), all_files, settings)), TextLines(first));
+    EXPECT_EQ(TextLines(CheckIntegrity(scanned, Options())), TextLines(first));
 }
 
 TEST_F(Integrity, EachReferenceStrikesOneEqualEntry) {
@@ -297,8 +297,8 @@ TEST_F(Integrity, EachReferenceStrikesOneEqualEntry) {
     site.Write("b.htm", "<img src=\"pic.gif\">\n");
     site.Write("pic.gif", "g");
     Scan();
-    const std::vector<std::string> files = {R("pic.gif"), R("pic.gif"), R("pic.gif")};
-    EXPECT_EQ(TextLines(CheckIntegrity(pages, site.Root(), files, settings)), (Lines{kUnusedFiles, "+ " + R("pic.gif")}));
+    all_files = {R("pic.gif"), R("pic.gif"), R("pic.gif")};
+    EXPECT_EQ(TextLines(CheckIntegrity(scanned, Options())), (Lines{kUnusedFiles, "+ " + R("pic.gif")}));
 }
 
 TEST_F(Integrity, QueryIsNoPartOfTheFileName) {
@@ -548,19 +548,19 @@ TEST_F(Integrity, Html5StyleSheetsReportedOnceInOrderOfLoading) {
 
 TEST_F(Integrity, ReportNames) {
     site.Write("home/index.htm", "<a href=\"index.htm\">i</a>\n");
-    std::vector<PageEntry> home_pages(1);
-    home_pages[0].Caption = "index.htm";
-    const Report home =
-        CheckIntegrity(home_pages, R("home/"), {R("home/index.htm")}, settings);
+    ScannedSite home_site{R("home/"), std::vector<PageEntry>(1), {R("home/index.htm")}, {}};
+    home_site.Pages[0].Caption = "index.htm";
+    const Report home = CheckIntegrity(home_site, Options());
     EXPECT_EQ(home.Caption, "Отчёт о целостности " + R("home/"));
     EXPECT_EQ(home.SaveTitle, "Сохранение отчёта о целостности");
     EXPECT_EQ(home.FileName, "home.txt");
 
-    std::vector<PageEntry> none;
-    const Report root = CheckIntegrity(none, "/", {}, settings);
+    ScannedSite none{"/", {}, {}, {}};
+    const Report root = CheckIntegrity(none, Options());
     EXPECT_EQ(TextLines(root), Lines{kAllClear});
     EXPECT_EQ(root.FileName, ".txt");
-    EXPECT_EQ(CheckIntegrity(none, "/sites/a:b/", {}, settings).FileName, "a:b.txt");
+    none.FolderText = "/sites/a:b/";
+    EXPECT_EQ(CheckIntegrity(none, Options()).FileName, "a:b.txt");
 }
 
 // Served over the web, a ".." above the site's root stays at the root, as a
@@ -598,11 +598,8 @@ TEST(IntegrityDotDot, ClampedAtTheRootOfAServedSite) {
         settings.ShowUnusedFiles = false;
         settings.Hosting = row.hosting;
         settings.SiteUrl = row.site_url;
-        std::vector<PageEntry> pages;
-        std::vector<std::string> files;
-        ScanFolder(root, true, root, pages, files);
-        SortPagesByCaption(pages);
-        const Report report = CheckIntegrity(pages, root, files, settings);
+        ScannedSite scanned = ScanSite(root, true);
+        const Report report = CheckIntegrity(scanned, OptionsOf(settings));
         EXPECT_EQ(TextLines(report), row.expected) << row.hosting << " " << row.site_url;
         for (size_t i = 0; i < report.Findings.size(); ++i)
             EXPECT_TRUE(report.Findings[i].Target.starts_with(root) || !*row.site_url) << report.Findings[i].Target;

@@ -7,6 +7,8 @@
 
 #include "analysis/folder_scan.h"
 #include "analysis/page_list.h"
+#include "analysis/scanned_site.h"
+#include "checks/check_options.h"
 #include "checks/page_sizes.h"
 #include "support/page_record.h"
 #include "support/temp_site.h"
@@ -156,32 +158,35 @@ TEST(PageSizes, Html5CountsWhatTheStyleSheetsLoad) {
     test::Html5Record record;
     record.Resources = {"img/a.png", "css/s.css"};
     record.StyleSheets = {"css/s.css"};
-    std::vector<PageEntry> pages(2);
+    ScannedSite scanned{site.Root(), std::vector<PageEntry>(2), {}, {}};
+    std::vector<PageEntry>& pages = scanned.Pages;
     pages[0].Caption = "a.htm";
     pages[1].Caption = "b.htm";
     for (PageEntry& page : pages) page.CachedLinks = record.Build();
-    CalcPageSizes(pages, site.Root(), PageReading::Html5);
+    CheckOptions options;
+    options.Reading = PageReading::Html5;
+    CalcPageSizes(scanned, options);
     // Both sheets, the background, and the picture the page loads itself once.
     const std::int64_t loaded = 1000 + std::int64_t(s_css.size() + t_css.size()) + 30;
-    EXPECT_EQ(pages[0].SizeText, std::to_string(100 + loaded));
-    EXPECT_EQ(pages[1].SizeText, std::to_string(300 + loaded));
+    EXPECT_EQ(pages[0].Size, 100 + loaded);
+    EXPECT_EQ(pages[1].Size, 300 + loaded);
 }
 
-TEST(PageSizes, EachPageCountsAResourceOnceAndGetsItsSizeText) {
+TEST(PageSizes, EachPageCountsAResourceOnceAndGetsItsSize) {
     test::TempSite site;
     WritePage(site, "a.htm", "<img src=\"pic.gif\"><img src=\"pic.gif\">", 100);
     WritePage(site, "b.htm", "<table background=\"pic.gif\"><tr><td background=\"pic.gif\">", 300);
     site.WriteSized("pic.gif", 500);
-    std::vector<PageEntry> pages;
-    std::vector<std::string> all_files;
-    ScanFolder(site.Root(), true, site.Root(), pages, all_files);
-    SortPagesByCaption(pages);
+    ScannedSite scanned = ScanSite(site.Root(), true);
+    const std::vector<PageEntry>& pages = scanned.Pages;
     int steps = 0;
-    const SizeSummary summary = CalcPageSizes(pages, site.Root(), PageReading::Lines, [&] { ++steps; });
+    const PageSizeReport report = CalcPageSizes(scanned, CheckOptions(), [&] { ++steps; });
+    const SizeSummary& summary = report.Summary;
     EXPECT_EQ(steps, 2);
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(pages[0].SizeText, "600");
-    EXPECT_EQ(pages[1].SizeText, "800");
+    EXPECT_EQ(pages[0].Size, 600);
+    EXPECT_EQ(pages[1].Size, 800);
+    EXPECT_TRUE(report.Unreadable.empty());
     EXPECT_EQ(summary.Min, 600);
     EXPECT_EQ(summary.Max, 800);
     EXPECT_EQ(summary.Sum, 1400);

@@ -189,7 +189,7 @@ class PublishedSiteTest : public test::CheckedSite {
 protected:
     Report Check() {
         Scan();
-        return CheckIntegrity(pages, site.Root(), all_files, settings);
+        return CheckIntegrity(scanned, Options());
     }
 };
 

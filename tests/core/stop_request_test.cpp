@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/folder_scan.h"
-#include "analysis/page_list.h"
+#include "analysis/scanned_site.h"
+#include "checks/check_options.h"
 #include "checks/integrity.h"
 #include "checks/page_sizes.h"
 #include "checks/yo_check.h"
-#include "settings/settings.h"
 #include "support/temp_site.h"
 
 namespace lm {
@@ -24,14 +23,10 @@ TEST(StopRequest, EachLongOperationEndsAtTheStepThatAsksForIt) {
     test::TempSite site;
     for (int i = 0; i < kPages; ++i)
         site.Write("p" + std::to_string(i) + ".htm", "<a href=\"missing.htm\">ещё</a><img src=\"none.gif\">");
-    std::vector<PageEntry> pages;
-    std::vector<std::string> all_files;
-    ScanFolder(site.Root(), true, site.Root(), pages, all_files);
-    SortPagesByCaption(pages);
-    ASSERT_EQ(pages.size(), size_t(kPages));
-    std::vector<std::string> paths;
-    for (const PageEntry& page : pages) paths.push_back(PagePath(site.Root(), page));
-    TSettings settings;
+    ScannedSite scanned = ScanSite(site.Root(), true);
+    ASSERT_EQ(scanned.Pages.size(), size_t(kPages));
+    CheckOptions options;
+    options.Doubtful = true;
 
     struct Case {
         const char* Name;
@@ -41,27 +36,21 @@ TEST(StopRequest, EachLongOperationEndsAtTheStepThatAsksForIt) {
     const Case cases[] = {
         {"scan", 7,
          [&](const ProgressStep& step) {
-             std::vector<PageEntry> scanned;
-             std::vector<std::string> files;
-             ScanFolder(site.Root(), true, site.Root(), scanned, files, step);
-             EXPECT_LT(files.size(), 7u);
+             const ScannedSite part = ScanSite(site.Root(), true, step);
+             EXPECT_LT(part.AllFiles.size(), 7u);
          }},
         {"integrity, first pass", 300,
-         [&](const ProgressStep& step) {
-             EXPECT_TRUE(CheckIntegrity(pages, site.Root(), all_files, settings, step).Lines.empty());
-         }},
+         [&](const ProgressStep& step) { EXPECT_TRUE(CheckIntegrity(scanned, options, step).Lines.empty()); }},
         {"integrity, second pass", kPages + 300,
-         [&](const ProgressStep& step) {
-             EXPECT_TRUE(CheckIntegrity(pages, site.Root(), all_files, settings, step).Lines.empty());
-         }},
+         [&](const ProgressStep& step) { EXPECT_TRUE(CheckIntegrity(scanned, options, step).Lines.empty()); }},
         {"sizes", 300,
          [&](const ProgressStep& step) {
-             std::vector<PageEntry> measured = pages;
-             EXPECT_EQ(CalcPageSizes(measured, site.Root(), PageReading::Lines, step).Count, 300u);
-             EXPECT_TRUE(measured[300].SizeText.empty());
+             ScannedSite measured = scanned;
+             EXPECT_EQ(CalcPageSizes(measured, options, step).Summary.Count, 300u);
+             EXPECT_NE(measured.Pages[299].Size, kSizeNotMeasured);
+             EXPECT_EQ(measured.Pages[300].Size, kSizeNotMeasured);
          }},
-        {"yo", 300,
-         [&](const ProgressStep& step) { YoCheck("", paths, BuildYoDictionary(), true, false, step); }},
+        {"yo", 300, [&](const ProgressStep& step) { YoCheck(scanned, options, BuildYoDictionary(), step); }},
     };
     for (const Case& c : cases) {
         int steps = 0;

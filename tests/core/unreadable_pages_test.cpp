@@ -11,6 +11,8 @@
 #include "analysis/folder_scan.h"
 #include "analysis/page_links.h"
 #include "analysis/page_list.h"
+#include "analysis/scanned_site.h"
+#include "checks/check_options.h"
 #include "checks/integrity.h"
 #include "checks/page_sizes.h"
 #include "checks/yo_check.h"
@@ -103,10 +105,7 @@ TEST(UnreadablePages, PagesThatChangeBetweenScanAndCheck) {
     site.Write("fifo.htm", "<a name=\"x\"><a href=\"index.htm\">еще\n");
     site.Write("dir.htm", "<a href=\"index.htm\">еще\n");
     site.Write("stay.gif", "12345");
-    std::vector<PageEntry> pages;
-    std::vector<std::string> all_files;
-    ScanFolder(site.Root(), true, site.Root(), pages, all_files);
-    SortPagesByCaption(pages);
+    ScannedSite scanned = ScanSite(site.Root(), true);
 
     // After the scan: one page vanishes, one becomes a FIFO, one a folder.
     std::filesystem::remove(site.Path("gone.htm"));
@@ -115,17 +114,16 @@ TEST(UnreadablePages, PagesThatChangeBetweenScanAndCheck) {
     std::filesystem::remove(site.Path("dir.htm"));
     site.MakeDir("dir.htm");
 
-    std::vector<PageEntry> for_sizes = pages;
-    CalcPageSizes(for_sizes, site.Root());
+    const CheckOptions options = OptionsOf(TSettings(site.Path("none.ini")));
+    ScannedSite for_sizes = scanned;
+    CalcPageSizes(for_sizes, options);
     Lines sizes;
-    for (const PageEntry& page : for_sizes) sizes.push_back(page.Caption + " " + page.SizeText);
+    for (const PageEntry& page : for_sizes.Pages) sizes.push_back(page.Caption + " " + std::to_string(page.Size));
     EXPECT_EQ(sizes, (Lines{"dir.htm 0", "fifo.htm 0", "gone.htm 0", "index.htm 84"}));
 
-    EXPECT_EQ(TextLines(YoCheck(site.Root(), PagePaths(site.Root(), pages), BuildYoDictionary(), true, false, nullptr)),
-              Lines{});
+    EXPECT_EQ(TextLines(YoCheck(scanned, options, BuildYoDictionary())), Lines{});
 
-    TSettings settings(site.Path("none.ini"));
-    const Report report = CheckIntegrity(pages, site.Root(), all_files, settings);
+    const Report report = CheckIntegrity(scanned, options);
     // The FIFO's anchor can no longer be read; the vanished page and the
     // folder are no files; nothing links to index.htm any more.
     EXPECT_EQ(TextLines(report), (Lines{"Недействительные ссылки страницы " + site.Path("index.htm"), "- dir.htm",

@@ -22,6 +22,18 @@ const YoDictionary& Dict() {
     return dict;
 }
 
+// The ё check over pages given by their full paths: the site folder is
+// `folder_text` and each page's caption its whole path when that is "".
+Report CheckPages(const std::vector<std::string>& paths, bool doubtful, bool windows1251, const ProgressStep& step = {},
+                  const std::string& folder_text = "") {
+    ScannedSite site{folder_text, {}, {}, {}};
+    for (const std::string& path : paths) site.Pages.push_back({path.substr(folder_text.size()), kSizeNotMeasured, {}});
+    CheckOptions options;
+    options.Doubtful = doubtful;
+    options.Encoding = windows1251 ? PageEncoding::Windows1251 : PageEncoding::Utf8;
+    return YoCheck(site, options, Dict(), step);
+}
+
 TEST(YoDictionary, LoadsBothTablesWithEntriesInTheirESpelling) {
     const YoDictionary& dict = Dict();
     // The counts of the pinned package version after the filters of the generator.
@@ -312,7 +324,7 @@ TEST(YoCheck, WordsAgreeWithAPlainReadingOfRandomPages) {
             }
         }
         std::vector<std::string> findings;
-        const Report report = YoCheck(site.Root(), paths, Dict(), true, windows1251, nullptr);
+        const Report report = CheckPages(paths, true, windows1251);
         for (size_t k = 0; k < report.Findings.size(); ++k) {
             const Finding f = report.Findings[k];
             findings.push_back(std::string(FindingKindName(f.Kind)) + " " +
@@ -352,14 +364,14 @@ TEST(YoCheck, ReportOfManyWordsAnswersStayRightWhenTheTableOfKnownWordsStartsOve
         "- еще",
         "- черный",
     };
-    EXPECT_EQ(TextLines(YoCheck("", pages, Dict(), false, false, nullptr)), expected);
+    EXPECT_EQ(TextLines(CheckPages(pages, false, false)), expected);
 }
 
 class YoCheckSite : public ::testing::Test {
 protected:
     std::vector<std::string> Run(bool check_doubtful) {
         int steps = 0;
-        auto lines = TextLines(YoCheck("", m_pages, Dict(), check_doubtful, false, [&] { ++steps; }));
+        auto lines = TextLines(CheckPages(m_pages, check_doubtful, false, [&] { ++steps; }));
         EXPECT_EQ(steps, int(m_pages.size()));
         return lines;
     }
@@ -426,13 +438,13 @@ TEST_F(YoCheckSite, ReadsWindows1251WhenAsked) {
         "Сомнительные слова с буквой «е»/«ё» на странице " + m_pages[0],
         "- все",
     };
-    EXPECT_EQ(TextLines(YoCheck("", m_pages, Dict(), true, true, nullptr)), expected);
+    EXPECT_EQ(TextLines(CheckPages(m_pages, true, true)), expected);
 }
 
 TEST_F(YoCheckSite, FindingsCarryTheLineWhereEachWordFirstOccurs) {
     // Lines: two empty ones (CR LF, then a lone CR), then three with words.
     m_pages = {m_site.Write("a.htm", "\r\n\rабв ежик все\nЕЖИК елка\r\nелка"), m_site.Write("b.htm", "ещё\nеще")};
-    const Report report = YoCheck("", m_pages, Dict(), true, false, nullptr);
+    const Report report = CheckPages(m_pages, true, false);
     std::vector<std::string> found;
     for (size_t i = 0; i < report.Findings.size(); ++i) {
         const Finding f = report.Findings[i];
@@ -445,7 +457,7 @@ TEST_F(YoCheckSite, FindingsCarryTheLineWhereEachWordFirstOccurs) {
 }
 
 TEST(YoCheck, ReportCaptionNamesTheFolder) {
-    const Report report = YoCheck("/home/site/", {}, Dict(), false, false, nullptr);
+    const Report report = CheckPages({}, false, false, {}, "/home/site/");
     EXPECT_EQ(report.Caption, "Проверка слов с буквой «ё» в /home/site/");
     EXPECT_EQ(report.FileName, "site-yo.txt");
     EXPECT_EQ(report.SaveTitle, "Сохранение отчёта о проверке буквы «ё»");

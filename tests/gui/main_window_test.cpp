@@ -209,22 +209,21 @@ private slots:
         MainForm->CalcPopupItemClick();
         MainForm->SelectPage(2);
         MainForm->CalcPopupItemClick();
-        const std::string index_size = MainForm->Pages()[1].SizeText, page_size = MainForm->Pages()[2].SizeText;
-        QVERIFY(std::stoll(index_size) > std::stoll(page_size));
+        QVERIFY(MainForm->Pages()[1].Size > MainForm->Pages()[2].Size);
         click(1);
         QCOMPARE(MainForm->PageSortColumn, 1);
         QCOMPARE(MainForm->PageSortOrder, 1);
         QCOMPARE(MainForm->Pages()[0].Caption, std::string("index.htm"));
         QCOMPARE(MainForm->Pages()[1].Caption, std::string("page.htm"));
-        QVERIFY(MainForm->Pages()[2].SizeText.empty() && MainForm->Pages()[3].SizeText.empty());
+        QVERIFY(MainForm->Pages()[2].Size == kSizeNotMeasured && MainForm->Pages()[3].Size == kSizeNotMeasured);
         click(1);
         QCOMPARE(MainForm->PageSortOrder, 0);
-        QVERIFY(MainForm->Pages()[0].SizeText.empty() && MainForm->Pages()[1].SizeText.empty());
+        QVERIFY(MainForm->Pages()[0].Size == kSizeNotMeasured && MainForm->Pages()[1].Size == kSizeNotMeasured);
         QCOMPARE(MainForm->Pages()[2].Caption, std::string("page.htm"));
         QCOMPARE(MainForm->Pages()[3].Caption, std::string("index.htm"));
 
         // Captions equal but for letter case compare equal.
-        PageEntry upper{"INDEX.HTM", "", {}}, lower{"index.htm", "", {}};
+        PageEntry upper{"INDEX.HTM", kSizeNotMeasured, {}}, lower{"index.htm", kSizeNotMeasured, {}};
         MainForm->PageSortColumn = 0;
         QCOMPARE(MainForm->PagesListViewCompare(upper, lower), 0);
 
@@ -434,18 +433,20 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         QTest::mouseClick(MainForm->CalcButton, Qt::LeftButton);
         QLocale::setDefault(QLocale::c());
-        const auto size = [](const std::string& path) { return std::to_string(std::filesystem::file_size(path)); };
+        const auto size = [](const std::string& path) { return std::int64_t(std::filesystem::file_size(path)); };
         const std::string f = Site().Root();
-        QCOMPARE(MainForm->Pages()[0].SizeText, size(f + "1.htm"));
-        QCOMPARE(MainForm->Pages()[1].SizeText, std::to_string(std::filesystem::file_size(f + "index.htm") + 1024));
-        QCOMPARE(MainForm->Pages()[2].SizeText, std::to_string(std::filesystem::file_size(f + "page.htm") + 1024));
-        QCOMPARE(MainForm->PagesListView->model()->index(1, 1).data().toString(), Utf8(MainForm->Pages()[1].SizeText));
+        QCOMPARE(MainForm->Pages()[0].Size, size(f + "1.htm"));
+        QCOMPARE(MainForm->Pages()[1].Size, size(f + "index.htm") + 1024);
+        QCOMPARE(MainForm->Pages()[2].Size, size(f + "page.htm") + 1024);
+        // The column shows the bytes as digits alone.
+        QCOMPARE(MainForm->PagesListView->model()->index(1, 1).data().toString(),
+                 QString::fromStdString(std::to_string(size(f + "index.htm") + 1024)));
         const std::vector<ShownMessage> messages = DialogHooks::TakeMessages();
         QCOMPARE(messages.size(), size_t(1));
         QCOMPARE(messages[0].Caption, QStringLiteral("Подсчёт закончен"));
         SizeSummary summary;
         for (const PageEntry& p : MainForm->Pages()) {
-            const long long s = std::stoll(p.SizeText);
+            const long long s = p.Size;
             summary.Min = std::min<long long>(summary.Min, s);
             summary.Max = std::max<long long>(summary.Max, s);
             summary.Sum += s;
@@ -467,11 +468,13 @@ private slots:
         MainForm->CalcPopupItemClick();
         MainForm->LinksPopupItemClick();
         QCOMPARE(DialogHooks::TakeModalWindows(), QStringList());
-        for (const PageEntry& p : MainForm->Pages()) QVERIFY(p.SizeText.empty());
+        for (const PageEntry& p : MainForm->Pages()) QVERIFY(p.Size == kSizeNotMeasured);
         MainForm->SelectPage(2);
         MainForm->CalcPopupItemClick();
         for (size_t i = 0; i < MainForm->Pages().size(); ++i)
-            QCOMPARE(MainForm->Pages()[i].SizeText.empty(), i != 2);
+            QCOMPARE(MainForm->Pages()[i].Size == kSizeNotMeasured, i != 2);
+        // A page not measured shows an empty cell, not a sentinel.
+        QCOMPARE(MainForm->PagesListView->model()->index(0, 1).data().toString(), QString());
         MainForm->LinksPopupItemClick();
         QCOMPARE(DialogHooks::TakeModalWindows(), QStringList{QStringLiteral("ReportForm")});
     }
@@ -528,7 +531,7 @@ private slots:
                      qPrintable(messages[0].Text));
             QVERIFY(DialogHooks::TakeModalWindows().isEmpty());
         }
-        for (const PageEntry& page : MainForm->Pages()) QVERIFY(page.SizeText.empty());
+        for (const PageEntry& page : MainForm->Pages()) QVERIFY(page.Size == kSizeNotMeasured);
         ShownReport shown;
         CaptureNextReport(shown);
         MainForm->YoButton->click();

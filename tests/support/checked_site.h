@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/folder_scan.h"
-#include "analysis/page_list.h"
+#include "analysis/scanned_site.h"
+#include "checks/check_options.h"
 #include "settings/settings.h"
 #include "support/temp_site.h"
 
@@ -24,19 +24,19 @@ inline const std::string kUnusedFiles = "Файлы, на которые нет 
 class CheckedSite : public ::testing::Test {
 protected:
     // Lists the site's pages and files afresh.
-    void Scan() {
-        pages.clear();
-        all_files.clear();
-        ScanFolder(site.Root(), true, site.Root(), pages, all_files);
-        SortPagesByCaption(pages);
-    }
+    void Scan() { scanned = ScanSite(site.Root(), true); }
+
+    // The settings as the front ends hand them to the checks.
+    CheckOptions Options() const { return OptionsOf(settings); }
 
     std::string R(std::string_view relative) const { return site.Path(relative); }
 
     TempSite site;
     TSettings settings{"/nonexistent/linkmeter-test.ini"};
-    std::vector<PageEntry> pages;
-    std::vector<std::string> all_files;
+    ScannedSite scanned;
+    // The assignment in Scan keeps these two in place.
+    std::vector<PageEntry>& pages = scanned.Pages;
+    std::vector<std::string>& all_files = scanned.AllFiles;
 };
 
 }  // namespace lm::test
