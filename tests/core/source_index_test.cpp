@@ -47,6 +47,84 @@ TEST(SourceIndex, FindsTheOnePlaceThatWritesAnEntry) {
     for (const Case& c : cases) EXPECT_EQ(index.Find(c.Entry, c.PageKey), c.Expected) << c.Name;
 }
 
+// The link forms of the generators: template tags, shortcodes and roles read as the address they put
+// into the built page, relative targets from the source's own folder.
+TEST(SourceIndex, FindsEntriesWrittenInAGeneratorsLinkForms) {
+    SourceIndex index;
+    // A Jekyll project: pretty permalinks, the base address before root addresses, link tags.
+    index.AddText("/p/faq.md",
+                  "---\ntitle: FAQ\n---\n"
+                  "[a](/guide/old/)\n"
+                  "[b]({% link guide/usage.md %}#gone)\n"
+                  "[c]({{site.baseurl}}{% link faq.md %}#self)\n"
+                  "[d]({{ \"/team/\" | relative_url }}#lead)\n"
+                  "{{ page.title }}/x.html\n",
+                  "/p/");
+    // A Hugo project: the content folder inside the source folder, shortcodes by file or page name.
+    index.AddText("/h/content/guide/format.md",
+                  "[e]({{< relref \"update.md#gone\" >}})\n"
+                  "[f]({{< ref \"/install#part\" >}})\n"
+                  "[g]({{% relref path=\"../news.md\" %}})\n",
+                  "/h/");
+    index.AddText("/h/content/guide/update.md", "[h](../../install/)\n", "/h/");
+    // A Sphinx project: a named hyperlink target, :doc: roles naming no extension.
+    index.AddText("/s/guide/a.rst",
+                  "See `the list`_ and :doc:`../intro`.\n\n.. _the list: ../list-old.html\n"
+                  "Also :doc:`Setup <setup>` here.\n",
+                  "/s/");
+    struct Case {
+        const char* Name;
+        const char* Entry;
+        const char* PageKey;
+        std::optional<SourcePlace> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"a link tag with a fragment after it", "/guide/usage/#gone", "faq", SourcePlace{"/p/faq.md", 5}},
+        {"base address and link tag together", "/faq/#self", "faq", SourcePlace{"/p/faq.md", 6}},
+        {"relative_url", "/team/#lead", "faq", SourcePlace{"/p/faq.md", 7}},
+        {"another tag is a break between words", "x.html", "faq", SourcePlace{"/p/faq.md", 8}},
+        {"relref relative to its source's folder", "/guide/update/#gone", "guide/format",
+         SourcePlace{"/h/content/guide/format.md", 1}},
+        {"ref by page name", "/install/#part", "guide/format", SourcePlace{"/h/content/guide/format.md", 2}},
+        {"relref with path=", "/news/", "guide/format", SourcePlace{"/h/content/guide/format.md", 3}},
+        {"a relative address of a page in the content folder", "../../install/", "guide/update",
+         SourcePlace{"/h/content/guide/update.md", 1}},
+        {"a named hyperlink target: the line of its address", "../list-old.html", "guide/a",
+         SourcePlace{"/s/guide/a.rst", 3}},
+        {":doc: with a relative name", "../intro.html", "guide/a", SourcePlace{"/s/guide/a.rst", 1}},
+        {":doc: with a title", "setup.html", "guide/a", SourcePlace{"/s/guide/a.rst", 4}},
+        // "update.md#gone" relative to guide/format.md is guide/update.md; on another page it is no such link.
+        {"a relative form counts in the page's own source alone", "/guide/update/#gone", "guide/other", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(index.Find(c.Entry, c.PageKey), c.Expected) << c.Name;
+}
+
+// Several places write the entry: the page's own source decides, or nothing does.
+TEST(SourceIndex, SeveralPlacesKeepTheGeneratedPage) {
+    SourceIndex index;
+    index.AddText("/h/content/a.md", "[x](/gone/)\n", "/h/");
+    index.AddText("/h/content/guide/a.md", "[x](/gone/)\n", "/h/");
+    index.AddText("/h/content/b.md", "[x](/gone/)\n[y](/gone/)\n", "/h/");
+    index.AddText("/h/layouts/partials/menu.html", "<a href=\"/menu-old/\">m</a>\n", "/h/");
+    struct Case {
+        const char* Name;
+        const char* PageKey;
+        const char* Entry;
+        std::optional<SourcePlace> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"the page's own source under the content folder", "guide/a", "/gone/",
+         SourcePlace{"/h/content/guide/a.md", 1}},
+        {"twice in the page's own source", "b", "/gone/", std::nullopt},
+        // Both content/a.md and content/guide/a.md end with "/a".
+        {"two sources end with the page's key", "a", "/gone/", std::nullopt},
+        {"none of the places is the page's", "c", "/gone/", std::nullopt},
+        {"a template's one place serves every page", "c", "/menu-old/",
+         SourcePlace{"/h/layouts/partials/menu.html", 1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(index.Find(c.Entry, c.PageKey), c.Expected) << c.Name;
+}
+
 TEST(SourceIndex, PageKeys) {
     for (const auto& [path, key] : std::vector<std::pair<const char*, const char*>>{
              {"guide.html", "guide"},
