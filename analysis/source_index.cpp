@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "analysis/site_address.h"
 #include "platform/text.h"
 
 namespace lm {
@@ -285,24 +286,31 @@ std::optional<SourcePlace> SourceIndex::Find(std::string_view entry, std::string
                     hits.push_back(h);
         }
     };
-    std::vector<std::string> forms = SourceForms(entry);
-    const size_t path_end = std::min(entry.find_first_of("?#"), entry.size());
     const size_t slash = page_key.rfind('/');
-    // A link of a page to itself ("./#part", "#part"): its source names its own file, or nothing before "#".
-    if (Bare(entry.substr(0, path_end)).empty() && path_end < entry.size()) {
-        const std::string rest(entry.substr(path_end));
-        const std::string name(page_key.substr(slash == std::string_view::npos ? 0 : slash + 1));
-        for (const char* ext : {".md", ".markdown", ".rst", ".adoc"})
-            if (!name.empty()) forms.push_back(name + ext + rest);
-        forms.push_back(rest);
-    }
-    collect(forms, false);
-    // A root address ("/guide/update/") that the page's source wrote relative to its own folder
-    // ("update.md" in guide/format.md), as a shortcode resolves it.
-    if (entry.starts_with('/') && slash != std::string_view::npos) {
-        const std::string folder = std::string(page_key.substr(0, slash + 1));
-        const std::string_view bare = Bare(entry);
-        if (bare.starts_with(folder)) collect(SourceForms(bare.substr(folder.size())), true);
+    const auto collect_entry = [&](std::string_view written) {
+        std::vector<std::string> forms = SourceForms(written);
+        const size_t path_end = std::min(written.find_first_of("?#"), written.size());
+        // A link of a page to itself ("./#part", "#part"): its source names its own file, or nothing before "#".
+        if (Bare(written.substr(0, path_end)).empty() && path_end < written.size()) {
+            const std::string rest(written.substr(path_end));
+            const std::string name(page_key.substr(slash == std::string_view::npos ? 0 : slash + 1));
+            for (const char* ext : {".md", ".markdown", ".rst", ".adoc"})
+                if (!name.empty()) forms.push_back(name + ext + rest);
+            forms.push_back(rest);
+        }
+        collect(forms, false);
+        // A root address ("/guide/update/") that the page's source wrote relative to its own folder
+        // ("update.md" in guide/format.md), as a shortcode resolves it.
+        if (written.starts_with('/') && slash != std::string_view::npos) {
+            const std::string folder = std::string(page_key.substr(0, slash + 1));
+            const std::string_view bare = Bare(written);
+            if (bare.starts_with(folder)) collect(SourceForms(bare.substr(folder.size())), true);
+        }
+    };
+    collect_entry(entry);
+    if (m_site) {
+        const PlacedEntry placed = PlaceEntry(*m_site, entry);
+        if (placed.Place == EntryPlace::Local && placed.Entry != entry) collect_entry(placed.Entry);
     }
     if (hits.size() > 1) {
         if (std::any_of(hits.begin(), hits.end(), own)) std::erase_if(hits, [&](const Hit& h) { return !own(h); });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/line_number.h"
+#include "platform/site_url.h"
 
 namespace lm {
 
@@ -41,6 +42,11 @@ public:
     // relative path also as the path from `root`.
     void AddText(const std::string& file, std::string_view text, std::string_view root);
 
+    // The site's public address: an entry naming a file of the folder through it
+    // ("/project/guide/", "https://example.org/project/guide/") is also looked
+    // for as the entry from the folder's root ("/guide/").
+    void SetSiteAddress(SiteAddress site) { m_site = std::move(site); }
+
     // The one place that writes the entry of a page (`page_key`: the page's
     // path relative to its site, as PageKey gives it): the single place of
     // any of its forms; among several, the single one in the source of that
@@ -65,6 +71,7 @@ private:
     std::vector<std::string> m_files;
     std::vector<std::string> m_file_keys;  // PageKey of each file, relative to its folder
     std::unordered_map<std::string, std::vector<Hit>> m_hits;
+    std::optional<SiteAddress> m_site;
 };
 
 }  // namespace lm

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Source mapping measured on sites generated from their sources.
 
-    bench/source_mapping.py CLI [--generator mkdocs|hugo|jekyll|sphinx|all]
-                                [--plants 50] [--seed 1] [--verbose] [--keep DIR]
+    bench/source_mapping.py CLI [--generator NAME|all] [--plants 50] [--seed 1]
+                                [--verbose] [--keep DIR]
 
 For each generator, writes a source tree in a temporary folder (20 pages in
 two folders linking to each other's pages and headings with the links that
@@ -12,7 +12,9 @@ another page), builds it with the generator and runs
 `check --format json --sources SOURCES`. Each finding the plants cause is
 right when its source is the planted file and line, wrong when it names
 another place, missed when it has none. Prints one Markdown table row per
-generator.
+generator. Hugo and Jekyll are also built as published under a path
+(`--site-url https://example.org/bench/`), where root addresses start with
+it. NAME: mkdocs, hugo, jekyll, sphinx, hugo-under-path, jekyll-under-path.
 
 The generators are Debian's: mkdocs, hugo, jekyll and python3-sphinx
 (`apt-get install mkdocs hugo jekyll python3-sphinx`); a generator that is
@@ -50,6 +52,9 @@ class Generator:
     tool = ""
     sources = "."  # the --sources folder, relative to the work folder (the project's)
     site = ""      # the built site, relative to the work folder
+
+    def __init__(self, base=""):
+        self.base = base  # the path the site is published under ("/bench"), or nothing for the host's root
 
     def rng_form(self, rng, forms):
         return rng.choice(forms)
@@ -111,14 +116,14 @@ class Hugo(Generator):
         elif form == 2 and os.path.dirname(src) == os.path.dirname(dst):
             target = f'{{{{< relref "{os.path.basename(dst)}.md{anchor}" >}}}}'
         else:
-            target = f"/{dst}/{anchor}"
+            target = f"{self.base}/{dst}/{anchor}"
         return f"See [{dst}]({target}) for more."
 
     def plant(self, rng, src, dst, k):
         if k % 2 == 0:
             # A shortcode to a missing page stops the build: a broken page address is a plain one.
             if rng.random() < 0.5:
-                return [(f"Planted [link {k}](/{planted_link_name(dst, k)}/).", k)]
+                return [(f"Planted [link {k}]({self.base}/{planted_link_name(dst, k)}/).", k)]
             return [(f"Planted [link {k}]({rel('x/' + src, planted_link_name(dst, k))}/).", k)]
         if os.path.dirname(src) == os.path.dirname(dst) and rng.random() < 0.5:
             return [(f'Planted [link {k}]({{{{< relref "{os.path.basename(dst)}.md#gone-{k}" >}}}}).', k)]
@@ -128,7 +133,7 @@ class Hugo(Generator):
 
     def setup(self, work):
         with open(os.path.join(work, "hugo.toml"), "w") as f:
-            f.write('baseURL = "/"\ntitle = "Bench"\n'
+            f.write(f'baseURL = "{SITE_HOST + self.base + "/" if self.base else "/"}"\ntitle = "Bench"\n'
                     'disableKinds = ["taxonomy", "term", "RSS", "sitemap"]\n')
         layouts = os.path.join(work, "layouts", "_default")
         os.makedirs(layouts)
@@ -177,7 +182,7 @@ class Jekyll(Generator):
 
     def setup(self, work):
         with open(os.path.join(work, "_config.yml"), "w") as f:
-            f.write("title: Bench\nbaseurl: \"\"\npermalink: pretty\nmarkdown: kramdown\n"
+            f.write(f"title: Bench\nurl: {SITE_HOST}\nbaseurl: \"{self.base}\"\npermalink: pretty\nmarkdown: kramdown\n"
                     "defaults:\n  - scope:\n      path: \"\"\n    values:\n      layout: default\n")
         os.makedirs(os.path.join(work, "_layouts"))
         with open(os.path.join(work, "_layouts", "default.html"), "w") as f:
@@ -243,7 +248,10 @@ class Sphinx(Generator):
         return subprocess.run(["sphinx-build", "--version"], capture_output=True, text=True).stdout.split()[1]
 
 
-GENERATORS = {"mkdocs": MkDocs, "hugo": Hugo, "jekyll": Jekyll, "sphinx": Sphinx}
+SITE_HOST = "https://example.org"
+# Hugo and Jekyll sites also published under a path, as a project's pages are: root addresses start with it.
+GENERATORS = {"mkdocs": (MkDocs, ""), "hugo": (Hugo, ""), "jekyll": (Jekyll, ""), "sphinx": (Sphinx, ""),
+              "hugo-under-path": (Hugo, "/bench"), "jekyll-under-path": (Jekyll, "/bench")}
 
 
 def measure(gen, cli, plants, seed, verbose, keep):
@@ -290,8 +298,9 @@ def measure(gen, cli, plants, seed, verbose, keep):
                 f.write("\n".join(line for line, _ in lines) + "\n")
         gen.setup(work)
         gen.build(work)
+        site_url = ["--site-url", f"{SITE_HOST}{gen.base}/"] if gen.base else []
         out = subprocess.run([cli, "check", "-q", "--format", "json", "--no-unused-files", "--sources", gen.sources,
-                              gen.site], cwd=work, capture_output=True).stdout
+                              *site_url, gen.site], cwd=work, capture_output=True).stdout
         findings = json.loads(out)["findings"]
     right = wrong = missed = 0
     seen = set()
@@ -322,7 +331,8 @@ def measure(gen, cli, plants, seed, verbose, keep):
     if seen - set(where):
         print("findings of no plant:", sorted(seen - set(where)), file=sys.stderr)
     total = right + wrong + missed
-    return (f"| {gen.name} {gen.version()} | {len(PAGES)} pages, {plants} plants (seed {seed}) | {total} "
+    under = f", under {gen.base}/" if gen.base else ""
+    return (f"| {gen.name} {gen.version()}{under} | {len(PAGES)} pages, {plants} plants (seed {seed}) | {total} "
             f"| {100 * right / max(total, 1):.1f} % | {wrong} | {missed} |")
 
 
@@ -335,7 +345,8 @@ def main():
     keep = os.path.realpath(args[args.index("--keep") + 1]) if "--keep" in args else None
     names = list(GENERATORS) if which == "all" else [which]
     for name in names:
-        gen = GENERATORS[name]()
+        kind, base = GENERATORS[name]
+        gen = kind(base)
         if not shutil.which(gen.tool):
             print(f"| {gen.name} | not installed | | | | |")
             continue

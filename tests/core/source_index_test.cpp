@@ -99,6 +99,31 @@ TEST(SourceIndex, FindsEntriesWrittenInAGeneratorsLinkForms) {
     for (const Case& c : cases) EXPECT_EQ(index.Find(c.Entry, c.PageKey), c.Expected) << c.Name;
 }
 
+// A site published under a path: its root addresses and its full address name the folder's files.
+TEST(SourceIndex, LooksUpAddressesThroughTheSitesAddress) {
+    SourceIndex index;
+    index.AddText("/p/a.md",
+                  "[a]({{ site.baseurl }}/guide/old/)\n"
+                  "[b]({{< ref \"x.md#part\" >}})\n"
+                  "[c](/proj/y/)\n",
+                  "/p/");
+    EXPECT_EQ(index.Find("/proj/guide/old/", "a"), std::nullopt) << "no address given";
+    index.SetSiteAddress(SiteAddress{"example.org", "", "/proj/"});
+    struct Case {
+        const char* Name;
+        const char* Entry;
+        std::optional<SourcePlace> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"the tail after the base path", "/proj/guide/old/", SourcePlace{"/p/a.md", 1}},
+        {"the site's full address", "https://Example.org/proj/x/#part", SourcePlace{"/p/a.md", 2}},
+        {"the entry as written", "/proj/y/", SourcePlace{"/p/a.md", 3}},
+        {"outside the base path", "/other/guide/old/", std::nullopt},
+        {"another host", "https://example.com/proj/x/#part", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(index.Find(c.Entry, "a"), c.Expected) << c.Name;
+}
+
 // Several places write the entry: the page's own source decides, or nothing does.
 TEST(SourceIndex, SeveralPlacesKeepTheGeneratedPage) {
     SourceIndex index;
