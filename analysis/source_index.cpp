@@ -224,6 +224,8 @@ void SourceIndex::AddText(const std::string& file, std::string_view text, std::s
             if (const std::string resolved = ResolvedAgainst(folder, token); !resolved.empty()) hit(resolved);
         token = Bare(token);
         if (!token.empty()) hit(token);
+        // "%D0%B3" for "г": looked up decoded, as the entries are.
+        if (token.find('%') != std::string_view::npos) hit(PercentDecoded(token));
     };
     size_t line_start = 0;
     while (line_start <= text.size()) {
@@ -307,10 +309,15 @@ std::optional<SourcePlace> SourceIndex::Find(std::string_view entry, std::string
             if (bare.starts_with(folder)) collect(SourceForms(bare.substr(folder.size())), true);
         }
     };
-    collect_entry(entry);
+    const auto collect_written = [&](std::string_view written) {
+        collect_entry(written);
+        // A page's name in other letters than Latin is percent-encoded in the built page, not in its source.
+        if (written.find('%') != std::string_view::npos) collect_entry(PercentDecoded(written));
+    };
+    collect_written(entry);
     if (m_site) {
         const PlacedEntry placed = PlaceEntry(*m_site, entry);
-        if (placed.Place == EntryPlace::Local && placed.Entry != entry) collect_entry(placed.Entry);
+        if (placed.Place == EntryPlace::Local && placed.Entry != entry) collect_written(placed.Entry);
     }
     if (hits.size() > 1) {
         if (std::any_of(hits.begin(), hits.end(), own)) std::erase_if(hits, [&](const Hit& h) { return !own(h); });

@@ -5,10 +5,10 @@
                                 [--verbose] [--keep DIR]
 
 For each generator, writes a source tree in a temporary folder (20 pages in
-two folders linking to each other's pages and headings with the links that
+two folders, one of each named in Cyrillic letters, linking to each other's pages and headings with the links that
 generator's users write), plants broken links and anchors in it, each on a
 line of its own (every fifth writes an earlier plant's entry again on
-another page), builds it with the generator and runs
+another page; a quarter of the Markdown ones as reference links), builds it with the generator and runs
 `check --format json --sources SOURCES`. Each finding the plants cause is
 right when its source is the planted file and line, wrong when it names
 another place, missed when it has none. Prints one Markdown table row per
@@ -31,8 +31,8 @@ import tempfile
 
 WORDS = ["install", "usage", "config", "history", "faq", "errors", "network", "storage", "lookup", "backup",
          "update", "format", "export", "import", "upgrade", "logging", "plugins", "themes", "users", "access"]
-# Pages by name without extension: ten at the top, ten in a folder.
-PAGES = WORDS[:10] + [f"guide/{w}" for w in WORDS[10:]]
+# Pages by name without extension: ten at the top, ten in a folder, one of each named in Cyrillic letters.
+PAGES = WORDS[:9] + ["справка"] + [f"guide/{w}" for w in WORDS[10:19]] + ["guide/установка"]
 
 
 def rel(src, dst):
@@ -271,6 +271,7 @@ def measure(gen, cli, plants, seed, verbose, keep):
     # Every fifth plant writes the entry of an earlier one again on another page: each finding belongs
     # to the line of its own page.
     plant_at = {}
+    reference = re.compile(r"^Planted \[link (\d+)\]\((.*)\)\.$")
     for k in range(plants):
         if k % 5 == 4:
             tk, dst = k - 2, plant_at[k - 2][1]
@@ -278,7 +279,12 @@ def measure(gen, cli, plants, seed, verbose, keep):
         else:
             tk, p, dst = k, rng.choice(PAGES), rng.choice(PAGES)
         plant_at[k] = (p, dst)
-        plant = [(line, None if tag is None else (p, tag)) for line, tag in gen.plant(rng, p, dst, tk)]
+        plant = gen.plant(rng, p, dst, tk)
+        # A quarter of the Markdown plants as reference links: the address on a line of its own.
+        m = reference.match(plant[0][0]) if len(plant) == 1 else None
+        if m and rng.random() < 0.25:
+            plant = [(f"Planted [link {m.group(1)}][ref-{k}].", None), ("", None), (f"[ref-{k}]: {m.group(2)}", tk)]
+        plant = [(line, None if tag is None else (p, tag)) for line, tag in plant]
         blocks[p].insert(rng.randrange(2, len(blocks[p]) + 1), plant)
     with tempfile.TemporaryDirectory() as work:
         if keep:

@@ -66,7 +66,11 @@ TEST(SourceIndex, FindsEntriesWrittenInAGeneratorsLinkForms) {
                   "[f]({{< ref \"/install#part\" >}})\n"
                   "[g]({{% relref path=\"../news.md\" %}})\n",
                   "/h/");
-    index.AddText("/h/content/guide/update.md", "[h](../../install/)\n", "/h/");
+    index.AddText("/h/content/guide/update.md",
+                  "[h](../../install/)\n"
+                  "[i](/справка/#gone)\n"
+                  "[j](/%D0%B3%D0%B4%D0%B5/)\n",
+                  "/h/");
     // A Sphinx project: a named hyperlink target, :doc: roles naming no extension.
     index.AddText("/s/guide/a.rst",
                   "See `the list`_ and :doc:`../intro`.\n\n.. _the list: ../list-old.html\n"
@@ -89,6 +93,10 @@ TEST(SourceIndex, FindsEntriesWrittenInAGeneratorsLinkForms) {
         {"relref with path=", "/news/", "guide/format", SourcePlace{"/h/content/guide/format.md", 3}},
         {"a relative address of a page in the content folder", "../../install/", "guide/update",
          SourcePlace{"/h/content/guide/update.md", 1}},
+        {"percent-encoded in the page, not in the source", "/%D1%81%D0%BF%D1%80%D0%B0%D0%B2%D0%BA%D0%B0/#gone",
+         "guide/update", SourcePlace{"/h/content/guide/update.md", 2}},
+        {"percent-encoded in the source, not in the page", "/где/", "guide/update",
+         SourcePlace{"/h/content/guide/update.md", 3}},
         {"a named hyperlink target: the line of its address", "../list-old.html", "guide/a",
          SourcePlace{"/s/guide/a.rst", 3}},
         {":doc: with a relative name", "../intro.html", "guide/a", SourcePlace{"/s/guide/a.rst", 1}},
