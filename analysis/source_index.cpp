@@ -84,12 +84,20 @@ std::string TagTarget(std::string_view inner) {
         return WithSourceExtension(argument, ".md");
     }
     if (name == "link") return std::string(Unquoted(argument));
+    const auto address_filter = [](std::string_view word) {
+        for (const std::string_view filter :
+             {"relative_url", "absolute_url", "relURL", "absURL", "relLangURL", "absLangURL"})
+            if (word == filter) return true;
+        return false;
+    };
+    // {{ relURL "x/" }}
+    if (address_filter(name)) return std::string(Unquoted(argument));
     if (name == "site.baseurl" || name == "site.url") return std::string();
-    // {{ "/x/" | relative_url }}
+    // {{ "/x/" | relative_url }}, {{ "x/" | relURL }}
     const size_t bar = inner.find('|');
     if (bar != std::string_view::npos) {
         const std::string_view filter = TrimView(inner.substr(bar + 1));
-        if (filter.starts_with("relative_url") || filter.starts_with("absolute_url"))
+        if (address_filter(filter.substr(0, std::min(filter.find_first_of(" \t"), filter.size()))))
             return std::string(Unquoted(inner.substr(0, bar)));
     }
     return " ";

@@ -11,8 +11,11 @@ line of its own (every fifth writes an earlier plant's entry again on
 another page; a quarter of the Markdown ones as reference links), builds it with the generator and runs
 `check --format json --sources SOURCES`. Each finding the plants cause is
 right when its source is the planted file and line, wrong when it names
-another place, missed when it has none. Prints one Markdown table row per
-generator. Hugo and Jekyll are also built as published under a path
+another place, missed when it has none. Hugo and Jekyll also get a broken link in a
+template included in every page and one in a data or configuration file
+read into every page: their findings are counted apart (found / right /
+wrong / unmapped), right when they name that template or data line.
+Prints one Markdown table row per generator. Hugo and Jekyll are also built as published under a path
 (`--site-url https://example.org/bench/`), where root addresses start with
 it. NAME: mkdocs, hugo, jekyll, sphinx, hugo-under-path, jekyll-under-path.
 
@@ -67,6 +70,8 @@ class Generator:
 
     def title(self, page):
         return [f"# {os.path.basename(page).title()}"]
+
+    # Template and data plants are numbered from TEMPLATE_PLANT on; setup writes them and gives their places.
 
 
 class MkDocs(Generator):
@@ -132,18 +137,25 @@ class Hugo(Generator):
         return [(f'Planted [link {k}]({{{{< ref "/{dst}#gone-{k}" >}}}}).', k)]
 
     def setup(self, work):
+        # A menu entry in the configuration and a footer partial on every page, each with a broken link.
         with open(os.path.join(work, "hugo.toml"), "w") as f:
             f.write(f'baseURL = "{SITE_HOST + self.base + "/" if self.base else "/"}"\ntitle = "Bench"\n'
-                    'disableKinds = ["taxonomy", "term", "RSS", "sitemap"]\n')
+                    'disableKinds = ["taxonomy", "term", "RSS", "sitemap"]\n'
+                    f'[[menus.main]]\nname = "Old"\nurl = "{self.base}/menu-old{TEMPLATE_PLANT}/"\n')
         layouts = os.path.join(work, "layouts", "_default")
         os.makedirs(layouts)
+        os.makedirs(os.path.join(work, "layouts", "partials"))
+        with open(os.path.join(work, "layouts", "partials", "footer.html"), "w") as f:
+            f.write(f'<footer>\n<a href="{{{{ "footer-old{TEMPLATE_PLANT + 1}/" | relURL }}}}">Old</a>\n'
+                    '{{ range .Site.Menus.main }}<a href="{{ .URL }}">{{ .Name }}</a>{{ end }}\n</footer>\n')
         page = "<!DOCTYPE html>\n<html><head><title>{{ .Title }}</title></head>\n<body>\n%s\n</body></html>\n"
-        for name, body in {"single.html": "{{ .Content }}",
+        for name, body in {"single.html": '{{ .Content }}\n{{ partial "footer.html" . }}',
                            "list.html": "<h1>{{ .Title }}</h1>\n{{ range .Pages }}"
                                         '<a href="{{ .RelPermalink }}">{{ .Title }}</a>\n{{ end }}'}.items():
             with open(os.path.join(layouts, name), "w") as f:
                 f.write(page % body)
         shutil.copy(os.path.join(layouts, "list.html"), os.path.join(work, "layouts", "index.html"))
+        return {TEMPLATE_PLANT: ("hugo.toml", 6), TEMPLATE_PLANT + 1: ("layouts/partials/footer.html", 2)}
 
     def build(self, work):
         subprocess.run(["hugo", "--quiet"], cwd=work, check=True, capture_output=True)
@@ -187,9 +199,20 @@ class Jekyll(Generator):
         os.makedirs(os.path.join(work, "_layouts"))
         with open(os.path.join(work, "_layouts", "default.html"), "w") as f:
             f.write("<!DOCTYPE html>\n<html><head><title>{{ page.title }}</title></head>\n<body>\n"
-                    '<p><a href="{{ site.baseurl }}/">Home</a></p>\n{{ content }}\n</body></html>\n')
+                    '<p><a href="{{ site.baseurl }}/">Home</a></p>\n{{ content }}\n{% include footer.html %}\n'
+                    "</body></html>\n")
+        # A footer include on every page and a navigation data file, each with a broken link.
+        os.makedirs(os.path.join(work, "_includes"))
+        with open(os.path.join(work, "_includes", "footer.html"), "w") as f:
+            f.write(f"<footer>\n<a href=\"{{{{ '/footer-old{TEMPLATE_PLANT + 1}/' | relative_url }}}}\">Old</a>\n"
+                    '{% for item in site.data.nav %}<a href="{{ item.url | relative_url }}">{{ item.title }}</a>'
+                    "{% endfor %}\n</footer>\n")
+        os.makedirs(os.path.join(work, "_data"))
+        with open(os.path.join(work, "_data", "nav.yml"), "w") as f:
+            f.write(f"- title: Old\n  url: /menu-old{TEMPLATE_PLANT}/\n")
         with open(os.path.join(work, "index.md"), "w") as f:
             f.write("---\ntitle: Home\n---\n\n" + "".join(f"- [{p}]({{% link {p}.md %}})\n" for p in PAGES))
+        return {TEMPLATE_PLANT: ("_data/nav.yml", 2), TEMPLATE_PLANT + 1: ("_includes/footer.html", 2)}
 
     def build(self, work):
         subprocess.run(["jekyll", "build", "-q"], cwd=work, check=True, capture_output=True)
@@ -249,6 +272,7 @@ class Sphinx(Generator):
 
 
 SITE_HOST = "https://example.org"
+TEMPLATE_PLANT = 90
 # Hugo and Jekyll sites also published under a path, as a project's pages are: root addresses start with it.
 GENERATORS = {"mkdocs": (MkDocs, ""), "hugo": (Hugo, ""), "jekyll": (Jekyll, ""), "sphinx": (Sphinx, ""),
               "hugo-under-path": (Hugo, "/bench"), "jekyll-under-path": (Jekyll, "/bench")}
@@ -302,13 +326,14 @@ def measure(gen, cli, plants, seed, verbose, keep):
             os.makedirs(os.path.dirname(os.path.join(work, path)), exist_ok=True)
             with open(os.path.join(work, path), "w") as f:
                 f.write("\n".join(line for line, _ in lines) + "\n")
-        gen.setup(work)
+        templates = gen.setup(work) or {}
         gen.build(work)
         site_url = ["--site-url", f"{SITE_HOST}{gen.base}/"] if gen.base else []
         out = subprocess.run([cli, "check", "-q", "--format", "json", "--no-unused-files", "--sources", gen.sources,
                               *site_url, gen.site], cwd=work, capture_output=True).stdout
         findings = json.loads(out)["findings"]
     right = wrong = missed = 0
+    t_right = t_wrong = t_missed = 0
     seen = set()
     # The plants' findings: those whose entry holds a planted name.
     for f in findings:
@@ -317,6 +342,17 @@ def measure(gen, cli, plants, seed, verbose, keep):
         if not m:
             continue
         k = int(m.group(1) or m.group(2))
+        if k >= TEMPLATE_PLANT:
+            src = f.get("source")
+            if not src:
+                t_missed += 1
+            elif (src["file"], src["line"]) == templates.get(k):
+                t_right += 1
+            else:
+                t_wrong += 1
+                if verbose:
+                    print("wrong:", f["page"], entry, templates.get(k), src, file=sys.stderr)
+            continue
         page = f["page"].removesuffix(".html").removesuffix("/index").removesuffix("index")
         seen.add((page, k))
         want = where.get((page, k))
@@ -339,7 +375,8 @@ def measure(gen, cli, plants, seed, verbose, keep):
     total = right + wrong + missed
     under = f", under {gen.base}/" if gen.base else ""
     return (f"| {gen.name} {gen.version()}{under} | {len(PAGES)} pages, {plants} plants (seed {seed}) | {total} "
-            f"| {100 * right / max(total, 1):.1f} % | {wrong} | {missed} |")
+            f"| {100 * right / max(total, 1):.1f} % | {wrong} | {missed} "
+            f"| {t_right + t_wrong + t_missed} / {t_right} / {t_wrong} / {t_missed} |")
 
 
 def main():
@@ -354,7 +391,7 @@ def main():
         kind, base = GENERATORS[name]
         gen = kind(base)
         if not shutil.which(gen.tool):
-            print(f"| {gen.name} | not installed | | | | |")
+            print(f"| {gen.name} | not installed | | | | | |")
             continue
         print(measure(gen, cli, plants, seed, "--verbose" in args,
                       os.path.join(keep, name) if keep else None), flush=True)

@@ -64,7 +64,9 @@ TEST(SourceIndex, FindsEntriesWrittenInAGeneratorsLinkForms) {
     index.AddText("/h/content/guide/format.md",
                   "[e]({{< relref \"update.md#gone\" >}})\n"
                   "[f]({{< ref \"/install#part\" >}})\n"
-                  "[g]({{% relref path=\"../news.md\" %}})\n",
+                  "[g]({{% relref path=\"../news.md\" %}})\n"
+                  "<a href=\"{{ \"old/\" | relURL }}\">\n"
+                  "<a href=\"{{ relURL \"older/\" }}\">\n",
                   "/h/");
     index.AddText("/h/content/guide/update.md",
                   "[h](../../install/)\n"
@@ -91,6 +93,8 @@ TEST(SourceIndex, FindsEntriesWrittenInAGeneratorsLinkForms) {
          SourcePlace{"/h/content/guide/format.md", 1}},
         {"ref by page name", "/install/#part", "guide/format", SourcePlace{"/h/content/guide/format.md", 2}},
         {"relref with path=", "/news/", "guide/format", SourcePlace{"/h/content/guide/format.md", 3}},
+        {"relURL as a filter", "/old/", "x", SourcePlace{"/h/content/guide/format.md", 4}},
+        {"relURL as a function", "/older/", "x", SourcePlace{"/h/content/guide/format.md", 5}},
         {"a relative address of a page in the content folder", "../../install/", "guide/update",
          SourcePlace{"/h/content/guide/update.md", 1}},
         {"percent-encoded in the page, not in the source", "/%D1%81%D0%BF%D1%80%D0%B0%D0%B2%D0%BA%D0%B0/#gone",
