@@ -68,7 +68,7 @@ std::string_view Unquoted(std::string_view text) {
 
 // What a template tag (the text between "{{" and "}}" or "{%" and "%}") puts into the page where it
 // stands, as far as links go: the site's base address nothing, a link tag or a reference shortcode its
-// target, anything else a break between words.
+// target, anything else its own words between breaks.
 std::string TagTarget(std::string_view inner) {
     inner = TrimView(inner);
     // "{{< relref "x" >}}" and "{{% ref "x" %}}": the shortcode's own delimiters.
@@ -100,7 +100,8 @@ std::string TagTarget(std::string_view inner) {
         if (address_filter(filter.substr(0, std::min(filter.find_first_of(" \t"), filter.size()))))
             return std::string(Unquoted(inner.substr(0, bar)));
     }
-    return " ";
+    // Any other tag: its words stay words ("{{ 'css/x.css' | url }}", "{{ pathto('x.html', 1) }}").
+    return " " + std::string(inner) + " ";
 }
 
 // A line as the links in it read once the generator has run: template tags replaced by what they put

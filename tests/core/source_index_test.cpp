@@ -58,7 +58,8 @@ TEST(SourceIndex, FindsEntriesWrittenInAGeneratorsLinkForms) {
                   "[b]({% link guide/usage.md %}#gone)\n"
                   "[c]({{site.baseurl}}{% link faq.md %}#self)\n"
                   "[d]({{ \"/team/\" | relative_url }}#lead)\n"
-                  "{{ page.title }}/x.html\n",
+                  "{{ page.title }}/x.html\n"
+                  "<link href=\"{{ 'css/old.css' | url }}\">\n",
                   "/p/");
     // A Hugo project: the content folder inside the source folder, shortcodes by file or page name.
     index.AddText("/h/content/guide/format.md",
@@ -89,6 +90,7 @@ TEST(SourceIndex, FindsEntriesWrittenInAGeneratorsLinkForms) {
         {"base address and link tag together", "/faq/#self", "faq", SourcePlace{"/p/faq.md", 6}},
         {"relative_url", "/team/#lead", "faq", SourcePlace{"/p/faq.md", 7}},
         {"another tag is a break between words", "x.html", "faq", SourcePlace{"/p/faq.md", 8}},
+        {"another tag's words are still words", "../css/old.css", "faq", SourcePlace{"/p/faq.md", 9}},
         {"relref relative to its source's folder", "/guide/update/#gone", "guide/format",
          SourcePlace{"/h/content/guide/format.md", 1}},
         {"ref by page name", "/install/#part", "guide/format", SourcePlace{"/h/content/guide/format.md", 2}},
