@@ -212,7 +212,12 @@ void SourceIndex::AddText(const std::string& file, std::string_view text, std::s
     if (!root.empty() && relative.starts_with(root)) relative.remove_prefix(root.size());
     m_file_keys.push_back(PageKey(relative));
     const size_t slash = relative.rfind('/');
-    const std::string_view folder = relative.substr(0, slash == std::string_view::npos ? 0 : slash);
+    // A relative path in a page's text leads from the page's folder; in an HTML template or include it
+    // leads from whichever page uses it, so it is kept as written alone.
+    const std::string ext = AsciiLower(ExtensionOf(relative.substr(slash == std::string_view::npos ? 0 : slash + 1)));
+    const bool templated = ext == ".html" || ext == ".htm";
+    const std::string_view folder =
+        templated ? std::string_view() : relative.substr(0, slash == std::string_view::npos ? 0 : slash);
     LineNumber line = 1;
     std::string last;
     LineNumber last_line = 0;
@@ -241,7 +246,8 @@ void SourceIndex::AddText(const std::string& file, std::string_view text, std::s
         const size_t line_end = std::min(text.find('\n', line_start), text.size());
         std::string_view raw = text.substr(line_start, line_end - line_start);
         std::string plain;
-        if (raw.find_first_of("{:") != std::string_view::npos) {
+        if (raw.find("{{") != std::string_view::npos || raw.find("{%") != std::string_view::npos ||
+            raw.find(":doc:`") != std::string_view::npos) {
             plain = PlainLine(raw);
             raw = plain;
         }
