@@ -40,6 +40,8 @@ std::optional<FixView> CheckFixView(const Report& report, std::string_view folde
     if (s.SuggestFixes) PutSuggestions(report, folder, all_files, pages, view.Notes);
     if (!s.SourceFolders.empty()) {
         SourceIndex sources;
+        if (!s.SiteUrl.empty())
+            if (const std::optional<SiteAddress> site = ParseSiteUrl(s.SiteUrl).Address) sources.SetSiteAddress(*site);
         for (const std::string& source : CommaTextToList(s.SourceFolders))
             sources.AddFolder(WithTrailingSlash(ExpandFileName(source)), std::string(folder));
         PutSources(report, folder, sources, WithTrailingSlash(std::filesystem::current_path().native()), view.Notes);

@@ -47,6 +47,123 @@ TEST(SourceIndex, FindsTheOnePlaceThatWritesAnEntry) {
     for (const Case& c : cases) EXPECT_EQ(index.Find(c.Entry, c.PageKey), c.Expected) << c.Name;
 }
 
+// The link forms of the generators: template tags, shortcodes and roles read as the address they put
+// into the built page, relative targets from the source's own folder.
+TEST(SourceIndex, FindsEntriesWrittenInAGeneratorsLinkForms) {
+    SourceIndex index;
+    // A Jekyll project: pretty permalinks, the base address before root addresses, link tags.
+    index.AddText("/p/faq.md",
+                  "---\ntitle: FAQ\n---\n"
+                  "[a](/guide/old/)\n"
+                  "[b]({% link guide/usage.md %}#gone)\n"
+                  "[c]({{site.baseurl}}{% link faq.md %}#self)\n"
+                  "[d]({{ \"/team/\" | relative_url }}#lead)\n"
+                  "{{ page.title }}/x.html\n"
+                  "<link href=\"{{ 'css/old.css' | url }}\">\n",
+                  "/p/");
+    // A Hugo project: the content folder inside the source folder, shortcodes by file or page name.
+    index.AddText("/h/content/guide/format.md",
+                  "[e]({{< relref \"update.md#gone\" >}})\n"
+                  "[f]({{< ref \"/install#part\" >}})\n"
+                  "[g]({{% relref path=\"../news.md\" %}})\n"
+                  "<a href=\"{{ \"old/\" | relURL }}\">\n"
+                  "<a href=\"{{ relURL \"older/\" }}\">\n",
+                  "/h/");
+    index.AddText("/h/content/guide/update.md",
+                  "[h](../../install/)\n"
+                  "[i](/справка/#gone)\n"
+                  "[j](/%D0%B3%D0%B4%D0%B5/)\n",
+                  "/h/");
+    // A Sphinx project: a named hyperlink target, :doc: roles naming no extension.
+    index.AddText("/s/guide/a.rst",
+                  "See `the list`_ and :doc:`../intro`.\n\n.. _the list: ../list-old.html\n"
+                  "Also :doc:`Setup <setup>` here.\n",
+                  "/s/");
+    struct Case {
+        const char* Name;
+        const char* Entry;
+        const char* PageKey;
+        std::optional<SourcePlace> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"a link tag with a fragment after it", "/guide/usage/#gone", "faq", SourcePlace{"/p/faq.md", 5}},
+        {"base address and link tag together", "/faq/#self", "faq", SourcePlace{"/p/faq.md", 6}},
+        {"relative_url", "/team/#lead", "faq", SourcePlace{"/p/faq.md", 7}},
+        {"another tag is a break between words", "x.html", "faq", SourcePlace{"/p/faq.md", 8}},
+        {"another tag's words are still words", "../css/old.css", "faq", SourcePlace{"/p/faq.md", 9}},
+        {"relref relative to its source's folder", "/guide/update/#gone", "guide/format",
+         SourcePlace{"/h/content/guide/format.md", 1}},
+        {"ref by page name", "/install/#part", "guide/format", SourcePlace{"/h/content/guide/format.md", 2}},
+        {"relref with path=", "/news/", "guide/format", SourcePlace{"/h/content/guide/format.md", 3}},
+        {"relURL as a filter", "/old/", "x", SourcePlace{"/h/content/guide/format.md", 4}},
+        {"relURL as a function", "/older/", "x", SourcePlace{"/h/content/guide/format.md", 5}},
+        {"a relative address of a page in the content folder", "../../install/", "guide/update",
+         SourcePlace{"/h/content/guide/update.md", 1}},
+        {"percent-encoded in the page, not in the source", "/%D1%81%D0%BF%D1%80%D0%B0%D0%B2%D0%BA%D0%B0/#gone",
+         "guide/update", SourcePlace{"/h/content/guide/update.md", 2}},
+        {"percent-encoded in the source, not in the page", "/где/", "guide/update",
+         SourcePlace{"/h/content/guide/update.md", 3}},
+        {"a named hyperlink target: the line of its address", "../list-old.html", "guide/a",
+         SourcePlace{"/s/guide/a.rst", 3}},
+        {":doc: with a relative name", "../intro.html", "guide/a", SourcePlace{"/s/guide/a.rst", 1}},
+        {":doc: with a title", "setup.html", "guide/a", SourcePlace{"/s/guide/a.rst", 4}},
+        // "update.md#gone" relative to guide/format.md is guide/update.md; on another page it is no such link.
+        {"a relative form counts in the page's own source alone", "/guide/update/#gone", "guide/other", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(index.Find(c.Entry, c.PageKey), c.Expected) << c.Name;
+}
+
+// A site published under a path: its root addresses and its full address name the folder's files.
+TEST(SourceIndex, LooksUpAddressesThroughTheSitesAddress) {
+    SourceIndex index;
+    index.AddText("/p/a.md",
+                  "[a]({{ site.baseurl }}/guide/old/)\n"
+                  "[b]({{< ref \"x.md#part\" >}})\n"
+                  "[c](/proj/y/)\n",
+                  "/p/");
+    EXPECT_EQ(index.Find("/proj/guide/old/", "a"), std::nullopt) << "no address given";
+    index.SetSiteAddress(SiteAddress{"example.org", "", "/proj/"});
+    struct Case {
+        const char* Name;
+        const char* Entry;
+        std::optional<SourcePlace> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"the tail after the base path", "/proj/guide/old/", SourcePlace{"/p/a.md", 1}},
+        {"the site's full address", "https://Example.org/proj/x/#part", SourcePlace{"/p/a.md", 2}},
+        {"the entry as written", "/proj/y/", SourcePlace{"/p/a.md", 3}},
+        {"outside the base path", "/other/guide/old/", std::nullopt},
+        {"another host", "https://example.com/proj/x/#part", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(index.Find(c.Entry, "a"), c.Expected) << c.Name;
+}
+
+// Several places write the entry: the page's own source decides, or nothing does.
+TEST(SourceIndex, SeveralPlacesKeepTheGeneratedPage) {
+    SourceIndex index;
+    index.AddText("/h/content/a.md", "[x](/gone/)\n", "/h/");
+    index.AddText("/h/content/guide/a.md", "[x](/gone/)\n", "/h/");
+    index.AddText("/h/content/b.md", "[x](/gone/)\n[y](/gone/)\n", "/h/");
+    index.AddText("/h/layouts/partials/menu.html", "<a href=\"/menu-old/\">m</a>\n", "/h/");
+    struct Case {
+        const char* Name;
+        const char* PageKey;
+        const char* Entry;
+        std::optional<SourcePlace> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"the page's own source under the content folder", "guide/a", "/gone/",
+         SourcePlace{"/h/content/guide/a.md", 1}},
+        {"twice in the page's own source", "b", "/gone/", std::nullopt},
+        // Both content/a.md and content/guide/a.md end with "/a".
+        {"two sources end with the page's key", "a", "/gone/", std::nullopt},
+        {"none of the places is the page's", "c", "/gone/", std::nullopt},
+        {"a template's one place serves every page", "c", "/menu-old/",
+         SourcePlace{"/h/layouts/partials/menu.html", 1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(index.Find(c.Entry, c.PageKey), c.Expected) << c.Name;
+}
+
 TEST(SourceIndex, PageKeys) {
     for (const auto& [path, key] : std::vector<std::pair<const char*, const char*>>{
              {"guide.html", "guide"},
