@@ -18,7 +18,7 @@ bool ClosesValue(char c) { return c == '"' || c == '\'' || c == ')' || c == '>' 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Whether the value at `at` in `bytes` stands quoted as the whole value of an
-// href or src attribute: href="VALUE", src = 'VALUE'.
+// attribute that holds an address: href="VALUE", src = 'VALUE', action="VALUE".
 bool IsQuotedLinkValue(std::string_view bytes, size_t at, size_t size) {
     if (at == 0 || at + size >= bytes.size()) return false;
     const char quote = bytes[at - 1];
@@ -33,7 +33,9 @@ bool IsQuotedLinkValue(std::string_view bytes, size_t at, size_t size) {
     if (name_start > 0 && !IsBlank(bytes[name_start - 1])) return false;
     std::string name(bytes.substr(name_start, i - name_start));
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return name == "href" || name == "src";
+    for (const char* link : {"href", "src", "action", "formaction", "poster", "background", "cite", "data"})
+        if (name == link) return true;
+    return false;
 }
 
 // The start of each page line, as the line reader counts them, and the end.
@@ -93,12 +95,16 @@ std::string ApplyEntryEdits(std::string_view bytes, const std::vector<EntryEdit>
             cuts.push_back({line_start + at, e.Entry.size(), &e.Replacement});
             any = true;
         }
-        if (any) ++found;
-        // A page's finding names the first line of its entry: the same entry
-        // further down is the same fault, mended where it is a link's value.
-        for (size_t at = bytes.find(e.Entry, starts[size_t(e.Line)]); any && at != std::string_view::npos;
+        // A page's finding names the first line of its entry (or of the tag
+        // that holds it): the same entry further down is the same fault,
+        // mended where it is the value of an address attribute.
+        for (size_t at = bytes.find(e.Entry, starts[size_t(e.Line)]); at != std::string_view::npos;
              at = bytes.find(e.Entry, at + 1))
-            if (IsQuotedLinkValue(bytes, at, e.Entry.size())) cuts.push_back({at, e.Entry.size(), &e.Replacement});
+            if (IsQuotedLinkValue(bytes, at, e.Entry.size())) {
+                cuts.push_back({at, e.Entry.size(), &e.Replacement});
+                any = true;
+            }
+        if (any) ++found;
     }
     std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.At < b.At; });
     std::string out;

@@ -25,8 +25,8 @@ struct EntryEdit {
 // entry that stands as a whole value (after a quote, "=", "(", "<", a blank or
 // the line's start, and before a quote, ")", ">", a blank or the line's end) is
 // replaced; on every later line, where it stands quoted as the whole value
-// of an href or src attribute. `applied` gets the number of edits that found
-// their entry on their line.
+// of an attribute that holds an address (href, src, action...). `applied`
+// gets the number of edits that found their entry.
 std::string ApplyEntryEdits(std::string_view bytes, const std::vector<EntryEdit>& edits, size_t* applied = nullptr);
 
 // The unified diff (three lines of context) that turns `before` into `after`,
