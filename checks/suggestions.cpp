@@ -204,8 +204,10 @@ std::string FixSuggester::MovedFrom(const std::string& page_rel) {
         for (const auto& [target, page] : m_missing) {
             const std::string candidate = CandidateFor(target);
             // A page's own entries tell nothing of where it was.
+            // A page is moved out of a folder that stays: a missing folder names no old place.
+            const std::string_view old_folder = ParentOf(target);
             if (candidate.empty() || candidate == page || IsFolderPath(candidate) ||
-                ParentOf(candidate) == ParentOf(target))
+                ParentOf(candidate) == old_folder || (!old_folder.empty() && !m_index->Has(old_folder)))
                 continue;
             folders[candidate].insert(std::string(ParentOf(target)));
             any_target[candidate] = target;

@@ -113,7 +113,7 @@ TEST(Suggestions, MovedFileToldByItsLostReferrers) {
         "index.html",       "guide/index.html", "manual/setup.html",    "docs/api.html",         "news/api.html",
         "a/faq.html",       "b/faq.html",       "pics/cat1.png",        "pics/cat2.png",         "pics/dog1.png",
         "pics/dog2.png",    "manual/x.css",     "howto/desriptor.html", "c-api/descriptor.html", "lib/tool.html",
-        "howto/tools.html",
+        "howto/tools.html", "tips/a.txt",
     };
     std::vector<std::string> full;
     for (const std::string& f : files) full.push_back(kFolder + f);
@@ -188,6 +188,12 @@ TEST(Suggestions, MovedFileToldByItsLostReferrers) {
          "manual/index.html",
          "../guide/index.html",
          "old/setup.html"},
+        {"a folder that does not exist names no old place",
+         {"guide/setup.html", "matrix/setup.html", "manual/index.html"},
+         "manual/setup.html",
+         "index.html",
+         "manual/index.html",
+         "../guide/index.html"},
         {"candidate of targets in two folders: not moved",
          {"guide/setup.html", "tips/setup.html", "manual/index.html"},
          "manual/setup.html",
