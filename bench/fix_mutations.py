@@ -343,7 +343,8 @@ def main():
                         what = {"moved": intended["*"]} if kind == "move" else \
                             {"page": touched[0], "mutated": [list(k) for k in intended]}
                         log.write(json.dumps({"kind": kind, **what, "outcome": outcome, "fixed": fixed,
-                                              "left": sorted(left)[:5], "findings": seen[:20]},
+                                              "left": sorted(left)[:5],
+                                              "findings": seen[:20] + [f for f in seen[20:] if f["got"] != f["want"]]},
                                              ensure_ascii=False) + "\n")
                         log.flush()
                 if kind == "move":
