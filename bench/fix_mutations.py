@@ -1,17 +1,31 @@
 #!/usr/bin/env python3
 """Mutates a real site one change at a time and measures the suggestions.
 
-    bench/fix_mutations.py CLI SITE [--count 200] [--seed 1]
+    bench/fix_mutations.py CLI SITE [--count 200] [--seed 1] [--kinds move,typo] [--log FILE]
 
 SITE is copied to a temporary folder first; the copy is mutated and put
 back after each mutation. Five kinds, count/5 of each, each run alone:
 a linked file renamed or moved, a link's name typed wrong, a link's anchor
 typed wrong, a letter of a link in another case, a link's extension changed.
+`--kinds` runs a subset (count/5 of each still).
+
 For each mutation `check --suggest` runs: the mutation is restored when
 every new finding carries a suggestion that leads to the intended target,
-wrong when any suggestion leads elsewhere, silent otherwise. Then
-`fix --write` runs and `check` again: fixed when the report is the
-unmutated one (no finding the unmutated site did not have). Prints one Markdown table row per kind and a total.
+wrong when any suggestion leads elsewhere, silent otherwise. A moved page's
+own relative links that now break are new findings too: their intended
+target is where they led from the page's old place.
+
+Then `fix --write` runs. `fix --write` also rewrites the site's own broken
+entries that have suggestions, so the result is compared with the unmutated
+site after the same `fix --write` (made once, in a second copy). Fixed: the
+pages the mutation touched (the mutated page; for a move, the moved page and
+every page that linked to it) lead to the same targets and anchors as the
+fixed unmutated pages (the moved file at its new place), and `check` reports
+nothing the fixed unmutated site does not.
+
+Prints one Markdown table row per kind and a total; `--log` writes one JSON
+line per mutation (what was changed, the outcome, the new findings with their
+suggestions) for the analysis of the misses.
 """
 import json
 import os
@@ -36,6 +50,13 @@ def run_json(cli, args):
 
 def fault_keys(doc):
     return {(f["kind"], f["page"], f["entry"]) for f in doc["findings"]}
+
+
+def led_keys(doc, root, rename=lambda rel: rel):
+    """The findings by where their entries lead (a rewritten entry that leads to
+    the same place is the same finding); `rename` maps a moved file back."""
+    return {(f["kind"], rename(f["page"]), rename(resolve(root, f["page"], f["entry"])[0]),
+             resolve(root, f["page"], f["entry"])[1]) for f in doc["findings"]}
 
 
 def resolve(site, page, entry):
@@ -70,6 +91,28 @@ def typo(word, rng):
     return word[:i] + word[j] + word[i] + word[j + 1:]
 
 
+def page_entries(root, page):
+    """The local entries of a page: (line index, entry), in order."""
+    with open(os.path.join(root, page), "rb") as f:
+        lines = f.read().decode("utf-8", "replace").split("\n")
+    for n, line in enumerate(lines):
+        for m in ATTR.finditer(line):
+            entry = m.group(3) if m.group(3) is not None else m.group(4)
+            if not entry or re.match(r"^[a-zA-Z][a-zA-Z0-9+.-]*:", entry) or entry.startswith("//"):
+                continue
+            yield n, entry
+
+
+def is_page(name):
+    return name.lower().endswith((".html", ".htm"))
+
+
+def led_to(root, page, at=None):
+    """Where the local entries of a page lead: a sorted list of (file, fragment).
+    `at`: the place to resolve them from, when the page is read from another one."""
+    return sorted(resolve(root, at or page, e) for _, e in page_entries(root, page))
+
+
 class Site:
     def __init__(self, cli, source, work):
         self.cli = cli
@@ -77,31 +120,52 @@ class Site:
         self.pristine = source
         shutil.copytree(source, self.root, symlinks=True)
         self.baseline = fault_keys(self.check())
+        # The unmutated site after `fix --write`: what a fixed mutation is compared with.
+        self.fixed_root = os.path.join(work, "fixed")
+        shutil.copytree(source, self.fixed_root, symlinks=True)
+        subprocess.run([cli, "fix", "--write", "-q", "--no-unused-files", self.fixed_root], capture_output=True,
+                       check=False)
+        fixed_doc = self.check(root=self.fixed_root)
+        self.fixed_keys = led_keys(fixed_doc, self.fixed_root) | fault_keys(fixed_doc)
         failing = {(k[1], k[2]) for k in self.baseline}
         self.links = []  # (page, line index, entry, target, fragment)
+        self.referrers = {}  # file → pages of the fixed copy that lead to it
         for dirpath, _, files in os.walk(self.root):
             for name in files:
-                if not name.lower().endswith((".html", ".htm")):
+                if not is_page(name):
                     continue
                 page = os.path.relpath(os.path.join(dirpath, name), self.root)
-                with open(os.path.join(dirpath, name), "rb") as f:
-                    lines = f.read().decode("utf-8", "replace").split("\n")
-                for n, line in enumerate(lines):
-                    for m in ATTR.finditer(line):
-                        entry = m.group(3) if m.group(3) is not None else m.group(4)
-                        if not entry or re.match(r"^[a-zA-Z][a-zA-Z0-9+.-]*:", entry) or entry.startswith("//"):
-                            continue
-                        if "&" in entry or "?" in entry or "%" in entry or " " in entry:
-                            continue
-                        target, fragment = resolve(self.root, page, entry)
-                        if not os.path.isfile(os.path.join(self.root, target)):
-                            continue
-                        if (page, entry) in failing:
-                            continue
-                        self.links.append((page, n, entry, target, fragment))
+                for n, entry in page_entries(self.root, page):
+                    if "&" in entry or "?" in entry or "%" in entry or " " in entry:
+                        continue
+                    target, fragment = resolve(self.root, page, entry)
+                    if not os.path.isfile(os.path.join(self.root, target)):
+                        continue
+                    if (page, entry) in failing:
+                        continue
+                    self.links.append((page, n, entry, target, fragment))
+                for target, _ in led_to(self.fixed_root, page):
+                    self.referrers.setdefault(target, set()).add(page)
 
-    def check(self, *extra):
-        return run_json(self.cli, ["check", "-q", "--format", "json", "--no-unused-files", *extra, self.root])
+    def check(self, *extra, root=None):
+        return run_json(self.cli, ["check", "-q", "--format", "json", "--no-unused-files", *extra, root or self.root])
+
+    def fixed_like_unmutated(self, intended, page):
+        """Whether, after `fix --write`, the pages the mutation touched lead where the fixed unmutated ones do."""
+        if "*" in intended:
+            new_rel, old_rel = intended["*"]
+            moved = lambda t: (new_rel if t[0] == old_rel else t[0], t[1])
+            for p in sorted(self.referrers.get(old_rel, set()) | {old_rel}):
+                now = p if p != old_rel else new_rel
+                if not is_page(now) or not os.path.exists(self.path(now)):
+                    continue
+                want = sorted(moved(t) for t in led_to(self.fixed_root, p))
+                # The moved page's entries resolved from its new place, then read as from its old one.
+                got = led_to(self.root, now)
+                if got != want:
+                    return False
+            return True
+        return led_to(self.root, page) == led_to(self.fixed_root, page)
 
     def path(self, rel):
         return os.path.join(self.root, rel)
@@ -189,36 +253,36 @@ def mutate(site, kind, rng):
 
 
 def judge(site, doc, intended):
+    """The outcome of a mutation ("restored", "wrong", "silent"; None when it
+    made no new finding) and the new findings with what each should lead to."""
     new = [f for f in doc["findings"] if (f["kind"], f["page"], f["entry"]) not in site.baseline]
     if "*" in intended:
-        new = [f for f in new if f["page"] != intended["*"][0]]
+        new_rel, old_rel = intended["*"]
+        # The moved page's own findings it also had at its old place are not new.
+        new = [f for f in new if f["page"] != new_rel or (f["kind"], old_rel, f["entry"]) not in site.baseline]
     if not new:
-        return None
+        return None, []
     wrong = silent = False
+    seen = []
     for f in new:
-        suggestion = f.get("suggestion")
-        if not suggestion:
-            silent = True
-            continue
-        got = resolve(site.root, f["page"], suggestion)
         if "*" in intended:
             new_rel, old_rel = intended["*"]
-            if f["page"] == new_rel:
-                continue  # the moved page's own relative links: not what the mutation is about
-            want = (new_rel, resolve(site.root, f["page"], f["entry"])[1])
-            if resolve(site.root, f["page"], f["entry"])[0] != old_rel:
-                silent = True
-                continue
+            # Where the entry led before the move: from the moved page's old place for its own entries.
+            was = resolve(site.pristine, old_rel if f["page"] == new_rel else f["page"], f["entry"])
+            want = (new_rel, was[1]) if was[0] == old_rel else was
+            if not os.path.exists(os.path.join(site.pristine, want[0])) and want[0] != new_rel:
+                want = None
         else:
             want = intended.get((f["page"], f["entry"]))
-            if want is None:
-                silent = True
-                continue
-        if got != want:
+        suggestion = f.get("suggestion")
+        got = resolve(site.root, f["page"], suggestion) if suggestion else None
+        seen.append({"kind": f["kind"], "page": f["page"], "entry": f["entry"], "suggestion": suggestion,
+                     "got": got, "want": want})
+        if not suggestion or want is None:
+            silent = True
+        elif tuple(got) != tuple(want):
             wrong = True
-            if os.environ.get("FIX_BENCH_VERBOSE"):
-                print("wrong:", f["page"], f["entry"], suggestion, got, want, file=sys.stderr)
-    return "wrong" if wrong else "silent" if silent else "restored"
+    return ("wrong" if wrong else "silent" if silent else "restored"), seen
 
 
 def main():
@@ -229,39 +293,63 @@ def main():
     rng = random.Random(seed)
     name = os.path.basename(os.path.normpath(source))
     kinds = ["move", "typo", "anchor", "case", "extension"]
-    if "--kind" in args:
-        kinds = [args[args.index("--kind") + 1]]
+    if "--kinds" in args:
+        kinds = args[args.index("--kinds") + 1].split(",")
+    log = open(args[args.index("--log") + 1], "w") if "--log" in args else None
     stats = {k: {"restored": 0, "wrong": 0, "silent": 0, "fixed": 0, "n": 0} for k in kinds}
     with tempfile.TemporaryDirectory() as work:
         site = Site(cli, source, work)
         for kind in kinds:
             tries = 0
-            while stats[kind]["n"] < count // len(kinds) and tries < 50 * count:
+            while stats[kind]["n"] < count // 5 and tries < 10 * count:
                 tries += 1
                 made = mutate(site, kind, rng)
                 if made is None:
                     continue
                 touched, intended = made
                 doc = site.check("--suggest")
-                outcome = judge(site, doc, intended)
+                outcome, seen = judge(site, doc, intended)
                 if outcome is not None:
                     s = stats[kind]
                     s["n"] += 1
                     s[outcome] += 1
                     fix = subprocess.run([cli, "fix", "--write", "-q", "--no-unused-files", site.root],
                                          capture_output=True, check=False).stdout.decode()
-                    fixed = re.findall(r"^Исправлена страница (.*)$", fix, re.M)
-                    # Fixed: nothing is left that the unmutated site did not report
-                    # (fix also mends the site's own old faults it has suggestions for).
-                    left = fault_keys(site.check()) - site.baseline
-                    if kind == "move":  # the moved page's own relative links are no fault of the links to it
-                        left = {k for k in left if k[1] != intended["*"][0]}
-                    if not left:
-                        s["fixed"] += 1
-                    touched += [os.path.relpath(p, site.root) for p in fixed]
+                    fixed_pages = re.findall(r"^Исправлена страница (.*)$", fix, re.M)
+                    # Only the pages the mutation touched: the site's own old faults
+                    # elsewhere are the unmutated site's business.
+                    after = site.check()
+                    rename = lambda rel: rel
+                    pages = {touched[0]}
+                    if kind == "move":
+                        new_rel, old_rel = intended["*"]
+                        rename = lambda rel: old_rel if rel == new_rel else rel
+                        pages = site.referrers.get(old_rel, set()) | {old_rel}
+                    left = set()
+                    for f in after["findings"]:
+                        page = rename(f["page"])
+                        if page not in pages:
+                            continue
+                        target, fragment = resolve(site.root, f["page"], f["entry"])
+                        # The same finding when its entry leads to the same place, or is the same text.
+                        if (f["kind"], page, rename(target), fragment) in site.fixed_keys or \
+                                (f["kind"], page, f["entry"]) in site.fixed_keys:
+                            continue
+                        left.add((f["kind"], page, f["entry"]))
+                    fixed = not left and site.fixed_like_unmutated(intended, touched[-1])
+                    s["fixed"] += fixed
+                    touched += [os.path.relpath(p, site.root) for p in fixed_pages]
+                    if log:
+                        what = {"moved": intended["*"]} if kind == "move" else \
+                            {"page": touched[0], "mutated": [list(k) for k in intended]}
+                        log.write(json.dumps({"kind": kind, **what, "outcome": outcome, "fixed": fixed,
+                                              "left": sorted(left)[:5],
+                                              "findings": seen[:20] + [f for f in seen[20:] if f["got"] != f["want"]]},
+                                             ensure_ascii=False) + "\n")
+                        log.flush()
                 if kind == "move":
                     os.rename(site.path(touched[1]), site.path(touched[0]))
-                    touched = touched[2:]
+                    touched = [touched[0]] + touched[2:]
                 site.restore(touched)
             s = stats[kind]
             n = max(s["n"], 1)

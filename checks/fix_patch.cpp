@@ -1,6 +1,7 @@
 #include "checks/fix_patch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -13,6 +14,29 @@ namespace {
 
 bool OpensValue(char c) { return c == '"' || c == '\'' || c == '=' || c == '(' || c == '<' || c == ' ' || c == '\t'; }
 bool ClosesValue(char c) { return c == '"' || c == '\'' || c == ')' || c == '>' || c == ' ' || c == '\t'; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether the value at `at` in `bytes` stands quoted as the whole value of an
+// attribute that holds an address: href="VALUE", src = 'VALUE', action="VALUE".
+bool IsQuotedLinkValue(std::string_view bytes, size_t at, size_t size) {
+    if (at == 0 || at + size >= bytes.size()) return false;
+    const char quote = bytes[at - 1];
+    if ((quote != '"' && quote != '\'') || bytes[at + size] != quote) return false;
+    size_t i = at - 1;
+    while (i > 0 && IsBlank(bytes[i - 1])) --i;
+    if (i == 0 || bytes[i - 1] != '=') return false;
+    --i;
+    while (i > 0 && IsBlank(bytes[i - 1])) --i;
+    size_t name_start = i;
+    while (name_start > 0 && std::isalpha(static_cast<unsigned char>(bytes[name_start - 1]))) --name_start;
+    if (name_start > 0 && !IsBlank(bytes[name_start - 1])) return false;
+    std::string name(bytes.substr(name_start, i - name_start));
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* link : {"href", "src", "action", "formaction", "poster", "background", "cite", "data"})
+        if (name == link) return true;
+    return false;
+}
 
 // The start of each page line, as the line reader counts them, and the end.
 std::vector<size_t> LineStarts(std::string_view bytes) {
@@ -71,6 +95,15 @@ std::string ApplyEntryEdits(std::string_view bytes, const std::vector<EntryEdit>
             cuts.push_back({line_start + at, e.Entry.size(), &e.Replacement});
             any = true;
         }
+        // A page's finding names the first line of its entry (or of the tag
+        // that holds it): the same entry further down is the same fault,
+        // mended where it is the value of an address attribute.
+        for (size_t at = bytes.find(e.Entry, starts[size_t(e.Line)]); at != std::string_view::npos;
+             at = bytes.find(e.Entry, at + 1))
+            if (IsQuotedLinkValue(bytes, at, e.Entry.size())) {
+                cuts.push_back({at, e.Entry.size(), &e.Replacement});
+                any = true;
+            }
         if (any) ++found;
     }
     std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.At < b.At; });

@@ -24,7 +24,9 @@ struct EntryEdit {
 // The page's bytes with each edit made: on its line, every occurrence of the
 // entry that stands as a whole value (after a quote, "=", "(", "<", a blank or
 // the line's start, and before a quote, ")", ">", a blank or the line's end) is
-// replaced. `applied` gets the number of edits that found their entry.
+// replaced; on every later line, where it stands quoted as the whole value
+// of an attribute that holds an address (href, src, action...). `applied`
+// gets the number of edits that found their entry.
 std::string ApplyEntryEdits(std::string_view bytes, const std::vector<EntryEdit>& edits, size_t* applied = nullptr);
 
 // The unified diff (three lines of context) that turns `before` into `after`,

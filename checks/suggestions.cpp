@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "analysis/line_text.h"
+#include "analysis/link_resolve.h"
 #include "platform/text.h"
 
 namespace lm {
@@ -76,24 +77,20 @@ std::string EscapePath(std::string_view path) {
     return out;
 }
 
-// The one candidate of the nearest distance within two edits; empty when
-// none is that near or the nearest are several.
+// The candidates of the nearest distance within two edits; empty when none is that near.
 template <class Distance>
-std::string NearestUnique(const std::vector<std::string>& candidates, Distance&& distance) {
+std::vector<std::string> Nearest(const std::vector<std::string>& candidates, Distance&& distance) {
     int best = 3;
-    std::string winner;
-    bool tie = false;
+    std::vector<std::string> winners;
     for (const std::string& c : candidates) {
         const int d = distance(c);
         if (d < best) {
             best = d;
-            winner = c;
-            tie = false;
-        } else if (d == best) {
-            tie = true;
+            winners.clear();
         }
+        if (d <= 2 && d == best) winners.push_back(c);
     }
-    return best <= 2 && !tie ? winner : std::string();
+    return winners;
 }
 
 std::string OnlyOne(const std::vector<std::string>& candidates) {
@@ -145,6 +142,23 @@ struct FixSuggester::Index {
         const auto it = map.find(key);
         return it == map.end() ? none : it->second;
     }
+    // Files (and folders) some page other than themselves refers to.
+    std::set<std::string, std::less<>> Referenced;
+    bool IsReferenced(const std::string& rel) const {
+        if (Referenced.find(rel) != Referenced.end()) return true;
+        return IsFolderPath(rel) && (Referenced.count(rel + "index.html") || Referenced.count(rel + "index.htm"));
+    }
+    // The one candidate no page refers to: a file just moved has lost its referrers.
+    std::string OnlyUnreferenced(const std::vector<std::string>& candidates) const {
+        std::string winner;
+        int count = 0;
+        for (const std::string& c : candidates)
+            if (!IsReferenced(c)) {
+                winner = c;
+                ++count;
+            }
+        return count == 1 ? winner : std::string();
+    }
     // A folder a link may name: one with an index page.
     bool HasIndexPage(std::string_view folder) const {
         for (const char* name : {"index.html", "index.htm"})
@@ -160,6 +174,65 @@ FixSuggester::FixSuggester(std::string folder_text, const std::vector<std::strin
 }
 
 FixSuggester::~FixSuggester() = default;
+
+void FixSuggester::AddReference(std::string_view page_path, std::string_view entry) {
+    if (entry.empty() || entry.front() == '#' || entry.starts_with("//") || HasScheme(entry)) return;
+    std::string path;
+    EntryFilePathInto(m_folder, page_path, entry, path);
+    if (path.size() < m_folder.size() || !path.starts_with(m_folder) || path == page_path) return;
+    std::string rel = path.substr(m_folder.size());
+    if (!rel.empty() && rel.back() != '/' && m_index->Has(rel + "/")) rel += '/';
+    if (rel.empty() || rel.back() == '/') {
+        m_index->Referenced.insert(rel + "index.html");
+        m_index->Referenced.insert(rel + "index.htm");
+    }
+    m_index->Referenced.insert(std::move(rel));
+}
+
+void FixSuggester::AddMissingTarget(std::string_view target_path, std::string_view page_path) {
+    if (target_path.size() > m_folder.size() && target_path.starts_with(m_folder) && page_path.starts_with(m_folder))
+        m_missing.emplace_back(target_path.substr(m_folder.size()), page_path.substr(m_folder.size()));
+}
+
+std::string FixSuggester::MovedFrom(const std::string& page_rel) {
+    if (!m_moved_from) {
+        // Each page that is the one candidate of missing targets, with the folders they are in.
+        std::map<std::string, std::set<std::string>, std::less<>> folders;
+        std::map<std::string, std::string, std::less<>> any_target;
+        std::sort(m_missing.begin(), m_missing.end());
+        m_missing.erase(std::unique(m_missing.begin(), m_missing.end()), m_missing.end());
+        for (const auto& [target, page] : m_missing) {
+            const std::string candidate = CandidateFor(target);
+            // A page's own entries tell nothing of where it was.
+            // A page is moved out of a folder that stays: a missing folder names no old place.
+            const std::string_view old_folder = ParentOf(target);
+            if (candidate.empty() || candidate == page || IsFolderPath(candidate) ||
+                ParentOf(candidate) == old_folder || (!old_folder.empty() && !m_index->Has(old_folder)))
+                continue;
+            folders[candidate].insert(std::string(ParentOf(target)));
+            any_target[candidate] = target;
+        }
+        m_moved_from.emplace();
+        for (const auto& [page, in] : folders)
+            if (in.size() == 1) m_moved_from->emplace(page, any_target[page]);
+    }
+    const auto it = m_moved_from->find(page_rel);
+    return it == m_moved_from->end() ? std::string() : it->second;
+}
+
+std::string FixSuggester::CandidateFromOldPlace(std::string_view page_rel, std::string_view entry) {
+    if (!IsRelativeEntry(entry)) return {};
+    const std::string old = MovedFrom(std::string(page_rel));
+    if (old.empty()) return {};
+    std::string path;
+    EntryFilePathInto(m_folder, m_folder + old, entry, path);
+    if (path.size() < m_folder.size() || !path.starts_with(m_folder)) return {};
+    const std::string rel = path.substr(m_folder.size());
+    const bool found = rel.empty() || rel.back() == '/' ? m_index->HasIndexPage(rel) : m_index->Has(rel);
+    if (found) return rel;
+    // Broken at the old place too: what it would have been given there.
+    return rel.empty() ? std::string() : CandidateFor(rel);
+}
 
 std::string FixSuggester::CandidateFor(std::string_view target) {
     if (const auto it = m_candidates.find(target); it != m_candidates.end()) return it->second;
@@ -220,24 +293,35 @@ std::string FixSuggester::CandidateFor(std::string_view target) {
     }
     // 3. The same name elsewhere, when unique: a moved file. A common name
     // (index.html) says nothing, and the nearest folder may then.
+    // The names within two edits in the target's folder, nearest first.
+    const auto near_names = [&] {
+        std::vector<std::string> same_kind;
+        for (const std::string& rel : index.Find(index.Children, parent))
+            if (IsFolderPath(rel) == folder) same_kind.push_back(rel);
+        return Nearest(same_kind, [&](const std::string& rel) { return EditDistance(NameOf(rel), name, 2); });
+    };
     if (!found) {
-        const std::string only = OnlyOne(index.Find(index.ByName, name));
+        const std::vector<std::string>& same_name = index.Find(index.ByName, name);
+        std::string only = OnlyOne(same_name);
+        if (only.empty()) only = index.OnlyUnreferenced(same_name);
+        // A namesake that other pages still refer to was not moved: a file
+        // renamed in place, that lost its referrers, wins over it.
+        if (!only.empty() && index.IsReferenced(only) && (parent.empty() || index.Has(parent)))
+            if (const std::string renamed = index.OnlyUnreferenced(near_names()); !renamed.empty()) only = renamed;
         if (!only.empty()) found = only;
     }
     // 4. The nearest name in the same folder; or, for a folder that does not
     // exist, the same name in the nearest folder.
     if (!found) {
         if (parent.empty() || index.Has(parent)) {
-            std::vector<std::string> same_kind;
-            for (const std::string& rel : index.Find(index.Children, parent))
-                if (IsFolderPath(rel) == folder) same_kind.push_back(rel);
-            found =
-                NearestUnique(same_kind, [&](const std::string& rel) { return EditDistance(NameOf(rel), name, 2); });
+            const std::vector<std::string> nearest = near_names();
+            found = nearest.size() == 1 ? nearest.front() : index.OnlyUnreferenced(nearest);
         } else {
             std::vector<std::string> holders;
             for (const std::string& rel : index.Find(index.ByName, name)) holders.push_back(rel);
-            found =
-                NearestUnique(holders, [&](const std::string& rel) { return EditDistance(ParentOf(rel), parent, 2); });
+            const std::vector<std::string> nearest =
+                Nearest(holders, [&](const std::string& rel) { return EditDistance(ParentOf(rel), parent, 2); });
+            found = nearest.size() == 1 ? nearest.front() : index.OnlyUnreferenced(nearest);
         }
     }
     std::string result = found.value_or(std::string());
@@ -259,7 +343,7 @@ std::string FixSuggester::AnchorFor(const std::string& page_path, std::string_vi
     for (const std::string& a : anchors)
         if (a != anchor && AnchorFold(a) == key) folded.push_back(a);
     if (!folded.empty()) return OnlyOne(folded);
-    return NearestUnique(anchors, [&](const std::string& a) { return EditDistance(a, anchor, 2); });
+    return OnlyOne(Nearest(anchors, [&](const std::string& a) { return EditDistance(a, anchor, 2); }));
 }
 
 std::string FixSuggester::Suggest(const Finding& finding) {
@@ -274,11 +358,17 @@ std::string FixSuggester::Suggest(const Finding& finding) {
     if (finding.Kind != FindingKind::BrokenLink && finding.Kind != FindingKind::MissingResource) return {};
     const std::string_view target = finding.Target;
     const std::string_view page = finding.Page;
-    if (target.size() <= m_folder.size() || !target.starts_with(m_folder) || !page.starts_with(m_folder)) return {};
-    const std::string_view rel = target.substr(m_folder.size());
+    if (!page.starts_with(m_folder)) return {};
+    const std::string_view page_rel = page.substr(m_folder.size());
+    // A moved page's entries may even climb out of the folder now.
+    const bool inside = target.size() > m_folder.size() && target.starts_with(m_folder);
+    const std::string_view rel = inside ? target.substr(m_folder.size()) : std::string_view();
+    if (const std::string old_place = CandidateFromOldPlace(page_rel, entry); !old_place.empty())
+        if (std::string out = RewriteEntry(entry, page_rel, rel, old_place); !out.empty()) return out;
+    if (!inside) return {};
     const std::string candidate = CandidateFor(rel);
     if (candidate.empty()) return {};
-    return RewriteEntry(entry, page.substr(m_folder.size()), rel, candidate);
+    return RewriteEntry(entry, page_rel, rel, candidate);
 }
 
 std::string RewriteEntry(std::string_view entry, std::string_view page_rel, std::string_view target,

@@ -7,8 +7,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "checks/findings.h"
@@ -32,6 +34,13 @@ using AnchorsOfPage = std::function<std::vector<std::string>(const std::string& 
 //  3. the same file name elsewhere in the site (a moved file);
 //  4. the nearest name within two edits in the same folder (or the same name
 //     in the nearest folder within two edits).
+// A file just moved or renamed has lost all its referrers: where rule 3 finds
+// the name in several places, or rule 4 several names equally near, the one
+// file among them that no other page refers to wins (when the references of
+// the site were given with AddReference).
+// A page that is the one candidate of missing targets in a single other
+// folder was moved from there: its own relative entries that no longer lead
+// anywhere are first looked up from its old place.
 // For an anchor: an anchor of the target page equal after ASCII case folding
 // with "-" and "_" taken as one, else the nearest within two edits.
 // The suggestion is written as the page wrote its entry: the parts of the
@@ -42,6 +51,12 @@ public:
     // `folder_text`: the site folder ending with "/"; `all_files`: full paths of its files.
     FixSuggester(std::string folder_text, const std::vector<std::string>& all_files, AnchorsOfPage anchors_of);
     ~FixSuggester();
+
+    // What the site tells before any suggestion is asked for: an entry of a
+    // page (full path), working or not.
+    void AddReference(std::string_view page_path, std::string_view entry);
+    // A full path that an entry of the page at `page_path` names and that does not exist.
+    void AddMissingTarget(std::string_view target_path, std::string_view page_path);
 
     // The suggested entry for the finding; empty when there is none or the
     // finding is of another kind.
@@ -56,11 +71,18 @@ public:
 
 private:
     struct Index;
+    // The old place of the page at `page_rel` (relative to the folder) when it
+    // was moved from another folder; empty otherwise.
+    std::string MovedFrom(const std::string& page_rel);
+    std::string CandidateFromOldPlace(std::string_view page_rel, std::string_view entry);
+
     std::string m_folder;
     std::unique_ptr<Index> m_index;
     AnchorsOfPage m_anchors_of;
     std::map<std::string, std::string, std::less<>> m_candidates;            // cache by target
     std::map<std::string, std::vector<std::string>, std::less<>> m_anchors;  // cache by page
+    std::vector<std::pair<std::string, std::string>> m_missing;              // (target, page), relative to the folder
+    std::optional<std::map<std::string, std::string, std::less<>>> m_moved_from;  // page → its old place
 };
 
 // The entry rewritten to lead to `candidate` instead of `target` (both relative

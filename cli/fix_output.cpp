@@ -63,6 +63,18 @@ void PutSuggestions(const Report& report, std::string_view folder, const std::ve
         return anchors;
     };
     FixSuggester suggester(std::string(folder), all_files, anchors_of);
+    // Who refers to what, and what is missing: how a moved file is told from its namesakes.
+    for (const PageEntry& page : pages) {
+        const std::string path = std::string(folder) + page.Caption;
+        const TPageLinks links = page.CachedLinks ? *page.CachedLinks : ExtractPageLinks(path);
+        for (const std::string_view text : {std::string_view(links.Links), std::string_view(links.LoadedResources)})
+            ForEachEntry(text, [&](std::string_view entry) { suggester.AddReference(path, entry); });
+    }
+    for (size_t i = 0; i < report.Findings.size(); ++i) {
+        const FindingKind kind = report.Findings.KindAt(i);
+        if (kind == FindingKind::BrokenLink || kind == FindingKind::MissingResource)
+            suggester.AddMissingTarget(report.Findings[i].Target, report.Findings[i].Page);
+    }
     notes.resize(report.Findings.size());
     for (size_t i = 0; i < report.Findings.size(); ++i) notes[i].Suggestion = suggester.Suggest(report.Findings[i]);
 }

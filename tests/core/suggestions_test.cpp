@@ -107,6 +107,117 @@ TEST(Suggestions, OneWinnerOrSilence) {
     }
 }
 
+// What the whole site tells: who refers to what, and which targets are missing.
+TEST(Suggestions, MovedFileToldByItsLostReferrers) {
+    const std::vector<std::string> files = {
+        "index.html",       "guide/index.html", "manual/setup.html",    "docs/api.html",         "news/api.html",
+        "a/faq.html",       "b/faq.html",       "pics/cat1.png",        "pics/cat2.png",         "pics/dog1.png",
+        "pics/dog2.png",    "manual/x.css",     "howto/desriptor.html", "c-api/descriptor.html", "lib/tool.html",
+        "howto/tools.html", "tips/a.txt",
+    };
+    std::vector<std::string> full;
+    for (const std::string& f : files) full.push_back(kFolder + f);
+    // Every page the site refers to, but the moved or renamed files and the ones
+    // nobody ever used; a page's links to itself do not count.
+    const std::vector<std::pair<const char*, const char*>> references = {
+        {"index.html", "news/api.html"},         {"index.html", "guide/"},
+        {"index.html", "pics/cat1.png"},         {"docs/api.html", "api.html#top"},
+        {"index.html", "guide/setup.html"},      {"guide/index.html", "../index.html"},
+        {"manual/setup.html", "index.html#top"}, {"index.html", "manual/x.css"},
+        {"index.html", "c-api/descriptor.html"},
+    };
+    struct MovedCase {
+        const char* Name;
+        std::vector<const char*> Missing;  // targets missing in the site, relative to the folder
+        const char* Page;
+        const char* Entry;
+        const char* Target;
+        const char* Expected;
+        const char* OwnMissing = nullptr;  // a target missing that the page itself names
+    };
+    const std::vector<MovedCase> cases = {
+        {"namesakes: the one nobody refers to", {"api.html"}, "index.html", "api.html", "api.html", "docs/api.html"},
+        {"namesakes nobody refers to: silent", {"faq.html"}, "index.html", "faq.html", "faq.html", ""},
+        {"renamed in place beats a namesake still referred to",
+         {"howto/descriptor.html"},
+         "index.html",
+         "howto/descriptor.html",
+         "howto/descriptor.html",
+         "howto/desriptor.html"},
+        {"a namesake nobody refers to stays first",
+         {"howto/tool.html"},
+         "index.html",
+         "howto/tool.html",
+         "howto/tool.html",
+         "lib/tool.html"},
+        {"equally near: the one nobody refers to",
+         {"pics/cat3.png"},
+         "index.html",
+         "pics/cat3.png",
+         "pics/cat3.png",
+         "pics/cat2.png"},
+        {"equally near, none referred to: silent",
+         {"pics/dog3.png"},
+         "index.html",
+         "pics/dog3.png",
+         "pics/dog3.png",
+         ""},
+        // manual/setup.html was guide/setup.html: its own entries lead on from there.
+        {"moved page's own link",
+         {"guide/setup.html", "manual/index.html"},
+         "manual/setup.html",
+         "index.html#top",
+         "manual/index.html",
+         "../guide/index.html#top"},
+        {"moved page's link, nothing at its old place: the usual rules",
+         {"guide/setup.html", "manual/y.css"},
+         "manual/setup.html",
+         "y.css",
+         "manual/y.css",
+         "x.css"},
+        {"moved page's link broken at its old place too: what it would get there",
+         {"guide/setup.html", "manual/indx.html"},
+         "manual/setup.html",
+         "indx.html",
+         "manual/indx.html",
+         "../guide/index.html"},
+        {"the page's own entries tell nothing of its old place",
+         {"guide/setup.html", "manual/index.html"},
+         "manual/setup.html",
+         "index.html",
+         "manual/index.html",
+         "../guide/index.html",
+         "old/setup.html"},
+        {"a folder that does not exist names no old place",
+         {"guide/setup.html", "matrix/setup.html", "manual/index.html"},
+         "manual/setup.html",
+         "index.html",
+         "manual/index.html",
+         "../guide/index.html"},
+        {"candidate of targets in two folders: not moved",
+         {"guide/setup.html", "tips/setup.html", "manual/index.html"},
+         "manual/setup.html",
+         "index.html",
+         "manual/index.html",
+         ""},
+    };
+    for (const MovedCase& c : cases) {
+        FixSuggester suggester(kFolder, full, AnchorsOf);
+        for (const auto& [page, entry] : references) suggester.AddReference(std::string(kFolder) + page, entry);
+        for (const char* missing : c.Missing)
+            suggester.AddMissingTarget(std::string(kFolder) + missing, "/site/index.html");
+        if (c.OwnMissing)
+            suggester.AddMissingTarget(std::string(kFolder) + c.OwnMissing, std::string(kFolder) + c.Page);
+        Finding f;
+        f.Kind = FindingKind::BrokenLink;
+        const std::string page = std::string(kFolder) + c.Page;
+        f.Page = page;
+        f.Entry = c.Entry;
+        f.Target = std::string(kFolder) + c.Target;
+        EXPECT_EQ(suggester.Suggest(f), c.Expected) << c.Name;
+    }
+}
+
 TEST(Suggestions, EditDistance) {
     struct Row {
         const char* A;
