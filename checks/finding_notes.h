@@ -23,6 +23,12 @@ FindingNotes FindingNotesOf(const Report& report, std::string_view folder, const
                             const std::vector<PageEntry>& pages, const TSettings& settings,
                             std::string_view shown_from);
 
+// Puts into the notes (sized to the report) a suggestion for each finding
+// that has one, the anchors of the target pages taken from the pages the
+// check read (or, for one it did not, read now).
+void PutSuggestions(const Report& report, std::string_view folder, const std::vector<std::string>& all_files,
+                    const std::vector<PageEntry>& pages, FindingNotes& notes);
+
 // The target a grouped finding's suggestion leads to, written as the grouped
 // view names targets: the full path, with "#anchor" for an anchor; empty
 // when the finding has no suggestion. `folder` is the site folder ending with "/".

@@ -11,6 +11,7 @@
 #include "analysis/scanned_site.h"
 #include "analysis/site_address.h"
 #include "checks/check_options.h"
+#include "checks/finding_notes.h"
 #include "checks/fix_patch.h"
 #include "checks/integrity.h"
 #include "checks/link_list_report.h"

@@ -4,10 +4,9 @@
 #include <map>
 
 #include "analysis/line_text.h"
+#include "checks/finding_notes.h"
 #include "checks/report_texts.h"
-#include "checks/suggestions.h"
 #include "platform/files.h"
-#include "settings/comma_text.h"
 
 namespace lm::cli {
 
@@ -37,59 +36,9 @@ std::optional<FixView> CheckFixView(const Report& report, std::string_view folde
     if (!group_by_target && !s.SuggestFixes && s.SourceFolders.empty()) return std::nullopt;
     FixView view;
     view.GroupByTarget = group_by_target;
-    if (s.SuggestFixes) PutSuggestions(report, folder, all_files, pages, view.Notes);
-    if (!s.SourceFolders.empty()) {
-        SourceIndex sources;
-        if (!s.SiteUrl.empty())
-            if (const std::optional<SiteAddress> site = ParseSiteUrl(s.SiteUrl).Address) sources.SetSiteAddress(*site);
-        for (const std::string& source : CommaTextToList(s.SourceFolders))
-            sources.AddFolder(WithTrailingSlash(ExpandFileName(source)), std::string(folder));
-        PutSources(report, folder, sources, WithTrailingSlash(std::filesystem::current_path().native()), view.Notes);
-    }
+    view.Notes = FindingNotesOf(report, folder, all_files, pages, s,
+                                WithTrailingSlash(std::filesystem::current_path().native()));
     return view;
-}
-
-void PutSuggestions(const Report& report, std::string_view folder, const std::vector<std::string>& all_files,
-                    const std::vector<PageEntry>& pages, FindingNotes& notes) {
-    std::map<std::string, const PageEntry*, std::less<>> by_path;
-    for (const PageEntry& page : pages) by_path.emplace(std::string(folder) + page.Caption, &page);
-    const auto anchors_of = [&](const std::string& path) {
-        std::vector<std::string> anchors;
-        const auto it = by_path.find(path);
-        const TPageLinks links =
-            it != by_path.end() && it->second->CachedLinks ? *it->second->CachedLinks : ExtractPageLinks(path);
-        for (const std::string_view text : {std::string_view(links.Anchors), std::string_view(links.Ids)})
-            ForEachEntry(text, [&](std::string_view a) { anchors.emplace_back(a); });
-        return anchors;
-    };
-    FixSuggester suggester(std::string(folder), all_files, anchors_of);
-    // Who refers to what, and what is missing: how a moved file is told from its namesakes.
-    for (const PageEntry& page : pages) {
-        const std::string path = std::string(folder) + page.Caption;
-        const TPageLinks links = page.CachedLinks ? *page.CachedLinks : ExtractPageLinks(path);
-        for (const std::string_view text : {std::string_view(links.Links), std::string_view(links.LoadedResources)})
-            ForEachEntry(text, [&](std::string_view entry) { suggester.AddReference(path, entry); });
-    }
-    for (size_t i = 0; i < report.Findings.size(); ++i) {
-        const FindingKind kind = report.Findings.KindAt(i);
-        if (kind == FindingKind::BrokenLink || kind == FindingKind::MissingResource)
-            suggester.AddMissingTarget(report.Findings[i].Target, report.Findings[i].Page);
-    }
-    notes.resize(report.Findings.size());
-    for (size_t i = 0; i < report.Findings.size(); ++i) notes[i].Suggestion = suggester.Suggest(report.Findings[i]);
-}
-
-void PutSources(const Report& report, std::string_view folder, const SourceIndex& sources,
-                std::string_view current_folder, FindingNotes& notes) {
-    notes.resize(report.Findings.size());
-    for (size_t i = 0; i < report.Findings.size(); ++i) {
-        if (!IsGroupedKind(report.Findings.KindAt(i))) continue;
-        const std::string page = RelativeToFolder(folder, report.Findings.PageAt(i));
-        const std::optional<SourcePlace> place = sources.Find(report.Findings.EntryAt(i), SourceIndex::PageKey(page));
-        if (!place) continue;
-        notes[i].SourceFile = RelativeToFolder(current_folder, place->File);
-        notes[i].SourceLine = place->Line;
-    }
 }
 
 std::map<std::string, std::vector<EntryEdit>> EditsByPage(const Report& report, const FindingNotes& notes) {

@@ -30,17 +30,6 @@ std::optional<FixView> CheckFixView(const Report& report, std::string_view folde
                                     const std::vector<std::string>& all_files, const std::vector<PageEntry>& pages,
                                     const TSettings& s, bool group_by_target);
 
-// Puts into the notes (sized to the report) a suggestion for each finding
-// that has one, the anchors of the target pages taken from the pages the
-// check read (or, for one it did not, read now).
-void PutSuggestions(const Report& report, std::string_view folder, const std::vector<std::string>& all_files,
-                    const std::vector<PageEntry>& pages, FindingNotes& notes);
-
-// Puts into the notes (sized to the report) the source place of each failing
-// entry the index finds once; the file relative to `current_folder` when it lies in it.
-void PutSources(const Report& report, std::string_view folder, const SourceIndex& sources,
-                std::string_view current_folder, FindingNotes& notes);
-
 // The replacements the suggestions make, by page (full path): broken links,
 // missing resources and broken anchors that have a suggestion, at their lines.
 std::map<std::string, std::vector<EntryEdit>> EditsByPage(const Report& report, const FindingNotes& notes);
