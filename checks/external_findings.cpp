@@ -16,6 +16,7 @@ constexpr std::string_view kBadRedirect = ", перенаправление не
 constexpr std::string_view kInnerRedirect = ", перенаправление во внутреннюю сеть";
 constexpr std::string_view kUnchecked = "не проверено";
 constexpr std::string_view kSameAs = "то же, что у ";
+constexpr std::string_view kNoAnchor = "нет якоря #";
 
 std::string Redirect(const std::string& final_url, std::string_view why) {
     std::string out(kRedirectTo);
@@ -61,9 +62,17 @@ std::optional<ExternalFinding> ExternalFindingOf(const ExternalResult& result) {
     return std::nullopt;
 }
 
+ExternalFinding MissingAnchorFinding(std::string_view fragment) {
+    return {FindingKind::BrokenExternalAnchor, std::string(kNoAnchor) + std::string(fragment)};
+}
+
 ExternalDetails ExternalDetailsOf(FindingKind kind, std::string_view detail) {
     ExternalDetails out;
     if (kind == FindingKind::UncheckedExternal) return out;
+    if (kind == FindingKind::BrokenExternalAnchor) {
+        if (detail.starts_with(kNoAnchor)) out.Error = "no anchor #" + std::string(detail.substr(kNoAnchor.size()));
+        return out;
+    }
     if (detail.starts_with(kRedirectTo)) {
         // The address ends before the fixed text, so a comma inside it stays.
         const std::string_view rest = detail.substr(kRedirectTo.size());

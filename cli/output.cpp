@@ -93,6 +93,7 @@ Json JsonHeader(std::string_view command, std::string_view folder_key, std::stri
     if (!settings.SiteUrl.empty()) PutBytes(s, "site_url", settings.SiteUrl);
     if (settings.Hosting != kHostingFiles) s["hosting"] = settings.Hosting;
     if (settings.CheckExternalLinks) s["external_links"] = true;
+    if (settings.CheckExternalLinks && settings.CheckExternalFragments) s["external_fragments"] = true;
     if (settings.SuggestFixes) s["suggest_fixes"] = true;
     if (!settings.SourceFolders.empty()) PutBytes(s, "source_folders", settings.SourceFolders);
     doc["settings"] = std::move(s);
@@ -136,6 +137,7 @@ Json SummaryJson(const std::vector<long long>& counts) {
     Json summary = Json::object();
     long long total = 0;
     for (size_t k = 0; k < std::size(kSummaryKinds); ++k) {
+        if (!ShownInSummary(kSummaryKinds[k], counts[k])) continue;
         summary[std::string(FindingKindName(kSummaryKinds[k]))] = counts[k];
         total += counts[k];
     }

@@ -65,6 +65,7 @@ void TSettings::Load() {
     AlphaOrder = ReadBool(ini, kShow, "AlphaOrder", true);
     CheckEYoWords = ReadBool(ini, kCheck, "CheckEYoWords", false);
     CheckExternalLinks = ReadBool(ini, kCheck, "CheckExternalLinks", false);
+    CheckExternalFragments = ReadBool(ini, kCheck, "CheckExternalFragments", false);
     // The quotes of the exclusion list belong to its comma text: a single
     // quoted folder must not lose them.
     ExclusionFolders = ini.Value(kCheck, "ExclusionFolders").value_or(std::string());
@@ -93,6 +94,7 @@ void TSettings::Save(UnreadFile unread) {
         {kShow, "AlphaOrder", when(!AlphaOrder, "0")},
         {kCheck, "CheckEYoWords", when(CheckEYoWords, "1")},
         {kCheck, "CheckExternalLinks", when(CheckExternalLinks, "1")},
+        {kCheck, "CheckExternalFragments", when(CheckExternalFragments, "1")},
         {kCheck, "ExclusionFolders", when(!ExclusionFolders.empty(), ExclusionFolders)},
         {kCheck, "SuggestFixes", when(SuggestFixes, "1")},
         {kCheck, "SourceFolders", when(!SourceFolders.empty(), SourceFolders)},
@@ -149,6 +151,7 @@ std::vector<std::string> SettingsFieldLines(const TSettings& settings) {
         "AlphaOrder=" + flag(settings.AlphaOrder),
         "CheckEYoWords=" + flag(settings.CheckEYoWords),
         "CheckExternalLinks=" + flag(settings.CheckExternalLinks),
+        "CheckExternalFragments=" + flag(settings.CheckExternalFragments),
         "ExclusionFolders=" + settings.ExclusionFolders,
         "SuggestFixes=" + flag(settings.SuggestFixes),
         "SourceFolders=" + settings.SourceFolders,

@@ -49,6 +49,7 @@ public:
     bool AlphaOrder = true;          // link lists sorted alphabetically, not in page order
     bool CheckEYoWords = false;      // the ё check also reports doubtful words
     bool CheckExternalLinks = false; // the integrity check also asks the network about http and https links
+    bool CheckExternalFragments = false;  // with external links: the anchors they name are looked up on their pages
     std::string ExclusionFolders;    // comma text of folders whose files always count as used
     bool SuggestFixes = false;       // the integrity check suggests a replacement for a broken local entry
     std::string SourceFolders;       // comma text of folders of the site's sources, where failing entries are looked up
