@@ -30,7 +30,8 @@ std::string ScriptJson(const Json& data) {
 
 bool IsBroken(FindingKind kind) {
     return kind == FindingKind::MissingResource || kind == FindingKind::BrokenLink ||
-           kind == FindingKind::BrokenAnchor || kind == FindingKind::BrokenExternal;
+           kind == FindingKind::BrokenAnchor || kind == FindingKind::BrokenExternal ||
+           kind == FindingKind::BrokenExternalAnchor;
 }
 
 constexpr std::string_view kStyle = R"(
