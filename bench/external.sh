@@ -11,8 +11,12 @@
 #   local    `check` without external links
 #   first    `check --external` with an empty cache
 #   cached   `check --external` again, answered from the cache
+#   hostile  `check --external` with an empty cache on the same site where
+#            2 % of the addresses hang (no answer for 60 s, on 10 hosts of
+#            their own) and 2 % answer HEAD with 404 and GET with 200
 # against the targets: first within 1.5 x (5,000 x 0.05 s / 32) + local,
-# cached within local + 1 s. A CLI without --external is timed through
+# cached within local + 1 s, hostile within the first's target + the
+# slowest host's timeout (the default 20 s of a request). A CLI without --external is timed through
 # bench/external_check (the network phase alone, added to local).
 # LINKMETER_BENCH_CLI=path times another build of the CLI.
 set -euo pipefail
@@ -22,7 +26,7 @@ runs=3
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="${2:-}"; shift 2 || { echo "external: --runs needs a number" >&2; exit 2; } ;;
-    -h|--help) sed -n '2,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h|--help) sed -n '2,23s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) echo "external: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -31,7 +35,7 @@ done
 # A proxy from the environment would carry the requests off this machine.
 export no_proxy='*' NO_PROXY='*'
 
-pages=2000 urls=5000 hosts=200 latency_ms=50 concurrency=32
+pages=2000 urls=5000 hosts=200 latency_ms=50 concurrency=32 timeout_s=20
 
 build="$here/build-release"
 targets=(gen_site external_check lm_test_http_server)
@@ -61,18 +65,30 @@ port=$(cat "$work/port")
 "$build/bench/gen_site" "$work/site" "$pages" >/dev/null
 awk -v port="$port" -v urls="$urls" -v hosts="$hosts" 'BEGIN {
   for (n = 0; n < urls; ++n) printf "http://h%d.localhost:%d/ok/%d\n", n % hosts, port, n }' >"$work/urls.txt"
+# The hostile row's addresses: every 50th from the 7th hangs, on hosts of its
+# own; every 50th from the 19th answers HEAD with 404 and GET with 200.
+awk -v port="$port" -v urls="$urls" -v hosts="$hosts" 'BEGIN {
+  for (n = 0; n < urls; ++n)
+    if (n % 50 == 7) printf "http://hang%d.localhost:%d/slow?ms=60000&n=%d\n", n % 10, port, n
+    else if (n % 50 == 19) printf "http://h%d.localhost:%d/head-missing?n=%d\n", n % hosts, port, n
+    else printf "http://h%d.localhost:%d/ok/%d\n", n % hosts, port, n }' >"$work/hostile-urls.txt"
+"$build/bench/gen_site" "$work/hostile" "$pages" >/dev/null
 # Page i links to addresses 5i+2 .. 5i+6 (mod 5,000): each address twice, some with a fragment.
-"$cli" pages -q "$work/site" | sed "s|^|$work/site/|" | awk -v urls="$urls" '
-  NR == FNR { url[FNR - 1] = $0; next }
-  { page = FNR - 1; line = "";
-    for (k = 2; k <= 6; ++k) line = line sprintf("<a href=\"%s%s\">x</a>\n", url[(5 * page + k) % urls], k == 3 ? "#part" : "");
-    printf "%s", line >> $0; close($0) }' "$work/urls.txt" -
+link_pages() {
+  "$cli" pages -q "$2" | sed "s|^|$2/|" | awk -v urls="$urls" '
+    NR == FNR { url[FNR - 1] = $0; next }
+    { page = FNR - 1; line = "";
+      for (k = 2; k <= 6; ++k) line = line sprintf("<a href=\"%s%s\">x</a>\n", url[(5 * page + k) % urls], k == 3 ? "#part" : "");
+      printf "%s", line >> $0; close($0) }' "$1" -
+}
+link_pages "$work/urls.txt" "$work/site"
+link_pages "$work/hostile-urls.txt" "$work/hostile"
 linked=$(grep -rho 'http://h[0-9]*\.localhost:[0-9]*/ok/[0-9]*' "$work/site" | sort -u | wc -l)
 echo "external: $pages pages, $linked distinct external addresses on 127.0.0.1:$port" >&2
 
 # The generator's own pages link to made-up hosts elsewhere: they are left out,
 # so that only the local server is asked.
-others="^(?!http://h[0-9]+\\.localhost:$port/)"
+others="^(?!http://(h|hang)[0-9]+\\.localhost:$port/)"
 external=1
 "$cli" check --help 2>/dev/null | grep -q -- '--external' || external=0
 
@@ -102,8 +118,20 @@ for _ in $(seq 1 "$runs"); do
 done
 first_s=$(printf '%s' "$first_s" | best)
 cached_s=$(printf '%s' "$cached_s" | best)
+hostile_s=""
+for _ in $(seq 1 "$runs"); do
+  rm -rf "$work/cache"
+  if [ "$external" = 1 ]; then
+    hostile_s+="$(XDG_CACHE_HOME="$work/cache" seconds "$cli" check -q --external --exclude-url "$others" "$work/hostile")"$'\n'
+  else
+    net=$(seconds "$build/bench/external_check" "$work/hostile-urls.txt" --cache-file "$work/cache/external.json")
+    hostile_s+="$(awk -v a="$local_s" -v b="$net" 'BEGIN { printf "%.3f", a + b }')"$'\n'
+  fi
+done
+hostile_s=$(printf '%s' "$hostile_s" | best)
 first_target=$(awk -v l="$local_s" "BEGIN { printf \"%.3f\", 1.5 * $urls * $latency_ms / 1000 / $concurrency + l }")
 cached_target=$(awk -v l="$local_s" 'BEGIN { printf "%.3f", l + 1 }')
+hostile_target=$(awk -v f="$first_target" -v t="$timeout_s" 'BEGIN { printf "%.3f", f + t }')
 
 how="check --external"
 [ "$external" = 1 ] || how="local check + external_check (the CLI has no --external yet)"
@@ -113,4 +141,6 @@ printf '| local check | %s | | |\n' "$local_s"
 verdict() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b ? "met" : "MISSED") }'; }
 printf '| first, empty cache | %s | %s | %s |\n' "$first_s" "$first_target" "$(verdict "$first_s" "$first_target")"
 printf '| second, from the cache | %s | %s | %s |\n' "$cached_s" "$cached_target" "$(verdict "$cached_s" "$cached_target")"
+printf '| 2 %% hang, 2 %% HEAD lies, empty cache | %s | %s | %s |\n' "$hostile_s" "$hostile_target" \
+  "$(verdict "$hostile_s" "$hostile_target")"
 echo "(best of $runs; $how)"

@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     const auto results = lm::CheckExternalUrls(urls, options);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
 
-    static const char* const kNames[] = {"ok",           "moved",    "broken", "timeout", "no-connection",
-                                         "bad-redirect", "unchecked"};
+    // In the order of ExternalOutcome.
+    static const char* const kNames[] = {"ok",           "moved",          "broken",   "timeout", "no-connection",
+                                         "bad-redirect", "inner-redirect", "unchecked"};
     std::map<std::string, size_t> counts;
     for (const auto& r : results) ++counts[kNames[static_cast<int>(r.Outcome)]];
     std::printf("%.3f s, %zu addresses:", took.count(), urls.size());

@@ -24,6 +24,7 @@ CheckOptions OptionsOf(const TSettings& settings) {
     o.Doubtful = settings.CheckEYoWords;
     o.AlphaOrder = settings.AlphaOrder;
     o.ExternalLinks = settings.CheckExternalLinks;
+    o.ExternalFragments = settings.CheckExternalFragments;
     o.HostingProfile = HostingFromName(settings.Hosting).value_or(Hosting::Files);
     if (!settings.SiteUrl.empty()) {
         if (NormalizedSiteUrl(settings.SiteUrl, &o.AddressProblem)) o.Address = ParseSiteAddress(settings.SiteUrl);

@@ -34,6 +34,8 @@ constexpr int kCacheVersion = 1;
 constexpr std::uint64_t kMaxCacheBytes = 4ull << 20;
 constexpr size_t kMaxEntries = 10'000;
 constexpr size_t kMaxKeptUrl = 2'000;
+// The anchors looked up on one page, all together.
+constexpr size_t kMaxKeptAnchors = 16'000;
 // Entries hold an object in an object: deeper nesting is not a cache, and
 // nesting without end would cost memory out of all proportion to the file.
 constexpr int kMaxDepth = 3;
@@ -119,6 +121,18 @@ bool ReadEntry(const Json& entry, CachedAnswer& answer) {
     if (const auto moved = entry.find("final_url"); moved != entry.end()) {
         if (!moved->is_string()) return false;
         answer.MovedTo = moved->get<std::string>();
+    }
+    if (const auto page = entry.find("page"); page != entry.end()) {
+        if (*page != "html" && *page != "other") return false;
+        answer.PageRead = true;
+        answer.Html = *page == "html";
+        for (const auto& [key, list] :
+             {std::pair{"anchors", &answer.Declared}, std::pair{"no_anchors", &answer.Lacking}}) {
+            const auto it = entry.find(key);
+            if (it == entry.end()) continue;
+            if (!it->is_string()) return false;
+            *list = it->get<std::string>();
+        }
     }
     return true;
 }
@@ -235,7 +249,8 @@ bool ExternalCache::Save(std::int64_t now, std::int64_t ttl_seconds) const {
     std::vector<const std::pair<const std::string, CachedAnswer>*> young;
     for (const auto& item : merged)
         if (Young(item.second, now, ttl_seconds) && item.first.size() <= kMaxKeptUrl &&
-            item.second.MovedTo.size() <= kMaxKeptUrl)
+            item.second.MovedTo.size() <= kMaxKeptUrl &&
+            item.second.Declared.size() + item.second.Lacking.size() <= kMaxKeptAnchors)
             young.push_back(&item);
     std::sort(young.begin(), young.end(), [](const auto* a, const auto* b) {
         return a->second.CheckedAt != b->second.CheckedAt ? a->second.CheckedAt > b->second.CheckedAt
@@ -247,10 +262,15 @@ bool ExternalCache::Save(std::int64_t now, std::int64_t ttl_seconds) const {
     for (const auto* item : young) {
         const auto& [url, answer] = *item;
         // A generous guess at the entry's size, so the file stays well within what is read back.
-        bytes += url.size() + answer.MovedTo.size() + 96;
+        bytes += url.size() + answer.MovedTo.size() + answer.Declared.size() + answer.Lacking.size() + 128;
         if (bytes > kMaxCacheBytes / 2) break;
         Json entry = {{"outcome", NameOf(answer.Outcome)}, {"status", answer.Status}, {"checked_at", answer.CheckedAt}};
         if (!answer.MovedTo.empty()) entry["final_url"] = answer.MovedTo;
+        if (answer.PageRead) {
+            entry["page"] = answer.Html ? "html" : "other";
+            if (!answer.Declared.empty()) entry["anchors"] = answer.Declared;
+            if (!answer.Lacking.empty()) entry["no_anchors"] = answer.Lacking;
+        }
         entries[url] = std::move(entry);
     }
     const Json doc = {{"version", kCacheVersion}, {"entries", std::move(entries)}};

@@ -21,6 +21,13 @@ struct CachedAnswer {
     int Status = 0;
     std::string MovedTo;
     std::int64_t CheckedAt = 0;  // seconds since the epoch
+    // Set when a GET read the page for the anchors its addresses name:
+    // whether it was an HTML page, and of the anchors looked up, those it
+    // declares and those it lacks, one a line.
+    bool PageRead = false;
+    bool Html = false;
+    std::string Declared{};
+    std::string Lacking{};
 };
 
 // external.json in linkmeter's folder of the user's cache ($XDG_CACHE_HOME,

@@ -53,9 +53,18 @@ std::optional<ExternalFinding> ExternalFindingOf(const ExternalResult& result) {
     return std::nullopt;
 }
 
+ExternalFinding MissingAnchorFinding(std::string_view fragment) {
+    return {FindingKind::BrokenExternalAnchor, std::string(kExternalNoAnchor) + std::string(fragment)};
+}
+
 ExternalDetails ExternalDetailsOf(FindingKind kind, std::string_view detail) {
     ExternalDetails out;
     if (kind == FindingKind::UncheckedExternal) return out;
+    if (kind == FindingKind::BrokenExternalAnchor) {
+        if (detail.starts_with(kExternalNoAnchor))
+            out.Error = "no anchor #" + std::string(detail.substr(kExternalNoAnchor.size()));
+        return out;
+    }
     if (detail.starts_with(kExternalRedirectTo)) {
         // The address ends before the fixed text, so a comma inside it stays.
         const std::string_view rest = detail.substr(kExternalRedirectTo.size());

@@ -24,6 +24,10 @@ struct ExternalFinding {
 };
 std::optional<ExternalFinding> ExternalFindingOf(const ExternalResult& result);
 
+// The finding of a link whose page was reached but lacks the anchor
+// `fragment`: "нет якоря #<fragment>".
+ExternalFinding MissingAnchorFinding(std::string_view fragment);
+
 // Whether the result is a failure the report counts as unreachable.
 bool IsFailedExternal(ExternalOutcome outcome);
 

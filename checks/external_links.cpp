@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "analysis/link_resolve.h"
+#include "checks/external_anchors.h"
 #include "checks/external_cache.h"
 #include "checks/report_texts.h"
 #include "platform/http_probe.h"
@@ -66,6 +67,35 @@ ExternalResult FromCache(const ExternalLinkOptions& options, const CachedAnswer&
     return r;
 }
 
+// Whether `name` is one of the lines of `lines`.
+bool AmongLines(std::string_view lines, std::string_view name) {
+    while (!lines.empty()) {
+        const size_t end = lines.find('\n');
+        if (lines.substr(0, end) == name) return true;
+        if (end == std::string_view::npos) break;
+        lines.remove_prefix(end + 1);
+    }
+    return false;
+}
+
+// Whether a page's anchors matter for the outcome: only a page that was reached.
+bool Reached(ExternalOutcome outcome) { return outcome == ExternalOutcome::Ok || outcome == ExternalOutcome::Moved; }
+
+// The result of a cached answer for an address whose page must declare
+// `fragments`; nothing when the cache cannot tell, and the page must be read.
+std::optional<ExternalResult> FromCacheWithAnchors(const ExternalLinkOptions& options, const CachedAnswer& answer,
+                                                   const std::vector<std::string>& fragments) {
+    ExternalResult r = FromCache(options, answer);
+    if (fragments.empty() || !Reached(r.Outcome)) return r;
+    if (!answer.PageRead) return std::nullopt;
+    if (!answer.Html) return r;
+    for (const std::string& f : fragments) {
+        if (AmongLines(answer.Lacking, f)) r.MissingFragments.push_back(f);
+        else if (!AmongLines(answer.Declared, f)) return std::nullopt;
+    }
+    return r;
+}
+
 ExternalResult Failure(ExternalOutcome outcome, std::string error) {
     ExternalResult r;
     r.Outcome = outcome;
@@ -82,6 +112,7 @@ struct Job {
     size_t Index = 0;
     std::string Url;  // the address of the current step
     std::string CacheKey;
+    std::vector<std::string> Fragments;  // to look up on the page, when it is HTML
     size_t Host = 0;
     HttpMethod Method = HttpMethod::Head;
     int Redirects = 0;
@@ -102,7 +133,8 @@ class Checker {
 public:
     Checker(const std::vector<std::string>& urls, const ExternalLinkOptions& options, const ExternalProgress& progress)
         : m_urls(urls), m_options(options), m_progress(progress), m_results(urls.size()),
-          m_probes(HttpProbeSettings{options.ConnectTimeout, "linkmeter/" LINKMETER_VERSION, options.IsInnerAddress}),
+          m_probes(HttpProbeSettings{options.ConnectTimeout, "linkmeter/" LINKMETER_VERSION, options.IsInnerAddress,
+                                     options.MaxPageBytes}),
           m_max_total(RequestsTheOpenFileLimitAllows(std::max<size_t>(1, options.MaxConcurrency))) {}
 
     std::vector<ExternalResult> Run() {
@@ -136,14 +168,25 @@ public:
                 Finish(i, Failure(ExternalOutcome::NoConnection, std::move(address.Error)));
                 continue;
             }
+            std::vector<std::string> fragments;
+            if (i < m_options.Fragments.size()) {
+                fragments = m_options.Fragments[i];
+                std::sort(fragments.begin(), fragments.end());
+                fragments.erase(std::unique(fragments.begin(), fragments.end()), fragments.end());
+            }
             if (cache) {
                 if (const CachedAnswer* known = cache->Find(address.Url, now_s, ttl)) {
-                    Finish(i, FromCache(m_options, *known));
-                    continue;
+                    if (std::optional<ExternalResult> r = FromCacheWithAnchors(m_options, *known, fragments)) {
+                        Finish(i, std::move(*r));
+                        continue;
+                    }
                 }
             }
             Job job;
             job.Index = i;
+            // One GET reads the page for all the anchors its entries name.
+            if (!fragments.empty()) job.Method = HttpMethod::GetPage;
+            job.Fragments = std::move(fragments);
             job.Host = HostId(address.Host);
             job.CacheKey = address.Url;
             job.Url = std::move(address.Url);
@@ -373,8 +416,25 @@ private:
         }
         if (status >= 500 && RetryWithBackoff(j)) return;
         ExternalResult result = JudgeStatus(m_options, status, job.MovedTo);
-        if (cache && Lasting(status)) cache->Put(job.CacheKey, {result.Outcome, status, job.MovedTo, WallSeconds()});
+        CachedAnswer kept{result.Outcome, status, job.MovedTo, WallSeconds()};
+        if (job.Method == HttpMethod::GetPage && Reached(result.Outcome)) LookUpFragments(job, answer, result, kept);
+        if (cache && Lasting(status)) cache->Put(job.CacheKey, std::move(kept));
         Finish(job.Index, std::move(result));
+    }
+
+    // The fragments of the job that its page lacks, into the result and what the cache keeps.
+    static void LookUpFragments(const Job& job, const HttpAnswer& answer, ExternalResult& result, CachedAnswer& kept) {
+        kept.PageRead = true;
+        kept.Html = answer.IsPage;
+        if (!answer.IsPage) return;
+        const PageAnchors anchors(answer.Page);
+        for (const std::string& f : job.Fragments) {
+            const bool declared = anchors.Declares(f);
+            std::string& list = declared ? kept.Declared : kept.Lacking;
+            if (!list.empty()) list += '\n';
+            list += f;
+            if (!declared) result.MissingFragments.push_back(f);
+        }
     }
 
     void FollowRedirect(size_t j, int status, const std::string& location, std::optional<ExternalCache>& cache) {

@@ -32,6 +32,12 @@ struct ExternalLinkOptions {
     // Which resolved addresses (ip, port) a redirect may not lead into; empty:
     // loopback, link-local and private ranges. Tests put a local server "inside".
     std::function<bool(const std::string& ip, unsigned port)> IsInnerAddress;
+    // Per address of a call, in its order: the fragments its entries name
+    // (LookedUpFragment), to be looked up on its page. An address with any is
+    // asked with one GET that reads its page, an HTML answer only and at most
+    // MaxPageBytes of it, instead of HEAD. Empty: no page is read.
+    std::vector<std::vector<std::string>> Fragments;
+    size_t MaxPageBytes = size_t{5} << 20;
 };
 
 // Whether an entry a page wrote is an http or https address (the scheme in

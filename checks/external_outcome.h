@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lm {
 
@@ -29,6 +30,8 @@ struct ExternalResult {
     std::uint16_t Gets = 0;
     // Unchecked since no address could be reached at all: Error says why.
     bool NoNetwork = false;
+    // Of the fragments looked up on the address's page, those it does not declare.
+    std::vector<std::string> MissingFragments{};
 };
 
 }  // namespace lm

@@ -57,6 +57,9 @@ struct FindingKindRow {
     std::string_view GithubLevel;  // the workflow command; empty for a kind no command shows
     std::string_view GithubTitle;
     bool InSummary;  // counted in a summary, in the order of this table
+    // Found only when a setting asks for it: a summary and a list of kinds
+    // leave it out while none is found, so reports without it read as before.
+    bool OptIn = false;
 };
 
 // One row per kind, in the order of FindingKind.
@@ -94,6 +97,9 @@ inline constexpr std::array kFindingKinds = {
     FindingKindRow{FindingKind::UncheckedExternal, "unchecked-external", false, true, KindSection::External,
                    "Недоступные внешние ссылки страницы ", "Недоступные внешние ссылки файла стилей ", true,
                    LineForm::External, "notice", "External link not checked", true},
+    FindingKindRow{FindingKind::BrokenExternalAnchor, "broken-external-anchor", true, true, KindSection::External,
+                   "Недоступные внешние ссылки страницы ", "Недоступные внешние ссылки файла стилей ", true,
+                   LineForm::External, "error", "Broken external anchor", true, true},
     // A link list's entries are no faults: no workflow command shows them.
     FindingKindRow{FindingKind::ListedResource, "loaded-resource", false, false, KindSection::ListedResources,
                    "Подгружаемые ресурсы", "", false, LineForm::Listed, "", "", false},
@@ -104,6 +110,9 @@ inline constexpr std::array kFindingKinds = {
 };
 
 constexpr const FindingKindRow& RowOf(FindingKind kind) { return kFindingKinds[static_cast<size_t>(kind)]; }
+
+// Whether a summary or a list of kinds shows the kind, found `count` times.
+constexpr bool ShownInSummary(FindingKind kind, long long count) { return !RowOf(kind).OptIn || count > 0; }
 
 // The kinds a summary counts, in its order.
 constexpr auto SummaryKinds() {

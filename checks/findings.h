@@ -30,6 +30,8 @@ enum class FindingKind : std::uint8_t {
     BrokenExternal,      // no success status, no answer, or a redirect to another scheme
     RedirectedExternal,  // moved for good to another address: a note, no fault
     UncheckedExternal,   // the network phase ended before it came to the address: no fault
+    // The page of an address was reached, the anchor the link names is not on it.
+    BrokenExternalAnchor,
     // The entries of a page's link list: what it lists, not faults.
     ListedResource,    // a resource the page loads
     ListedLink,        // a link of the page
@@ -38,7 +40,8 @@ enum class FindingKind : std::uint8_t {
 
 // "missing-resource", "broken-link", "broken-anchor", "unused-anchor",
 // "unreferenced-file", "unjudgeable-base", "yo-word", "doubtful-word", "unreadable",
-// "page-too-large", "broken-external", "redirected-external", "unchecked-external";
+// "page-too-large", "broken-external", "redirected-external", "unchecked-external",
+// "broken-external-anchor";
 // "loaded-resource", "link", "anchor" for the entries of a link list.
 std::string_view FindingKindName(FindingKind kind);
 

@@ -57,6 +57,7 @@ IntegrityRun::IntegrityRun(std::vector<PageEntry>& pages, std::string_view folde
     for (size_t w = 0; w < WorkerCount(); ++w) m_resolvers.push_back(std::make_unique<TargetResolver>(m_site));
     if (m_options.ExternalLinks) {
         m_external_counts.emplace();
+        m_external_fragments_on = m_options.ExternalFragments;
         // The front ends refuse a pattern that is no regular expression; one that gets here anyway finds nothing.
         for (const std::string& pattern : options.External.ExcludeUrls) {
             try {
@@ -98,6 +99,7 @@ bool IntegrityRun::FirstPass() {
             references.DecodedAnchors.clear();
             references.StyleSheets.clear();
             references.ExternalUrls.clear();
+            references.ExternalFragments.clear();
             const TPageLinks& links = GetPageLinks(m_site.Pages[i], m_site.FolderText, m_reading, m_size_limit);
             bool unjudgeable = false;
             if (html5 && !links.BaseHref.empty()) {
@@ -115,9 +117,12 @@ bool IntegrityRun::FirstPass() {
             targets.reserve(links.LoadedResourceLines.size() + links.LinkLines.size() +
                             (m_site.Address ? links.MetaUrlLines.size() : 0));
             resolver.StartPage(i);
-            const auto note_external = [&](std::string_view e) {
-                if (m_external_counts && IsExternalHttpUrl(e))
-                    references.ExternalUrls.push_back(RequestUrlOf(e, false));
+            const auto note_external = [&](std::string_view e, bool link = false) {
+                if (!m_external_counts || !IsExternalHttpUrl(e)) return;
+                references.ExternalUrls.push_back(RequestUrlOf(e, false));
+                // A resource is loaded, not scrolled to: only a link's fragment is looked up.
+                if (m_external_fragments_on)
+                    references.ExternalFragments.push_back(link ? LookedUpFragmentOf(e, false) : std::string());
             };
             ForEachEntry(links.LoadedResources, [&](std::string_view e) {
                 Target t;
@@ -148,7 +153,7 @@ bool IntegrityRun::FirstPass() {
             if (!links.RedirectLink.empty()) m_redirect_to[i] = resolver.Resolve(links.RedirectLink, true).Page;
             // Another site's links are asked about whole, with their query.
             ForEachEntry(links.ExternalLinks, [&](std::string_view e) {
-                if (!IsChecked(e)) note_external(e);
+                if (!IsChecked(e)) note_external(e, true);
             });
             if (m_site.Address) {
                 ForEachEntry(links.MetaUrls, [&](std::string_view e) {
@@ -180,7 +185,10 @@ bool IntegrityRun::FirstPass() {
             // Style sheets are reported in the order pages first load them.
             for (const StyleSheet* sheet : references.StyleSheets)
                 if (m_sheet_known.insert(sheet).second) m_sheet_order.push_back(sheet);
-            for (std::string& url : references.ExternalUrls) AddExternalUrl(std::move(url));
+            for (size_t k = 0; k < references.ExternalUrls.size(); ++k)
+                AddExternalUrl(std::move(references.ExternalUrls[k]), k < references.ExternalFragments.size()
+                                                                          ? std::move(references.ExternalFragments[k])
+                                                                          : std::string());
             return Step();
         });
     if (!goes_on) return false;

@@ -2,20 +2,37 @@
 // findings of the external addresses.
 #include "checks/integrity_run.h"
 
+#include <algorithm>
+
 #include "analysis/char_refs.h"
 #include "analysis/line_text.h"
+#include "checks/external_anchors.h"
 #include "checks/external_findings.h"
 #include "platform/line_number.h"
+#include "platform/text.h"
 
 namespace lm::integrity {
 
-void IntegrityRun::AddExternalUrl(std::string url) {
+void IntegrityRun::AddExternalUrl(std::string url, std::string fragment) {
     const auto [it, added] = m_external_index.try_emplace(std::move(url), kExcludedUrl);
-    if (!added) return;
-    for (const std::regex& pattern : m_excluded_urls)
-        if (std::regex_search(it->first, pattern)) return;
-    it->second = std::uint32_t(m_external_urls.size());
-    m_external_urls.push_back(it->first);
+    if (added) {
+        for (const std::regex& pattern : m_excluded_urls)
+            if (std::regex_search(it->first, pattern)) return;
+        it->second = std::uint32_t(m_external_urls.size());
+        m_external_urls.push_back(it->first);
+        if (m_external_fragments_on) m_external_fragments.emplace_back();
+    }
+    if (fragment.empty() || it->second == kExcludedUrl) return;
+    std::vector<std::string>& fragments = m_external_fragments[it->second];
+    if (std::find(fragments.begin(), fragments.end(), fragment) == fragments.end())
+        fragments.push_back(std::move(fragment));
+}
+
+std::string IntegrityRun::LookedUpFragmentOf(std::string_view e, bool in_style_sheet) const {
+    const std::string_view entry = TrimView(e);
+    if (m_reading != PageReading::Lines || in_style_sheet || entry.find('&') == std::string_view::npos)
+        return std::string(LookedUpFragment(entry));
+    return std::string(LookedUpFragment(DecodeCharRefs(entry)));
 }
 
 std::string IntegrityRun::RequestUrlOf(std::string_view e, bool in_style_sheet) const {
@@ -36,7 +53,13 @@ bool IntegrityRun::AskAboutExternalUrls() {
         stopped = stopped || (m_external.Progress && !m_external.Progress(done, total));
         return !stopped;
     };
-    m_external_results = m_external.Checker(m_external_urls, m_options.External, progress);
+    if (m_external_fragments_on) {
+        ExternalLinkOptions options = m_options.External;
+        options.Fragments = std::move(m_external_fragments);
+        m_external_results = m_external.Checker(m_external_urls, options, progress);
+    } else {
+        m_external_results = m_external.Checker(m_external_urls, m_options.External, progress);
+    }
     // The front ends learn of a stop here, and no step asks them again.
     m_stopped_in_network = stopped;
     m_external_counts->Stopped = stopped;
@@ -69,7 +92,13 @@ void IntegrityRun::AddExternalFindings(FindingList& found, const std::function<s
         const ExternalResult& result = m_external_results[it->second];
         // Without a network the report says so once, not per address.
         if (result.NoNetwork) return;
-        const std::optional<ExternalFinding> finding = ExternalFindingOf(result);
+        std::optional<ExternalFinding> finding = ExternalFindingOf(result);
+        if (m_external_fragments_on && !result.MissingFragments.empty()) {
+            const std::string fragment = LookedUpFragmentOf(e, in_style_sheet);
+            const auto& missing = result.MissingFragments;
+            if (!fragment.empty() && std::find(missing.begin(), missing.end(), fragment) != missing.end())
+                finding = MissingAnchorFinding(fragment);
+        }
         if (finding && seen.insert(std::string(e)).second)
             found.Add(finding->Kind, path(), line, e, finding->Detail, in_style_sheet);
     });

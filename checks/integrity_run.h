@@ -50,6 +50,7 @@ private:
         std::vector<std::pair<Place, std::string>> DecodedAnchors;  // those with escapes, decoded
         std::vector<const StyleSheet*> StyleSheets;  // the style sheets it loads, imported ones after their importer
         std::vector<std::string> ExternalUrls;       // the addresses its external entries ask for
+        std::vector<std::string> ExternalFragments;  // with each, the fragment its page must declare, or none
     };
 
     // First pass: every page's links are extracted (and kept on the page), its
@@ -60,7 +61,12 @@ private:
     bool FirstPass();
 
     // An address to ask about, unless it is known already or an exclusion pattern finds it.
-    void AddExternalUrl(std::string url);
+    // With fragments looked up, a link's fragment is kept with its address.
+    void AddExternalUrl(std::string url, std::string fragment = {});
+
+    // The fragment of an external link that its page must declare (LookedUpFragment
+    // of the entry as its request reads it); empty when none is looked up.
+    std::string LookedUpFragmentOf(std::string_view e, bool in_style_sheet) const;
 
     // The address an external entry asks for. The line reading keeps what the
     // page wrote, character references and all; a browser decodes them in an
@@ -173,6 +179,9 @@ private:
     std::vector<std::regex> m_excluded_urls;
     StringMap<std::uint32_t> m_external_index;
     std::vector<std::string> m_external_urls;
+    // With fragments looked up: per address, the fragments its links name.
+    bool m_external_fragments_on = false;
+    std::vector<std::vector<std::string>> m_external_fragments;
     std::vector<ExternalResult> m_external_results;
     std::optional<ExternalCounts> m_external_counts;
     bool m_stopped_in_network = false;

@@ -68,6 +68,7 @@ inline constexpr std::string_view kExternalBadRedirect = ", перенаправ
 inline constexpr std::string_view kExternalInnerRedirect = ", перенаправление во внутреннюю сеть";
 inline constexpr std::string_view kExternalUnchecked = "не проверено";
 inline constexpr std::string_view kExternalSameAs = "то же, что у ";
+inline constexpr std::string_view kExternalNoAnchor = "нет якоря #";  // and the fragment the page does not declare
 // Why an address of a host that timed out twice was not asked.
 inline constexpr std::string_view kSilentHost = "сервер не отвечает";
 

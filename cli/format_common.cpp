@@ -67,6 +67,9 @@ KindText KindTextOf(FindingKind kind) {
     case FindingKind::UncheckedExternal:
         return {id, level, "External link not checked: the network phase ended before it",
                 "Внешняя ссылка не проверена: проверка сети закончилась раньше"};
+    case FindingKind::BrokenExternalAnchor:
+        return {id, level, "Broken external anchor: the page was reached, the anchor the link names is not on it",
+                "Недействительный внешний якорь: страница доступна, якоря на ней нет"};
     case FindingKind::ListedResource:
     case FindingKind::ListedLink:
     case FindingKind::ListedAnchor: break;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "checks/finding_kinds.h"
 #include "cli/format_common.h"
 #include "cli/output.h"
 #include "platform/text.h"
@@ -29,7 +30,8 @@ std::string ScriptJson(const Json& data) {
 
 bool IsBroken(FindingKind kind) {
     return kind == FindingKind::MissingResource || kind == FindingKind::BrokenLink ||
-           kind == FindingKind::BrokenAnchor || kind == FindingKind::BrokenExternal;
+           kind == FindingKind::BrokenAnchor || kind == FindingKind::BrokenExternal ||
+           kind == FindingKind::BrokenExternalAnchor;
 }
 
 constexpr std::string_view kStyle = R"(
@@ -141,6 +143,7 @@ void WriteHtml(const FormatRun& run, std::ostream& out) {
     data["command"] = run.Command;
     data["kinds"] = Json::array();
     for (size_t k = 0; k < kinds.size(); ++k) {
+        if (!ShownInSummary(kinds[k], counts[k])) continue;
         const KindText text = KindTextOf(kinds[k]);
         data["kinds"].push_back(Json{{"id", text.Id},
                                      {"level", text.Level},

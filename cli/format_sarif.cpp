@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "checks/finding_kinds.h"
 #include "cli/format_common.h"
 #include "platform/text.h"
 
@@ -16,7 +17,12 @@ Json Message(std::string_view text) { return Json{{"text", Utf8(text)}}; }
 }  // namespace
 
 void WriteSarif(const FormatRun& run, std::ostream& out) {
-    const std::vector<FindingKind>& kinds = ReportedKinds();
+    // The rules of the kinds a summary shows, so a run's rules read as before unless it found a new kind.
+    std::vector<FindingKind> kinds;
+    const FindingList none;
+    const std::vector<long long> counts = CountsByKind(run.Findings ? *run.Findings : none);
+    for (size_t k = 0; k < ReportedKinds().size(); ++k)
+        if (ShownInSummary(ReportedKinds()[k], counts[k])) kinds.push_back(ReportedKinds()[k]);
     Json rules = Json::array();
     for (const FindingKind kind : kinds) {
         const KindText text = KindTextOf(kind);

@@ -77,6 +77,7 @@ struct FixOptions {
 // The options of the network phase of `check`.
 struct ExternalOptions {
     bool External = false;
+    bool Fragments = false;
     std::vector<std::string> ExcludeUrls;
     std::string MaxConcurrency;
     std::string MaxPerHost;
@@ -89,6 +90,9 @@ struct ExternalOptions {
 
 void AddExternalOptions(CLI::App& cmd, ExternalOptions& o) {
     cmd.add_flag("--external", o.External, "Also check http and https links to other sites over the network");
+    cmd.add_flag(
+        "--external-fragments", o.Fragments,
+        "With --external: look up the anchors of links to other sites on their HTML pages (implies --external)");
     cmd.add_option("--exclude-url", o.ExcludeUrls,
                    "Do not check external addresses this regular expression (ECMAScript) finds (repeatable)")
         ->type_name("REGEX");
@@ -452,6 +456,7 @@ int main(int argc, char** argv) {
         CheckOptionValues(common);
         TSettings s = EffectiveSettings(common);
         if (external.External) s.CheckExternalLinks = true;
+        if (external.Fragments) s.CheckExternalLinks = s.CheckExternalFragments = true;
         if (fix.Suggest) s.SuggestFixes = true;
         if (!fix.Sources.empty()) {
             std::vector<std::string> folders = CommaTextToList(s.SourceFolders);

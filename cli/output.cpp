@@ -129,6 +129,7 @@ Json SummaryJson(const std::vector<long long>& counts) {
     Json summary = Json::object();
     long long total = 0;
     for (size_t k = 0; k < std::size(kSummaryKinds); ++k) {
+        if (!ShownInSummary(kSummaryKinds[k], counts[k])) continue;
         summary[std::string(FindingKindName(kSummaryKinds[k]))] = counts[k];
         total += counts[k];
     }

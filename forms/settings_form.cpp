@@ -151,11 +151,19 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     ExternalLinksCheckBox =
         new QCheckBox(QStringLiteral("Проверять &внешние ссылки (http, https)"), CheckLinksGroupBox);
     inside(ExternalLinksCheckBox, "ExternalLinksCheckBox", {8, 45 - kLinksShorter + kRow, 336, 17});
-    // Beside the external links, in the room their caption leaves on the row.
+    // The anchors on other sites depend on the external links: beside them,
+    // in the room their caption leaves on the row (a row of their own would
+    // not leave the dialog room on the small screen).
+    ExternalFragmentsCheckBox = new QCheckBox(QStringLiteral("Якоря на &других сайтах"), CheckLinksGroupBox);
+    ExternalFragmentsCheckBox->setToolTip(QStringLiteral(
+        "Проверять якоря на других сайтах: для внешней ссылки с #якорем загружать страницу и искать на ней якорь"));
+    inside(ExternalFragmentsCheckBox, "ExternalFragmentsCheckBox", {352, 45 - kLinksShorter + kRow, kWider - 8, 17});
+    connect(ExternalLinksCheckBox, &QCheckBox::toggled, ExternalFragmentsCheckBox, &QWidget::setEnabled);
+    // Beside the unused anchors, in the room their caption leaves on the row.
     SuggestFixesCheckBox = new QCheckBox(QStringLiteral("&Предлагать исправления"), CheckLinksGroupBox);
     SuggestFixesCheckBox->setToolTip(
         QStringLiteral("Для ошибочной локальной ссылки, ресурса или якоря предлагать замену"));
-    inside(SuggestFixesCheckBox, "SuggestFixesCheckBox", {352, 45 - kLinksShorter + kRow, kWider - 8, 17});
+    inside(SuggestFixesCheckBox, "SuggestFixesCheckBox", {352, 45 - kLinksShorter, kWider - 8, 17});
 
     CheckYoGroupBox =
         group("CheckYoGroupBox", "Проверка буквы «ё»", {16, 208 + kBelowLinks, 361 + kWider, 82 - kYoShorter});
@@ -183,9 +191,9 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     layout->Place(CancelButton, {284 + kWider, 367 + kBelowYo, 92, 25});
 
     SetTabOrder({FolderEdit, RecursiveCheckBox, HostingComboBox, Html5CheckBox, SiteUrlEdit, MaxPageSizeSpinBox,
-                 UnusedFilesCheckBox, ExclusionButton, UnusedAnchorsCheckBox, ExternalLinksCheckBox,
-                 SuggestFixesCheckBox, Windows1251RadioButton, EYoCheckBox, UTF8RadioButton, NaturalOrderRadioButton,
-                 AlphabetOrderRadioButton, OKButton, CancelButton});
+                 UnusedFilesCheckBox, ExclusionButton, UnusedAnchorsCheckBox, SuggestFixesCheckBox,
+                 ExternalLinksCheckBox, ExternalFragmentsCheckBox, Windows1251RadioButton, EYoCheckBox, UTF8RadioButton,
+                 NaturalOrderRadioButton, AlphabetOrderRadioButton, OKButton, CancelButton});
 
     connect(OKButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { OKButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -214,6 +222,8 @@ void TSettingsForm::Fill(const TSettings& settings) {
     UnusedFilesCheckBox->setChecked(settings.ShowUnusedFiles);
     UnusedAnchorsCheckBox->setChecked(settings.ShowUnusedAnchors);
     ExternalLinksCheckBox->setChecked(settings.CheckExternalLinks);
+    ExternalFragmentsCheckBox->setChecked(settings.CheckExternalFragments);
+    ExternalFragmentsCheckBox->setEnabled(settings.CheckExternalLinks);
     SuggestFixesCheckBox->setChecked(settings.SuggestFixes);
     UTF8RadioButton->setChecked(settings.YoEncoding == kYoEncodingUtf8);
     Windows1251RadioButton->setChecked(settings.YoEncoding == kYoEncodingWindows1251);
@@ -233,6 +243,7 @@ void TSettingsForm::Apply(TSettings& settings) const {
     settings.ShowUnusedFiles = UnusedFilesCheckBox->isChecked();
     settings.ShowUnusedAnchors = UnusedAnchorsCheckBox->isChecked();
     settings.CheckExternalLinks = ExternalLinksCheckBox->isChecked();
+    settings.CheckExternalFragments = ExternalFragmentsCheckBox->isChecked();
     settings.SuggestFixes = SuggestFixesCheckBox->isChecked();
     if (UTF8RadioButton->isChecked()) settings.YoEncoding = kYoEncodingUtf8;
     else if (Windows1251RadioButton->isChecked()) settings.YoEncoding = kYoEncodingWindows1251;

@@ -47,6 +47,7 @@ public:
     QPushButton* ExclusionButton;
     QCheckBox* UnusedAnchorsCheckBox;
     QCheckBox* ExternalLinksCheckBox;
+    QCheckBox* ExternalFragmentsCheckBox;
     QCheckBox* SuggestFixesCheckBox;
     QGroupBox* CheckYoGroupBox;
     QLabel* EncodingLabel;

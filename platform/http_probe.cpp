@@ -75,6 +75,11 @@ struct Transfer {
     CURL* Easy = nullptr;
     size_t Token = 0;
     bool BodyStarted = false;
+    bool WantsPage = false;  // a GetPage
+    bool IsPage = false;     // its answer is a successful HTML page, being read
+    bool PageCut = false;
+    size_t MaxPageBytes = 0;
+    std::string Page;
     bool ShunInner = false;
     bool Shunned = false;
     const std::function<bool(const std::string&, unsigned)>* IsInner = nullptr;
@@ -119,10 +124,36 @@ int BeforeRequest(void* user, char* ip, char*, int port, int) {
     return CURL_PREREQFUNC_OK;
 }
 
+// Whether a Content-Type names an HTML page (a browser looks up its anchors).
+bool HtmlType(const char* type) {
+    if (!type) return false;
+    std::string_view t = TrimView(type);
+    t = TrimView(t.substr(0, t.find(';')));
+    return EqualsIgnoringAsciiCase(t, "text/html") || EqualsIgnoringAsciiCase(t, "application/xhtml+xml");
+}
+
 // The head is all a check needs: the first byte of a body ends the transfer.
-size_t StopAtBody(char*, size_t, size_t nmemb, void* user) {
-    if (nmemb > 0) static_cast<Transfer*>(user)->BodyStarted = true;
-    return 0;
+// A GetPage reads on through a successful HTML answer, up to its bound.
+size_t StopAtBody(char* data, size_t, size_t nmemb, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    if (nmemb == 0) return 0;
+    if (t->WantsPage && !t->BodyStarted) {
+        long status = 0;
+        const char* type = nullptr;
+        curl_easy_getinfo(t->Easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(t->Easy, CURLINFO_CONTENT_TYPE, &type);
+        t->IsPage = status >= 200 && status < 300 && HtmlType(type);
+    }
+    t->BodyStarted = true;
+    if (!t->IsPage) return 0;
+    const size_t room = t->MaxPageBytes - t->Page.size();
+    if (nmemb > room) {
+        t->Page.append(data, room);
+        t->PageCut = true;
+        return 0;
+    }
+    t->Page.append(data, nmemb);
+    return nmemb;
 }
 
 }  // namespace
@@ -219,6 +250,8 @@ bool HttpProbes::Start(size_t token, const std::string& url, HttpMethod method, 
     auto transfer = std::make_unique<Transfer>();
     transfer->Token = token;
     transfer->ShunInner = shun_inner;
+    transfer->WantsPage = method == HttpMethod::GetPage;
+    transfer->MaxPageBytes = m_state->Settings.MaxPageBytes;
     transfer->IsInner = &m_state->Settings.IsInner;
     CURL* easy = curl_easy_init();
     if (!easy) {
@@ -299,6 +332,15 @@ std::vector<HttpAnswer> HttpProbes::Poll(std::chrono::milliseconds wait) {
             curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port);
             if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip && ip[0])
                 a.FromInner = Inner(*t, ip, static_cast<unsigned>(port));
+            // An empty page has no body to start it, yet it is a page.
+            if (t->WantsPage && !t->BodyStarted) {
+                const char* type = nullptr;
+                curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type);
+                t->IsPage = status >= 200 && status < 300 && HtmlType(type);
+            }
+            a.IsPage = t->IsPage;
+            a.PageCut = t->PageCut;
+            a.Page = std::move(t->Page);
         } else if (t->Shunned) {
             a.Failure = HttpFailure::Inner;
         } else {

@@ -2,8 +2,9 @@
 // Our small layer over the transfer library: single HTTP requests that ask a
 // server whether an address answers, many at once on the calling thread, and
 // nothing more. It never follows a redirect, sends no credentials, cookies or
-// body, and reads no more of an answer than its head. What an answer means is
-// the caller's question.
+// body, and reads no more of an answer than its head, except the bounded body
+// of an HTML page where the caller asks for it. What an answer means is the
+// caller's question.
 
 #include <chrono>
 #include <cstddef>
@@ -26,7 +27,10 @@ struct HttpAddress {
 };
 HttpAddress ParseHttpAddress(std::string_view url);
 
-enum class HttpMethod : std::uint8_t { Head, Get };
+// GetPage is a GET that also reads the body of a successful (2xx) HTML
+// answer, at most HttpProbeSettings::MaxPageBytes of it; other answers stop
+// at their head like any GET.
+enum class HttpMethod : std::uint8_t { Head, Get, GetPage };
 
 enum class HttpFailure : std::uint8_t {
     None,     // an answer came (Status is set)
@@ -47,6 +51,11 @@ struct HttpAnswer {
     bool FromInner = false;  // the answer came from a loopback, link-local or private-range address
     // No server was reached: the name did not resolve, or no connection was made.
     bool Unreached = false;
+    // For GetPage: whether the answer was a successful HTML page, and as much
+    // of its body as the bound let in (PageCut when the bound cut it short).
+    bool IsPage = false;
+    bool PageCut = false;
+    std::string Page;
 };
 
 // Whether an IP address (IPv4 or IPv6, as text) is loopback, link-local,
@@ -63,6 +72,8 @@ struct HttpProbeSettings {
     // Which addresses count as inner (ip, port); IsInnerIp when empty. Tests
     // put a second local server "inside" this way.
     std::function<bool(const std::string& ip, unsigned port)> IsInner;
+    // The most of a page's body a GetPage reads; the rest is never fetched.
+    size_t MaxPageBytes = size_t{5} << 20;
 };
 
 // Requests under way on the calling thread; their answers are collected by

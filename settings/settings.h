@@ -50,6 +50,7 @@ public:
     bool AlphaOrder;                 // link lists sorted alphabetically, not in page order
     bool CheckEYoWords;              // the ё check also reports doubtful words
     bool CheckExternalLinks;         // the integrity check also asks the network about http and https links
+    bool CheckExternalFragments;     // with external links: the anchors they name are looked up on their pages
     std::string ExclusionFolders;    // comma text of folders whose files always count as used
     bool SuggestFixes;               // the integrity check suggests a replacement for a broken local entry
     std::string SourceFolders;       // comma text of folders of the site's sources, where failing entries are looked up

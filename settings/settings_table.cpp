@@ -56,9 +56,10 @@ constexpr SettingRow kRows[] = {
     {"SHOW",  "AlphaOrder",         Bool,      &T::AlphaOrder,          true,                   "alpha_order",       Always,          9,     "--natural-order"},
     {"CHECK", "CheckEYoWords",      Bool,      &T::CheckEYoWords,       false,                  "doubtful",          Always,          8,     "--doubtful"},
     {"CHECK", "CheckExternalLinks", Bool,      &T::CheckExternalLinks,  false,                  "external_links",    AwayFromDefault, 12,    "--external"},
+    {"CHECK", "CheckExternalFragments", Bool,  &T::CheckExternalFragments, false,              "external_fragments", AwayFromDefault, 13,   "--external-fragments"},
     {"CHECK", "ExclusionFolders",   CommaText, &T::ExclusionFolders,    "",                     "exclusion_folders", Always,          6,     "--exclude"},
-    {"CHECK", "SuggestFixes",       Bool,      &T::SuggestFixes,        false,                  "suggest_fixes",     AwayFromDefault, 13,    "--suggest"},
-    {"CHECK", "SourceFolders",      CommaText, &T::SourceFolders,       "",                     "source_folders",    AwayFromDefault, 14,    "--sources"},
+    {"CHECK", "SuggestFixes",       Bool,      &T::SuggestFixes,        false,                  "suggest_fixes",     AwayFromDefault, 14,    "--suggest"},
+    {"CHECK", "SourceFolders",      CommaText, &T::SourceFolders,       "",                     "source_folders",    AwayFromDefault, 15,    "--sources"},
     // A new CHECK setting may come here; a new JSON name takes the next free place.
     {"SCAN",  "InitialFolder",      Text,      &T::InitialFolder,       "",                     "",                  No,              0,     "",                  ReadFolder,   WrittenFolder},
     {"SCAN",  "ResursiveScan",      Bool,      &T::RecursiveScan,       true,                   "recursive",         Always,          1,     "--no-recursive"},

@@ -59,7 +59,7 @@ _linkmeter_cli()
         local options=$common
         case $command in
             settings) options+=" --save --force" ;;
-            check) options+=" --format --report --ignore --ignore-file --external --exclude-url --max-concurrency
+            check) options+=" --format --report --ignore --ignore-file --external --external-fragments --exclude-url --max-concurrency
                 --max-per-host --timeout --accept --external-deadline --cache-ttl --no-cache --group-by --suggest
                 --sources" ;;
             fix) options+=" --write" ;;

@@ -59,6 +59,20 @@ TEST(Formats, SarifLocationsLevelsAndRules) {
     EXPECT_NE(sarif.find("еж\xEF\xBF\xBD"), std::string::npos);
 }
 
+// A kind only a setting brings is a rule of its own once found, and only then,
+// so the rules of a run without it read as they always did.
+TEST(Formats, SarifRuleOfAKindOnlyASettingBringsWhenFound) {
+    Site site;
+    EXPECT_EQ(site.Written(ReportFormat::Sarif).find("broken-external-anchor"), std::string::npos);
+    site.Findings.Add(FindingKind::BrokenExternalAnchor, site.Findings.AddPath("/w/site/a b.html"), 5,
+                      "https://e.test/p#s", "нет якоря #s");
+    const auto run = nlohmann::json::parse(site.Written(ReportFormat::Sarif))["runs"][0];
+    const auto& last = run["results"][run["results"].size() - 1];
+    EXPECT_EQ(last["ruleId"], "broken-external-anchor");
+    EXPECT_EQ(last["level"], "error");
+    EXPECT_EQ(run["tool"]["driver"]["rules"][last["ruleIndex"].get<int>()]["id"], "broken-external-anchor");
+}
+
 TEST(Formats, JunitCasesPerPageAndEscaping) {
     const std::string xml = Site().Written(ReportFormat::Junit);
     EXPECT_NE(xml.find("<testsuite name=\"check\" tests=\"3\" failures=\"2\""), std::string::npos);

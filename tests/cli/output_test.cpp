@@ -73,6 +73,9 @@ const GithubCase kGithubCases[] = {
     {"UncheckedExternalIsANotice",
      {FindingKind::UncheckedExternal, "/repo/a.htm", 1, "https://x.example/", "не проверено"},
      "::notice file=a.htm,line=1,title=External link not checked::https://x.example/ (не проверено)"},
+    {"MissingExternalAnchorIsAnError",
+     {FindingKind::BrokenExternalAnchor, "/repo/a.htm", 3, "https://x.example/p#s", "нет якоря #s"},
+     "::error file=a.htm,line=3,title=Broken external anchor::https://x.example/p#s (нет якоря #s)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, OutputGithubCommand, ::testing::ValuesIn(kGithubCases), test::RowName());
@@ -108,6 +111,7 @@ TEST(Output, JsonExternalFindingsFields) {
         {FindingKind::BrokenExternal, "/site/a.htm", 4, "https://y.example/", "нет соединения: Connection refused"},
         {FindingKind::RedirectedExternal, "/site/a.htm", 5, "http://old.example/", "→ https://new.example/, перемещено навсегда"},
         {FindingKind::UncheckedExternal, "/site/a.htm", 6, "https://z.example/", "не проверено"},
+        {FindingKind::BrokenExternalAnchor, "/site/a.htm", 7, "https://x.example/p#s", "нет якоря #s"},
     });
     const Json back = Json::parse(DumpJson(FindingsJson(findings, "/site/")));
     const auto fields = [&](size_t i) {
@@ -117,6 +121,7 @@ TEST(Output, JsonExternalFindingsFields) {
     EXPECT_EQ(fields(1), (std::vector<Json>{"broken-external", nullptr, "Connection refused", nullptr}));
     EXPECT_EQ(fields(2), (std::vector<Json>{"redirected-external", nullptr, nullptr, "https://new.example/"}));
     EXPECT_EQ(fields(3), (std::vector<Json>{"unchecked-external", nullptr, nullptr, nullptr}));
+    EXPECT_EQ(fields(4), (std::vector<Json>{"broken-external-anchor", nullptr, "no anchor #s", nullptr}));
     EXPECT_EQ(back[0]["entry"], "https://x.example/a#f");
     EXPECT_EQ(back[0]["page"], "a.htm");
     EXPECT_FALSE(back[0].contains("target"));
@@ -271,6 +276,13 @@ TEST(Output, PutSummaryCountsEveryKind) {
     EXPECT_EQ(doc["summary"]["yo-word"], 2);
     EXPECT_EQ(doc["summary"]["unreadable"], 1);
     EXPECT_EQ(doc["summary"]["total"], 3);
+    EXPECT_FALSE(doc["summary"].contains("broken-external-anchor"));
+    // A kind only a setting brings is named once found.
+    doc["findings"] = FindingsJson(
+        ListOf({{FindingKind::BrokenExternalAnchor, "/s/a", 2, "https://x.example/p#s", "нет якоря #s"}}), "/s/");
+    PutSummary(doc);
+    EXPECT_EQ(doc["summary"]["broken-external-anchor"], 1);
+    EXPECT_EQ(doc["summary"]["total"], 1);
 }
 
 }  // namespace

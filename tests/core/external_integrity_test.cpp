@@ -10,6 +10,7 @@
 
 #include "analysis/folder_scan.h"
 #include "analysis/page_list.h"
+#include "checks/external_anchors.h"
 #include "checks/external_findings.h"
 #include "checks/integrity.h"
 #include "settings/settings.h"
@@ -35,6 +36,7 @@ protected:
         external.Checker = [this](const std::vector<std::string>& urls, const ExternalLinkOptions& options,
                                   const ExternalProgress& progress) {
             asked.push_back(urls);
+            fragments_asked.push_back(options.Fragments);
             EXPECT_EQ(options.MaxPerHost, external_options.MaxPerHost);
             std::vector<ExternalResult> results;
             for (const std::string& url : urls) {
@@ -64,6 +66,7 @@ protected:
     ExternalLinkCheck external;
     std::map<std::string, ExternalResult> answers;  // by request address; others are 200
     std::vector<std::vector<std::string>> asked;    // the addresses of each call of the checker
+    std::vector<std::vector<Lines>> fragments_asked;  // the fragments of each call, per address
 };
 
 // Every outcome's line; the section after the page's local ones; each
@@ -242,6 +245,55 @@ TEST_F(ExternalIntegrity, StopDuringTheNetworkPhaseGivesTheLocalReport) {
                      "- https://two.example/ (не проверено)", "",
                      "Внешние ссылки: проверено 0, недоступно 0, не проверено 2."}));
     EXPECT_EQ(shown, (std::vector<std::pair<size_t, size_t>>{{2, 2}}));
+}
+
+// With anchors on other sites looked up, an address goes to the checker with
+// the fragments its links name as a browser looks them up (not those of a
+// resource, a script's route or a text directive), and a fragment its page
+// lacks is a fault on the line of each link that names it.
+TEST_F(ExternalIntegrity, FragmentsGoWithTheirAddressAndMissingOnesAreFaults) {
+    site.Write("a.htm",
+               "<a href=\"https://docs.example/p#setup\">1</a> <a href=\"https://docs.example/p#gone\">2</a>\n"
+               "<a href=\"https://docs.example/p#!/route\">3</a> <a href=\"https://docs.example/p#/route\">4</a>\n"
+               "<a href=\"https://docs.example/p#:~:text=x\">5</a> <a href=\"https://docs.example/p\">6</a>\n"
+               "<img src=\"https://cdn.example/s.svg#icon\"> <a href=\"https://docs.example/p#a&amp;b\">7</a>\n"
+               "<a href=\"https://docs.example/p#gone:~:text=y\">8</a>\n");
+    ExternalResult lacking = Answer(ExternalOutcome::Ok, 200);
+    lacking.MissingFragments = {"a&b", "gone"};
+    answers = {{"https://docs.example/p", lacking}};
+
+    const Report off = Check();
+    ASSERT_EQ(fragments_asked.size(), 1u);
+    EXPECT_TRUE(fragments_asked[0].empty());
+    EXPECT_FALSE(FoundFaults(off));
+
+    settings.CheckExternalFragments = true;
+    const Report report = Check();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], (Lines{"https://cdn.example/s.svg", "https://docs.example/p"}));
+    EXPECT_EQ(fragments_asked[1], (std::vector<Lines>{{}, {"setup", "gone", "a&b"}}));
+    EXPECT_EQ(TextLines(report), (Lines{kExternal + R("a.htm"), "- https://docs.example/p#a&amp;b (нет якоря #a&b)",
+                                        "- https://docs.example/p#gone (нет якоря #gone)",
+                                        "- https://docs.example/p#gone:~:text=y (нет якоря #gone)", "",
+                                        "Внешние ссылки: проверено 2, недоступно 0, не проверено 0."}));
+    EXPECT_TRUE(FoundFaults(report));
+    EXPECT_EQ(report.Findings.KindAt(0), FindingKind::BrokenExternalAnchor);
+    EXPECT_EQ(report.Findings.LineAt(0), 4u);
+}
+
+// What a browser looks up as an element of the page, and what it leaves to the page's scripts.
+TEST(ExternalAnchors, LookedUpFragment) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://x.example/p#sec", "sec"},
+        {"https://x.example/p#a#b", "a#b"},
+        {"https://x.example/p", ""},
+        {"https://x.example/p#", ""},
+        {"https://x.example/p#!/inbox", ""},
+        {"https://x.example/p#/route/1", ""},
+        {"https://x.example/p#:~:text=word", ""},
+        {"https://x.example/p#sec:~:text=word", "sec"},
+    };
+    for (const auto& [entry, fragment] : cases) EXPECT_EQ(LookedUpFragment(entry), fragment) << entry;
 }
 
 // The url() addresses of the style sheets the pages load are asked about too,

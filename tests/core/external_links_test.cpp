@@ -459,6 +459,88 @@ TEST_F(ExternalLinks, RedirectsIntoAnInnerNetworkAreNotFollowed) {
     std::exit(limit.rlim_cur == hard ? static_cast<int>(allowed) : 1);
 }
 
+// An address with fragments is asked once, with GET, however many it has;
+// a successful HTML answer is read for its ids and <a name>s as far as the
+// bound, and a fragment it lacks is named. Other answers are judged as ever.
+TEST_F(ExternalLinks, FragmentsAreLookedUpOnThePageWithOneGet) {
+    HttpTestServer server;
+    TempSite folder;
+    struct Row {
+        std::string path;
+        std::vector<std::string> fragments;
+        std::vector<std::string> missing;  // sorted
+        ExternalOutcome outcome;
+    };
+    const Row rows[] = {
+        // As written, with its escapes decoded, a range of lines, an <a name>.
+        {"/page", {"present", "legacy", "caf%C3%A9", "10-12", "legacy"}, {}, ExternalOutcome::Ok},
+        // What a script writes or a comment holds declares nothing.
+        {"/page/2",
+         {"gone", "in-script", "present", "in-comment"},
+         {"gone", "in-comment", "in-script"},
+         ExternalOutcome::Ok},
+        {"/text", {"present", "gone"}, {}, ExternalOutcome::Ok},
+        {"/page-big", {"early", "late"}, {"late"}, ExternalOutcome::Ok},
+        {"/missing", {"x"}, {}, ExternalOutcome::Broken},
+        {"/ok", {}, {}, ExternalOutcome::Ok},
+    };
+    std::vector<std::string> urls;
+    ExternalLinkOptions options = TestOptions(folder);
+    options.UseCache = false;
+    // Megabytes of a page take their time on a loaded machine; a retry would blur the count.
+    options.RequestTimeout = 15s;
+    for (const Row& row : rows) {
+        urls.push_back(server.Url(row.path));
+        options.Fragments.push_back(row.fragments);
+    }
+    const auto results = CheckExternalUrls(urls, options);
+    ASSERT_EQ(results.size(), std::size(rows));
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(rows[i].path);
+        EXPECT_STREQ(Name(results[i].Outcome), Name(rows[i].outcome));
+        EXPECT_EQ(results[i].MissingFragments, rows[i].missing);
+        EXPECT_EQ(server.Requests(rows[i].path), 1u);
+        // One GET for the fragments, or HEAD alone without any.
+        EXPECT_EQ(results[i].Heads + results[i].Gets * 10, rows[i].fragments.empty() ? 1 : 10);
+    }
+    // A page's body is read no further than its bound (5 MB) and what socket buffers hold; 64 MB were on offer.
+    EXPECT_LT(server.BodyBytes("/page-big"), size_t{24} << 20);
+    // A body that is no HTML is not read at all.
+    EXPECT_LT(server.BodyBytes("/text"), test::kPageBody.size() + 1);
+}
+
+// What a page was found to declare is kept with its answer: a second run
+// asks nothing, unless it needs a fragment the first did not look up, or a
+// page the first asked with HEAD alone.
+TEST_F(ExternalLinks, AnchorsLookedUpAreCachedWithTheAnswer) {
+    HttpTestServer server;
+    TempSite folder;
+    const std::vector<std::string> urls = {server.Url("/page"), server.Url("/text"), server.Url("/page/3")};
+    ExternalLinkOptions options = TestOptions(folder);
+    const auto run = [&](std::vector<std::vector<std::string>> fragments) {
+        options.Fragments = std::move(fragments);
+        std::vector<std::vector<std::string>> missing;
+        for (const ExternalResult& r : CheckExternalUrls(urls, options)) {
+            EXPECT_EQ(r.Outcome, ExternalOutcome::Ok) << r.Error;
+            missing.push_back(r.MissingFragments);
+        }
+        return missing;
+    };
+    using Missing = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(run({{"present", "gone"}, {"x"}, {}}), (Missing{{"gone"}, {}, {}}));
+    EXPECT_EQ(server.TotalRequests(), 3u);
+    EXPECT_EQ(run({{"gone", "present"}, {"y"}, {}}), (Missing{{"gone"}, {}, {}}));
+    EXPECT_EQ(server.TotalRequests(), 3u);
+    // A fragment not looked up before, and a page answered to HEAD alone, are asked again.
+    EXPECT_EQ(run({{"legacy"}, {}, {"present"}}), (Missing{{}, {}, {}}));
+    EXPECT_EQ(server.Requests("/page"), 2u);
+    EXPECT_EQ(server.Requests("/page/3"), 2u);
+    EXPECT_EQ(server.TotalRequests(), 5u);
+    // Without fragments the cached answer serves as before.
+    EXPECT_EQ(run({}), (Missing{{}, {}, {}}));
+    EXPECT_EQ(server.TotalRequests(), 5u);
+}
+
 TEST(ExternalLinksOpenFiles, RequestsAtOnceFitTheOpenFileLimit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ExitWithAllowedRequests(200, 200), ::testing::ExitedWithCode(68), "");

@@ -63,14 +63,19 @@ private slots:
 
         // A folder with the same text changes the initial folder only.
         int shown_limit = 0;
-        WhenModal([this, &shown_limit](QDialog* dialog) {
+        bool fragments_at_first = true, fragments_then = false;
+        WhenModal([this, &shown_limit, &fragments_at_first, &fragments_then](QDialog* dialog) {
             auto* form = static_cast<TSettingsForm*>(dialog);
             DialogHooks::SetNextFolder(Site().Root());
             form->FolderSpeedButtonClick();
             form->Windows1251RadioButton->setChecked(true);
             form->NaturalOrderRadioButton->setChecked(true);
             form->Html5CheckBox->setChecked(true);
+            // The anchors on other sites are asked for only with the external links.
+            fragments_at_first = form->ExternalFragmentsCheckBox->isEnabled();
             form->ExternalLinksCheckBox->setChecked(true);
+            fragments_then = form->ExternalFragmentsCheckBox->isEnabled();
+            form->ExternalFragmentsCheckBox->setChecked(true);
             shown_limit = form->MaxPageSizeSpinBox->value();
             form->MaxPageSizeSpinBox->setValue(3);
             return int(QDialog::Accepted);
@@ -80,6 +85,7 @@ private slots:
         QCOMPARE(AppSettings->MaxPageSizeMB, 3);
         QVERIFY(AppSettings->Html5Reading);
         QVERIFY(AppSettings->CheckExternalLinks);
+        QVERIFY(!fragments_at_first && fragments_then && AppSettings->CheckExternalFragments);
         QCOMPARE(MainForm->Pages().size(), size_t(4));
         TSettings saved(Ini());
         saved.Load();
@@ -134,6 +140,7 @@ private slots:
         flipped.ShowUnusedAnchors = !defaults.ShowUnusedAnchors;
         flipped.CheckEYoWords = !defaults.CheckEYoWords;
         flipped.CheckExternalLinks = !defaults.CheckExternalLinks;
+        flipped.CheckExternalFragments = !defaults.CheckExternalFragments;
         flipped.SuggestFixes = !defaults.SuggestFixes;
         flipped.SourceFolders = "/src/docs,\"/src/my layouts\"";
         flipped.AlphaOrder = !defaults.AlphaOrder;

@@ -302,6 +302,32 @@ HttpTestServer::Ending HttpTestServer::Answer(int fd, const std::string& method,
         }
         return Ending::Close;
     }
+    const auto page = [&](std::string_view type, std::string_view body) {
+        in_flight.Leave();
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(type) +
+                                 "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        if (!SendAll(fd, head)) return Ending::Close;
+        if (!get) return Ending::KeepAlive;
+        for (size_t at = 0; at < body.size() && !m_stopping; at += 16384) {
+            const std::string_view block = body.substr(at, 16384);
+            if (!SendAll(fd, block)) return Ending::Close;
+            std::lock_guard lock(m_mutex);
+            m_body_bytes[path] += block.size();
+        }
+        return Ending::KeepAlive;
+    };
+    if (path == "/page" || path.rfind("/page/", 0) == 0) return page("text/html; charset=utf-8", kPageBody);
+    if (path == "/text") return page("text/plain", kPageBody);
+    if (path == "/page-big") {
+        static const std::string big = [] {
+            std::string body = "<!DOCTYPE html><p id=\"early\">";
+            body.resize(size_t{6} << 20, 'x');
+            body += "<p id=\"late\">";
+            body.resize(size_t{64} << 20, 'x');
+            return body;
+        }();
+        return page("text/html", big);
+    }
     if (path == "/endless") {
         if (!get) return send(405);
         in_flight.Leave();

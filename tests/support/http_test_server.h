@@ -28,6 +28,10 @@
 //   /ftp                302 -> ftp://127.0.0.1/file
 //   /auth               401 when the request carries credentials, else 200
 //   /status/N           N
+//   /page, /page/...    200, an HTML page (kPageBody) that declares the anchors named there
+//   /page-big           200, an HTML page of 64 MB: id "early" at its start, "late"
+//                       after 6 MB (its bytes sent are counted)
+//   /text               200, text/plain that reads like the HTML page
 
 #include <atomic>
 #include <chrono>
@@ -41,6 +45,13 @@
 #include <thread>
 
 namespace lm::test {
+
+// The HTML of /page: ids "present" and "café", <a name="legacy">, and ids
+// that are no elements (inside a script and a comment).
+inline constexpr std::string_view kPageBody =
+    "<!DOCTYPE html>\n<title>Page</title>\n<h2 id=\"present\">Present</h2>\n<a name=\"legacy\"></a>\n"
+    "<p id=\"caf&eacute;\">Café</p>\n<p id=\"10\">10</p><p id=\"12\">12</p>\n"
+    "<script>document.write('<p id=\"in-script\">');</script>\n<!-- <p id=\"in-comment\"> -->\n";
 
 class HttpTestServer {
 public:
