@@ -28,7 +28,7 @@ struct CheckOptions {
     bool AlphaOrder = true;
     bool ExternalLinks = false;
     bool ExternalFragments = false;  // with ExternalLinks: the anchors links name are looked up on their pages
-    ExternalLinkOptions External;  // how the network phase asks, when ExternalLinks is set
+    ExternalLinkOptions External;    // how the network phase asks, when ExternalLinks is set
     Hosting HostingProfile = Hosting::Files;
     std::optional<SiteAddress> Address;  // the site's public address, when one is given and valid
     SiteUrlProblem AddressProblem = SiteUrlProblem::None;  // why a given address was refused

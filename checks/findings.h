@@ -33,9 +33,9 @@ enum class FindingKind : std::uint8_t {
     // The page of an address was reached, the anchor the link names is not on it.
     BrokenExternalAnchor,
     // The entries of a page's link list: what it lists, not faults.
-    ListedResource,    // a resource the page loads
-    ListedLink,        // a link of the page
-    ListedAnchor,      // an anchor the page declares (form names left out)
+    ListedResource,  // a resource the page loads
+    ListedLink,      // a link of the page
+    ListedAnchor,    // an anchor the page declares (form names left out)
 };
 
 // "missing-resource", "broken-link", "broken-anchor", "unused-anchor",

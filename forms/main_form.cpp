@@ -530,7 +530,8 @@ void TMainForm::CalcButtonClick() {
     }
     operation.Finish();
     const std::string separator = QLocale().decimalPoint().toStdString();
-    ShowInformation(this, QStringLiteral("Подсчёт закончен"), Utf8(SizeMessageText(sizes.Summary, separator, sizes.Unreadable)));
+    ShowInformation(this, QStringLiteral("Подсчёт закончен"),
+                    Utf8(SizeMessageText(sizes.Summary, separator, sizes.Unreadable)));
     CalcButton->setFocus();
 }
 

@@ -406,11 +406,22 @@ TEST(HostileSite, EncodingOptionInAnyLetterCase) {
 
 std::string SettingsLines(const std::vector<std::pair<std::string, std::string>>& changed) {
     std::vector<std::pair<std::string, std::string>> fields = {
-        {"AlphaOrder", "1"},     {"CheckEYoWords", "0"},   {"CheckExternalLinks", "0"}, {"CheckExternalFragments", "0"},
+        {"AlphaOrder", "1"},
+        {"CheckEYoWords", "0"},
+        {"CheckExternalLinks", "0"},
+        {"CheckExternalFragments", "0"},
         {"ExclusionFolders", ""},
-        {"SuggestFixes", "0"},   {"SourceFolders", ""},    {"InitialFolder", ""},       {"ResursiveScan", "1"},
-        {"Html5Reading", "0"},   {"MaxPageSizeMB", "256"}, {"ShowUnusedAnchors", "0"},  {"ShowUnusedFiles", "1"},
-        {"YoEncoding", "UTF-8"}, {"SiteUrl", ""},          {"Hosting", "files"},
+        {"SuggestFixes", "0"},
+        {"SourceFolders", ""},
+        {"InitialFolder", ""},
+        {"ResursiveScan", "1"},
+        {"Html5Reading", "0"},
+        {"MaxPageSizeMB", "256"},
+        {"ShowUnusedAnchors", "0"},
+        {"ShowUnusedFiles", "1"},
+        {"YoEncoding", "UTF-8"},
+        {"SiteUrl", ""},
+        {"Hosting", "files"},
     };
     for (auto& [name, value] : fields)
         for (const auto& [changed_name, changed_value] : changed)

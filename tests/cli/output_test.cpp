@@ -46,30 +46,41 @@ TEST_P(OutputGithubCommand, EscapesDataAndProperties) {
 }
 
 const GithubCase kGithubCases[] = {
-    {"BrokenLinkWithLine", {FindingKind::BrokenLink, "/repo/site/a.htm", 12, "b.htm", "/repo/site/b.htm"},
+    {"BrokenLinkWithLine",
+     {FindingKind::BrokenLink, "/repo/site/a.htm", 12, "b.htm", "/repo/site/b.htm"},
      "::error file=site/a.htm,line=12,title=Broken link::b.htm"},
-    {"WarningsForUnusedAnchors", {FindingKind::UnusedAnchor, "/repo/a.htm", 3, "top", ""},
+    {"WarningsForUnusedAnchors",
+     {FindingKind::UnusedAnchor, "/repo/a.htm", 3, "top", ""},
      "::warning file=a.htm,line=3,title=Unused anchor::top"},
-    {"UnreferencedFileHasNoLine", {FindingKind::UnreferencedFile, "/repo/img/x.gif", 0, "/repo/img/x.gif", ""},
+    {"UnreferencedFileHasNoLine",
+     {FindingKind::UnreferencedFile, "/repo/img/x.gif", 0, "/repo/img/x.gif", ""},
      "::warning file=img/x.gif,title=Unreferenced file::nothing refers to this file"},
-    {"DoubtfulWordIsAWarning", {FindingKind::DoubtfulWord, "/repo/a.htm", 1, "все", ""},
+    {"DoubtfulWordIsAWarning",
+     {FindingKind::DoubtfulWord, "/repo/a.htm", 1, "все", ""},
      "::warning file=a.htm,line=1,title=Doubtful word::все"},
-    {"PercentCrLfInData", {FindingKind::MissingResource, "/repo/a.htm", 2, "50%\r\nx.gif", ""},
+    {"PercentCrLfInData",
+     {FindingKind::MissingResource, "/repo/a.htm", 2, "50%\r\nx.gif", ""},
      "::error file=a.htm,line=2,title=Missing resource::50%25%0D%0Ax.gif"},
-    {"ColonAndCommaStayInData", {FindingKind::BrokenLink, "/repo/a.htm", 2, "file:///a,b.htm", ""},
+    {"ColonAndCommaStayInData",
+     {FindingKind::BrokenLink, "/repo/a.htm", 2, "file:///a,b.htm", ""},
      "::error file=a.htm,line=2,title=Broken link::file:///a,b.htm"},
     {"ColonCommaPercentLineBreaksInProperties",
      {FindingKind::BrokenAnchor, "/repo/a:b,c%d\ne.htm", 7, "#x", ""},
      "::error file=a%3Ab%2Cc%25d%0Ae.htm,line=7,title=Broken anchor::#x"},
-    {"OutsideTheCurrentFolder", {FindingKind::YoWord, "/elsewhere/a.htm", 5, "еще", ""},
+    {"OutsideTheCurrentFolder",
+     {FindingKind::YoWord, "/elsewhere/a.htm", 5, "еще", ""},
      "::error file=../elsewhere/a.htm,line=5,title=Word without ё::еще"},
-    {"LineBeyondInt", {FindingKind::BrokenLink, "/repo/a.htm", 3'000'000'000, "b.htm", ""},
+    {"LineBeyondInt",
+     {FindingKind::BrokenLink, "/repo/a.htm", 3'000'000'000, "b.htm", ""},
      "::error file=a.htm,line=3000000000,title=Broken link::b.htm"},
-    {"BrokenExternalIsAnError", {FindingKind::BrokenExternal, "/repo/a.htm", 4, "https://x.example/a", "404"},
+    {"BrokenExternalIsAnError",
+     {FindingKind::BrokenExternal, "/repo/a.htm", 4, "https://x.example/a", "404"},
      "::error file=a.htm,line=4,title=Broken external link::https://x.example/a (404)"},
     {"MovedExternalIsANotice",
-     {FindingKind::RedirectedExternal, "/repo/a.htm", 2, "http://a.example/", "→ https://b.example/, перемещено навсегда"},
-     "::notice file=a.htm,line=2,title=External link moved::http://a.example/ (→ https://b.example/, перемещено навсегда)"},
+     {FindingKind::RedirectedExternal, "/repo/a.htm", 2, "http://a.example/",
+      "→ https://b.example/, перемещено навсегда"},
+     "::notice file=a.htm,line=2,title=External link moved::http://a.example/ (→ https://b.example/, перемещено "
+     "навсегда)"},
     {"UncheckedExternalIsANotice",
      {FindingKind::UncheckedExternal, "/repo/a.htm", 1, "https://x.example/", "не проверено"},
      "::notice file=a.htm,line=1,title=External link not checked::https://x.example/ (не проверено)"},
@@ -109,7 +120,8 @@ TEST(Output, JsonExternalFindingsFields) {
     const FindingList findings = ListOf({
         {FindingKind::BrokenExternal, "/site/a.htm", 3, "https://x.example/a#f", "404"},
         {FindingKind::BrokenExternal, "/site/a.htm", 4, "https://y.example/", "нет соединения: Connection refused"},
-        {FindingKind::RedirectedExternal, "/site/a.htm", 5, "http://old.example/", "→ https://new.example/, перемещено навсегда"},
+        {FindingKind::RedirectedExternal, "/site/a.htm", 5, "http://old.example/",
+         "→ https://new.example/, перемещено навсегда"},
         {FindingKind::UncheckedExternal, "/site/a.htm", 6, "https://z.example/", "не проверено"},
         {FindingKind::BrokenExternalAnchor, "/site/a.htm", 7, "https://x.example/p#s", "нет якоря #s"},
     });
@@ -278,8 +290,9 @@ TEST(Output, PutSummaryCountsEveryKind) {
     EXPECT_EQ(doc["summary"]["total"], 3);
     EXPECT_FALSE(doc["summary"].contains("broken-external-anchor"));
     // A kind only a setting brings is named once found.
-    doc["findings"] = FindingsJson(
-        ListOf({{FindingKind::BrokenExternalAnchor, "/s/a", 2, "https://x.example/p#s", "нет якоря #s"}}), "/s/");
+    doc["findings"] =
+        FindingsJson(ListOf({{FindingKind::BrokenExternalAnchor, "/s/a", 2, "https://x.example/p#s", "нет якоря #s"}}),
+                     "/s/");
     PutSummary(doc);
     EXPECT_EQ(doc["summary"]["broken-external-anchor"], 1);
     EXPECT_EQ(doc["summary"]["total"], 1);

@@ -270,18 +270,30 @@ TEST_F(Settings, InstalledProgramUsesOnlyAFileItsUserCanSave) {
 
 TEST_F(Settings, DefaultsAndFieldLines) {
     const Lines expected = {
-        "AlphaOrder=1",        "CheckEYoWords=0",   "CheckExternalLinks=0", "CheckExternalFragments=0",
-        "ExclusionFolders=",   "SuggestFixes=0",
-        "SourceFolders=",      "InitialFolder=",    "ResursiveScan=1",      "Html5Reading=0",    "MaxPageSizeMB=256",
-        "ShowUnusedAnchors=0", "ShowUnusedFiles=1", "YoEncoding=UTF-8",     "SiteUrl=",          "Hosting=files",
+        "AlphaOrder=1",
+        "CheckEYoWords=0",
+        "CheckExternalLinks=0",
+        "CheckExternalFragments=0",
+        "ExclusionFolders=",
+        "SuggestFixes=0",
+        "SourceFolders=",
+        "InitialFolder=",
+        "ResursiveScan=1",
+        "Html5Reading=0",
+        "MaxPageSizeMB=256",
+        "ShowUnusedAnchors=0",
+        "ShowUnusedFiles=1",
+        "YoEncoding=UTF-8",
+        "SiteUrl=",
+        "Hosting=files",
     };
     EXPECT_EQ(SettingsFieldLines(TSettings(m_ini)), expected);
     EXPECT_EQ(SettingsFieldLines(AllChanged(m_ini)),
               (Lines{"AlphaOrder=0", "CheckEYoWords=1", "CheckExternalLinks=1", "CheckExternalFragments=1",
-                     "ExclusionFolders=/data,\"/my files\"",
-                     "SuggestFixes=1", "SourceFolders=/src/docs", "InitialFolder=/site", "ResursiveScan=0",
-                     "Html5Reading=1", "MaxPageSizeMB=300", "ShowUnusedAnchors=1", "ShowUnusedFiles=0",
-                     "YoEncoding=Windows-1251", "SiteUrl=", "Hosting=files"}));
+                     "ExclusionFolders=/data,\"/my files\"", "SuggestFixes=1", "SourceFolders=/src/docs",
+                     "InitialFolder=/site", "ResursiveScan=0", "Html5Reading=1", "MaxPageSizeMB=300",
+                     "ShowUnusedAnchors=1", "ShowUnusedFiles=0", "YoEncoding=Windows-1251",
+                     "SiteUrl=", "Hosting=files"}));
 }
 
 struct ReadCase {
@@ -383,7 +395,8 @@ TEST_F(Settings, SaveWritesExactBytes) {
     const WriteCase cases[] = {
         {"every field changed", [](TSettings& s) { s = AllChanged(s.IniFileName); },
          "[SHOW]\r\nAlphaOrder=0\r\n\r\n"
-         "[CHECK]\r\nCheckEYoWords=1\r\nCheckExternalLinks=1\r\nCheckExternalFragments=1\r\nExclusionFolders=/data,\"/my "
+         "[CHECK]\r\nCheckEYoWords=1\r\nCheckExternalLinks=1\r\nCheckExternalFragments=1\r\nExclusionFolders=/data,\"/"
+         "my "
          "files\"\r\nSuggestFixes=1\r\n"
          "SourceFolders=/src/docs\r\nShowUnusedAnchors=1\r\n"
          "ShowUnusedFiles=0\r\nYoEncoding=Windows-1251\r\n\r\n"
