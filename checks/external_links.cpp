@@ -120,6 +120,8 @@ struct Job {
     bool WaitedForBusy = false;
     bool TriedGet = false;           // GET was asked after HEAD misled or gave no answer
     bool TimeoutRetried = false;     // a timeout is asked again once at most
+    bool RetryQueued = false;        // that second request is queued, not yet sent
+    std::string TimeoutError;        // the transfer library's message at the first timeout
     bool ShunInner = false;          // set once the page's own address answered from the public network
     bool NewRequest = true;          // false for the next step of a redirect
     std::string MovedTo;             // set once a permanent redirect was met
@@ -256,6 +258,7 @@ private:
             m_in_flight.push_back(0);
             m_no_host.emplace_back();
             m_timeouts.push_back(0);
+            m_settling.push_back(false);
             m_unreached.push_back(false);
         }
         return it->second;
@@ -301,8 +304,20 @@ private:
                 continue;
             }
             if (HostSilent(job.Host)) {
-                Finish(job.Index, Failure(ExternalOutcome::Unchecked, std::string(kSilentHost)));
+                // A second request queued after a timeout ends as that timeout.
+                if (job.RetryQueued) Finish(job.Index, Failure(ExternalOutcome::Timeout, job.TimeoutError));
+                else Finish(job.Index, Failure(ExternalOutcome::Unchecked, std::string(kSilentHost)));
                 continue;
+            }
+            if (m_settling[job.Host]) {
+                // The host timed out while other requests to it were under way: nothing
+                // more is sent to it until they answer or time out too, so a host that
+                // hangs on all of them is given up before its second request goes out.
+                if (m_in_flight[job.Host] > 0) {
+                    *keep++ = *it;
+                    continue;
+                }
+                m_settling[job.Host] = false;
             }
             if (job.NewRequest) job.RequestStart = now;
             job.NewRequest = false;
@@ -314,6 +329,7 @@ private:
                 Finish(job.Index, Failure(ExternalOutcome::Timeout, "Timeout was reached"));
             } else if (m_probes.Start(*it, job.Url, job.Method, left, error, job.ShunInner)) {
                 ++m_in_flight[job.Host];
+                job.RetryQueued = false;
                 ++(job.Method == HttpMethod::Head ? job.Heads : job.Gets);
             } else {
                 Finish(job.Index, Failure(ExternalOutcome::NoConnection, std::move(error)));
@@ -365,6 +381,9 @@ private:
             if (!HostSilent(job.Host) && !job.TimeoutRetried && RoomForAnother()) {
                 // Once, and with GET when HEAD was asked: some servers never answer HEAD.
                 job.TimeoutRetried = true;
+                job.RetryQueued = true;
+                job.TimeoutError = answer.Error;
+                m_settling[job.Host] = true;
                 if (job.Method == HttpMethod::Head) {
                     AskWithGet(j);
                 } else {
@@ -481,6 +500,7 @@ private:
     std::vector<size_t> m_in_flight;     // requests under way per host id
     std::vector<std::string> m_no_host;  // per host id: why its name did not resolve, once it did not
     std::vector<int> m_timeouts;         // per host id: requests that timed out
+    std::vector<bool> m_settling;        // per host id: held after a timeout until its requests under way end
     std::vector<bool> m_unreached;       // per host id: a request found no server
     size_t m_hosts_asked = 0;            // distinct hosts of the addresses asked (redirects aside)
     size_t m_unreached_hosts = 0;

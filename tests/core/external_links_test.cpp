@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -379,33 +380,41 @@ TEST_F(ExternalLinks, TimeoutsAreAskedAgainOnceAndSilentHostsGivenUp) {
     struct Row {
         const char* name;
         std::chrono::milliseconds deadline;
+        size_t at_once;           // requests at once, in all
+        size_t per_host;          // and to one host
         int first_gets;           // GET asked for the first address after its HEAD timed out
+        size_t timed_out;         // the first addresses of the host reported as timed out
         const char* why_unasked;  // what the addresses left over say
     };
     // With a deadline of 1 s, the first timeout (at 0.6 s) leaves no room for another 0.6 s request.
-    for (const Row row : {Row{"room for a second try", 20s, 1, kSilentHost.data()}, Row{"no room left", 1s, 0, ""}}) {
+    // With two requests at once, the host's second address is sent once the answering one is
+    // in, a moment after the first: the first timeout's GET waits for it, and its timeout
+    // gives the host up before that GET is sent.
+    for (const Row row :
+         {Row{"room for a second try", 20s, 32, 1, 1, 1, kSilentHost.data()}, Row{"no room left", 1s, 32, 1, 0, 1, ""},
+          Row{"the host's requests hang one after another", 20s, 2, 2, 0, 2, kSilentHost.data()}}) {
         SCOPED_TRACE(row.name);
         HttpTestServer server;
         TempSite folder;
         ExternalLinkOptions options = TestOptions(folder);
         options.Deadline = row.deadline;
-        options.MaxPerHost = 1;
-        std::vector<std::string> urls;
-        for (int n = 0; n < 5; ++n)
+        options.MaxConcurrency = row.at_once;
+        options.MaxPerHost = row.per_host;
+        std::vector<std::string> urls{server.Url("/ok")};
+        for (int n = 0; n < 6; ++n)
             urls.push_back(server.Url("/slow?ms=30000&n=" + std::to_string(n), "silent.localhost"));
-        urls.push_back(server.Url("/ok"));
         const auto results = CheckExternalUrls(urls, options);
         ASSERT_EQ(results.size(), urls.size());
-        EXPECT_EQ(results[0].Outcome, ExternalOutcome::Timeout);
-        EXPECT_EQ(results[0].Heads, 1);
-        EXPECT_EQ(results[0].Gets, row.first_gets);
+        EXPECT_EQ(results[0].Outcome, ExternalOutcome::Ok);
+        EXPECT_EQ(results[1].Heads, 1);
+        EXPECT_EQ(results[1].Gets, row.first_gets);
+        for (size_t i = 1; i <= row.timed_out; ++i) EXPECT_EQ(results[i].Outcome, ExternalOutcome::Timeout) << i;
         // The host timed out twice: nothing more is asked of it.
         EXPECT_LE(server.Requests("/slow"), 2u);
-        for (size_t i = 2; i < 5; ++i) {
-            EXPECT_EQ(results[i].Outcome, ExternalOutcome::Unchecked);
-            EXPECT_EQ(results[i].Error, row.why_unasked);
+        for (size_t i = std::max<size_t>(2, row.timed_out + 1); i < urls.size(); ++i) {
+            EXPECT_EQ(results[i].Outcome, ExternalOutcome::Unchecked) << i;
+            EXPECT_EQ(results[i].Error, row.why_unasked) << i;
         }
-        EXPECT_EQ(results[5].Outcome, ExternalOutcome::Ok);
     }
 }
 
