@@ -329,7 +329,7 @@ std::string FixSuggester::CandidateFor(std::string_view target) {
     return result;
 }
 
-std::string FixSuggester::AnchorFor(const std::string& page_path, std::string_view anchor) {
+const std::vector<std::string>& FixSuggester::AnchorsOf(const std::string& page_path) {
     auto it = m_anchors.find(page_path);
     if (it == m_anchors.end()) {
         std::vector<std::string> anchors = m_anchors_of ? m_anchors_of(page_path) : std::vector<std::string>();
@@ -337,7 +337,23 @@ std::string FixSuggester::AnchorFor(const std::string& page_path, std::string_vi
         anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
         it = m_anchors.emplace(page_path, std::move(anchors)).first;
     }
-    const std::vector<std::string>& anchors = it->second;
+    return it->second;
+}
+
+bool FixSuggester::DeclaresFragment(std::string_view entry, const std::string& candidate) {
+    const size_t hash = entry.find('#');
+    if (hash == std::string_view::npos || hash + 1 == entry.size()) return true;
+    const std::string_view fragment = entry.substr(hash + 1);
+    if (AsciiLower(fragment) == "top") return true;
+    const std::string ext = AsciiLower(StemAndExtension(NameOf(candidate)).second);
+    if (ext != ".html" && ext != ".htm") return true;
+    const std::vector<std::string>& anchors = AnchorsOf(m_folder + candidate);
+    const auto has = [&](std::string_view a) { return std::binary_search(anchors.begin(), anchors.end(), a); };
+    return has(fragment) || has(PercentDecoded(fragment));
+}
+
+std::string FixSuggester::AnchorFor(const std::string& page_path, std::string_view anchor) {
+    const std::vector<std::string>& anchors = AnchorsOf(page_path);
     std::vector<std::string> folded;
     const std::string key = AnchorFold(anchor);
     for (const std::string& a : anchors)
@@ -367,7 +383,8 @@ std::string FixSuggester::Suggest(const Finding& finding) {
         if (std::string out = RewriteEntry(entry, page_rel, rel, old_place); !out.empty()) return out;
     if (!inside) return {};
     const std::string candidate = CandidateFor(rel);
-    if (candidate.empty()) return {};
+    // A page that lacks the anchor the link names is no better a guess than none.
+    if (candidate.empty() || !DeclaresFragment(entry, candidate)) return {};
     return RewriteEntry(entry, page_rel, rel, candidate);
 }
 

@@ -75,6 +75,12 @@ private:
     // was moved from another folder; empty otherwise.
     std::string MovedFrom(const std::string& page_rel);
     std::string CandidateFromOldPlace(std::string_view page_rel, std::string_view entry);
+    // The sorted anchors of the page at `page_path`, read once.
+    const std::vector<std::string>& AnchorsOf(const std::string& page_path);
+    // Whether the entry's fragment, when it names one, is declared by the
+    // candidate page (relative to the folder); a page of another kind, and
+    // "#top", which a browser finds on every page, always pass.
+    bool DeclaresFragment(std::string_view entry, const std::string& candidate);
 
     std::string m_folder;
     std::unique_ptr<Index> m_index;

@@ -72,6 +72,12 @@ TEST(Suggestions, OneWinnerOrSilence) {
         {"moved beats a sibling of another format", FindingKind::MissingResource, "index.html", "gfx/map.gif",
          "gfx/map.gif", "img/map.gif"},
         {"name in two folders: silent", FindingKind::BrokenLink, "index.html", "c/x.html", "c/x.html", ""},
+        {"moved, and the anchor is there", FindingKind::BrokenLink, "index.html", "old/about.html#faq",
+         "old/about.html", "about.html#faq"},
+        {"moved, the anchor escaped", FindingKind::BrokenLink, "index.html", "old/about.html#%66aq", "old/about.html",
+         "about.html#%66aq"},
+        {"the one candidate lacks the anchor: silent", FindingKind::BrokenLink, "news/index.html",
+         "../old-news.html#spring", "old-news.html", ""},
         // Typos.
         {"typo", FindingKind::BrokenLink, "index.html", "abuot.html", "abuot.html", "about.html"},
         {"typo in a folder", FindingKind::MissingResource, "news/index.html", "../imgs/logo.png", "imgs/logo.png",
