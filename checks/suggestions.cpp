@@ -284,9 +284,16 @@ std::string FixSuggester::CandidateFor(std::string_view target) {
         } else if (!folder && index.Find(index.ByName, name).empty()) {
             // Any other extension only when the name is nowhere else: a moved
             // file must not be taken for its sibling of another format.
+            // A page is no stand-in for a style sheet, script or picture.
+            static constexpr std::string_view kLoaded[] = {".css",  ".js",  ".mjs", ".png",  ".jpg",
+                                                           ".jpeg", ".gif", ".svg", ".webp", ".ico"};
+            const bool loaded = std::find(std::begin(kLoaded), std::end(kLoaded), lower_ext) != std::end(kLoaded);
             for (const std::string& rel : index.Find(index.Children, parent)) {
                 if (IsFolderPath(rel) || rel == target) continue;
-                if (StemAndExtension(NameOf(rel)).first == stem) others.push_back(rel);
+                const auto [rel_stem, rel_ext] = StemAndExtension(NameOf(rel));
+                const std::string lower_rel_ext = AsciiLower(rel_ext);
+                if (loaded && (lower_rel_ext == ".html" || lower_rel_ext == ".htm")) continue;
+                if (rel_stem == stem) others.push_back(rel);
             }
             found = decide(others);
         }

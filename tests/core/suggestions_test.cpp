@@ -62,6 +62,9 @@ TEST(Suggestions, OneWinnerOrSilence) {
          "guide/#setup"},
         {"folder to its page", FindingKind::BrokenLink, "index.html", "about/", "about/", "about.html"},
         {"two other extensions: silent", FindingKind::MissingResource, "index.html", "img/map.jpg", "img/map.jpg", ""},
+        {"a page is no style sheet: silent", FindingKind::MissingResource, "index.html", "about.css", "about.css", ""},
+        {"a page may stand for a text", FindingKind::BrokenLink, "index.html", "my%20file.txt", "my file.txt",
+         "my%20file.html"},
         {"md prefers its built page to other extensions", FindingKind::BrokenLink, "index.html", "readme.md",
          "readme.md", "readme.html"},
         // A moved file.
