@@ -16,19 +16,14 @@ namespace lm {
 
 namespace {
 
-std::string ShownFrom(std::string_view folder, std::string_view path) {
-    if (path.size() > folder.size() && path.starts_with(folder)) return std::string(path.substr(folder.size()));
-    return std::string(path);
-}
-
 void PutSources(const Report& report, std::string_view folder, const SourceIndex& sources, std::string_view shown_from,
                 FindingNotes& notes) {
     for (size_t i = 0; i < report.Findings.size(); ++i) {
         if (!IsGroupedKind(report.Findings.KindAt(i))) continue;
-        const std::string page = ShownFrom(folder, report.Findings.PageAt(i));
+        const std::string page = RelativeToFolder(folder, report.Findings.PageAt(i));
         const std::optional<SourcePlace> place = sources.Find(report.Findings.EntryAt(i), SourceIndex::PageKey(page));
         if (!place) continue;
-        notes[i].SourceFile = ShownFrom(shown_from, place->File);
+        notes[i].SourceFile = RelativeToFolder(shown_from, place->File);
         notes[i].SourceLine = place->Line;
     }
 }

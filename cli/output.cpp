@@ -67,11 +67,6 @@ void PutBytes(Json& object, std::string_view key, std::string_view bytes) {
     if (!valid) object[std::string(key) + "_hex"] = Hex(bytes);
 }
 
-std::string RelativeToFolder(std::string_view folder, std::string_view path) {
-    if (path.size() > folder.size() && path.starts_with(folder)) return std::string(path.substr(folder.size()));
-    return std::string(path);
-}
-
 Json JsonHeader(std::string_view command, std::string_view folder_key, std::string_view folder,
                 const TSettings& settings) {
     Json doc = Json::object();

@@ -102,9 +102,6 @@ std::string OutputFormatNames();
 // hex digits, so the name can always be had back exactly.
 void PutBytes(Json& object, std::string_view key, std::string_view bytes);
 
-// `path` relative to `folder` (a folder text ending with "/") when it lies
-// inside it; otherwise `path` unchanged.
-std::string RelativeToFolder(std::string_view folder, std::string_view path);
 
 // The start of every JSON document: tool, schema_version (1; it grows when a
 // field changes meaning or goes away, not when one is added), version,

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "checks/finding_notes.h"
+#include "checks/report_texts.h"
 #include "checks/target_groups.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
@@ -140,7 +141,8 @@ QString TReportMemo::SelectedText() const {
     if (!m_model->Shown()) return {};
     // Ranges, not single indexes: after Ctrl+A a million lines are one range.
     std::vector<std::pair<int, int>> ranges;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) ranges.emplace_back(range.top(), range.bottom());
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
     std::sort(ranges.begin(), ranges.end());
     QString text;
     bool first = true;
@@ -223,13 +225,6 @@ std::vector<std::string> TReportForm::Lines() const {
 namespace {
 constexpr int kPageRole = Qt::UserRole + 1;
 
-// A path of the site as the report's reader knows it: relative to the site
-// folder; one outside it (or with no folder known) stays whole.
-std::string InFolder(std::string_view folder, std::string_view path) {
-    if (!folder.empty() && path.size() > folder.size() && path.starts_with(folder))
-        return std::string(path.substr(folder.size()));
-    return std::string(path);
-}
 }  // namespace
 
 void TReportForm::ForEachTargetLine(const std::function<void(std::string_view)>& on_top,
@@ -238,12 +233,12 @@ void TReportForm::ForEachTargetLine(const std::function<void(std::string_view)>&
     if (groups.empty()) return;
     size_t total = 0;
     for (const TargetGroup& g : groups) total += g.Findings.size();
-    on_top("Нарушений: " + std::to_string(total) + ", различных адресов: " + std::to_string(groups.size()));
+    on_top(Text(kGroupedTotalLine, std::to_string(total), std::to_string(groups.size())));
     const FindingList& findings = m_report.Findings;
     const auto note_of = [this](size_t i) { return i < m_notes.size() ? &m_notes[i] : nullptr; };
     for (const TargetGroup& g : groups) {
-        std::string text = IsExternalKind(g.Kind) ? g.Target : InFolder(m_folder, g.Target);
-        text += " — страниц: " + std::to_string(g.Findings.size());
+        std::string text = Text(kGroupLine, IsExternalKind(g.Kind) ? g.Target : RelativeToFolder(m_folder, g.Target),
+                                std::to_string(g.Findings.size()));
         // The target's own suggestion, when every page's suggestion leads to
         // the same place; each page's line keeps its own, as the page writes it.
         std::string suggested;
@@ -257,10 +252,10 @@ void TReportForm::ForEachTargetLine(const std::function<void(std::string_view)>&
             }
             suggested = to;
         }
-        if (!suggested.empty()) text += " (возможно: " + InFolder(m_folder, suggested) + ")";
+        if (!suggested.empty()) AppendText(text, kSuggestionNote, RelativeToFolder(m_folder, suggested));
         on_top(text);
         for (const size_t i : g.Findings) {
-            std::string line = InFolder(m_folder, findings.PageAt(i));
+            std::string line = RelativeToFolder(m_folder, findings.PageAt(i));
             if (findings.LineAt(i) > 0) line += ":" + std::to_string(findings.LineAt(i));
             if (const FindingNote* note = note_of(i)) line += NoteText(*note);
             on_page(line, i);
@@ -341,8 +336,8 @@ std::string TReportForm::ReportFileName(std::string_view chosen) {
 }
 
 void TReportForm::SaveButtonClick() {
-    const std::optional<std::string> chosen = ChooseSaveFile(this, Utf8(m_report.SaveTitle), m_save_file_name,
-                                                             QStringLiteral("Текстовые файлы (*.txt)"));
+    const std::optional<std::string> chosen =
+        ChooseSaveFile(this, Utf8(m_report.SaveTitle), m_save_file_name, QStringLiteral("Текстовые файлы (*.txt)"));
     if (!chosen) return;
     const std::string file_name = ReportFileName(*chosen);
     m_save_file_name = file_name;

@@ -106,6 +106,11 @@ std::string WithTrailingSlash(std::string_view folder) {
     return out;
 }
 
+std::string RelativeToFolder(std::string_view folder, std::string_view path) {
+    if (path.size() > folder.size() && path.starts_with(folder)) return std::string(path.substr(folder.size()));
+    return std::string(path);
+}
+
 std::string_view FolderPart(std::string_view path) {
     const size_t p = path.rfind('/');
     return p == std::string_view::npos ? std::string_view() : path.substr(0, p + 1);

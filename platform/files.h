@@ -30,6 +30,9 @@ std::string WithTrailingSlash(std::string_view folder);
 // The path up to and including its last "/"; empty when it has none. On this
 // system a file or folder name may hold ":" and "\": only "/" separates folders.
 std::string_view FolderPart(std::string_view path);
+// `path` relative to `folder` (a folder text ending with "/") when it lies
+// inside it; otherwise `path` unchanged.
+std::string RelativeToFolder(std::string_view folder, std::string_view path);
 
 // A regular file (symbolic links followed) exists at the path.
 bool FileExists(const std::string& path);
